@@ -1,0 +1,56 @@
+#pragma once
+// Console output: print items with the fit rule, the wrap at the pending column 81, the window
+// scroll, the control-byte table and the line end; output statements and their target; redirected
+// standard output; the run-time's direct texts.
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "console/ConsoleDevice.h"
+#include "console/TextScreen.h"
+
+namespace mentry {
+
+using PrintItem = std::variant<std::string_view, std::int16_t, float>;
+enum class FollowUp { Nothing, LineEnd };
+
+class ConsoleOutput {
+public:
+    ConsoleOutput(TextScreen& screen, ConsoleDevice& device);
+
+    // The file side of statements; until attached every selectOutputChannel raises 52.
+    void attachChannels(ChannelSink& channels) { channels_ = &channels; }
+
+    void printItem(const PrintItem& item, FollowUp followUp = FollowUp::Nothing);
+    void endPrintStatement();
+    void selectOutputChannel(int channel);
+    // Output goes back to the console at once and nothing more is written for the statement.
+    void abandonStatement() { target_ = 0; }
+    int target() const { return target_; }  // 0: the console
+
+    void writeConsoleByte(std::uint8_t byte);
+    void consoleLineEnd();
+    // Writes a byte as its glyph whatever its value (the line editor's echo), wrapping first from
+    // the pending column 81.
+    void writeGlyph(std::uint8_t byte);
+    void bell();
+
+    // Run-time texts ("*Break*", the standard report, "Hit any key ..."): on the screen they take
+    // the colours their cells already have; redirected, they go out unchanged.
+    void writeDirect(std::string_view bytes);
+
+    bool outputIsScreen() const { return outputIsScreen_; }
+
+private:
+    void writeRedirected(std::uint8_t byte);
+    int currentColumn() const;
+
+    TextScreen& screen_;
+    ConsoleDevice& device_;
+    ChannelSink* channels_ = nullptr;
+    int target_ = 0;
+    bool outputIsScreen_;
+    int redirectedColumn_ = 1;  // column counted over the bytes written since the last line end
+};
+
+}  // namespace mentry

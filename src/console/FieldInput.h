@@ -1,0 +1,35 @@
+#pragma once
+// Prompted field input: a prompt, one edited line, and its comma-separated fields converted to
+// their kinds, or "Redo from start" and the question again.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/ConsoleOutput.h"
+#include "console/LineEditor.h"
+#include "console/TextToNumber.h"
+
+namespace mentry {
+
+struct FieldList {
+    std::uint16_t size;   // 1 + the number of fields
+    std::uint8_t options; // bit 0: no "? " after the prompt; bit 1: no line end after the answer
+    std::vector<FieldKind> kinds;
+};
+
+using FieldValue = std::variant<std::int16_t, std::string, float, double, std::int32_t>;
+
+class FieldInput {
+public:
+    FieldInput(ConsoleOutput& output, LineEditor& editor) : output_(output), editor_(editor) {}
+
+    std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList);
+
+private:
+    ConsoleOutput& output_;
+    LineEditor& editor_;
+};
+
+}  // namespace mentry

@@ -1,0 +1,55 @@
+#pragma once
+// The one display state: mode, geometry, text window, colours, key-label flag, cursor and cells.
+// Pure data; the text screen and console output change it, a renderer shows it.
+#include <cstdint>
+#include <vector>
+
+namespace mentry {
+
+struct Cell {
+    std::uint8_t character = 0x20;
+    std::uint8_t attribute = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { Underline, LowerHalf };
+
+// Column 81 means the row is full: the next printable byte starts a new row.
+struct ConsoleCursor {
+    int row = 1;
+    int column = 1;
+    bool visible = false;
+    CursorShape shape = CursorShape::Underline;
+};
+
+struct ScreenState {
+    int modeNumber = 0;
+    int columns = 80;
+    int rows = 25;
+    int windowTop = 1;
+    int windowBottom = 24;
+    int outputWidth = 80;
+    int foreground = 7;
+    int background = 0;
+    int border = 0;
+    std::uint8_t attribute = 0x07;
+    bool keyLabelsOn = false;
+    ConsoleCursor cursor;
+    std::vector<Cell> cells = std::vector<Cell>(80 * 25);
+    // Counts every scroll of the text window, so a renderer can scroll the terminal instead of
+    // repainting the rows.
+    std::uint64_t windowScrolls = 0;
+    // Counts the times the bell sounded, for renderers and tests that watch it.
+    std::uint64_t bells = 0;
+
+    Cell& cell(int row, int column) { return cells[(row - 1) * columns + (column - 1)]; }
+    const Cell& cell(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
+};
+
+// The attribute byte: blink in bit 7, background modulo 8 in bits 6-4, foreground in bits 3-0.
+inline constexpr std::uint8_t composeAttribute(int foreground, int background) {
+    return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | ((background % 8) << 4) |
+                                     (foreground % 16));
+}
+
+}  // namespace mentry

@@ -1,0 +1,1 @@
+#include "monster/MonsterEntry.h"

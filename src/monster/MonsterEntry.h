@@ -1,0 +1,58 @@
+#pragma once
+// The monster entry: the dialogue, the data-file line and the report of an unexpected error.
+#include <string>
+#include <string_view>
+
+#include "console/FieldInput.h"
+#include "console/KeyPoll.h"
+#include "console/TextScreen.h"
+#include "files/FileChannels.h"
+#include "runtime/Program.h"
+
+namespace mentry {
+
+struct MonsterRecord {
+    std::string name;
+    std::string inflectedName;
+    std::string glyph;
+    float colour = 0;
+    float maxHitPoints = 0;
+    float minHitPoints = 0;
+    float maxArmour = 0;
+    float minArmour = 0;
+    float maxDamage = 0;
+    float minDamage = 0;
+    float hitAccuracy = 0;
+};
+
+// A new text of `left` followed by `right`; raises 5 past 32,767 bytes.
+std::string concatenate(std::string_view left, std::string_view right);
+// A number as it stands in the data file: its text without the sign blank.
+std::string numberField(float value);
+
+class MonsterEntry {
+public:
+    MonsterEntry(RunTimeErrors& errors, Program& program, TextScreen& screen,
+                 ConsoleOutput& output, KeyPoll& keys, FieldInput& input, FileChannels& files)
+        : errors_(errors), program_(program), screen_(screen), output_(output), keys_(keys),
+          input_(input), files_(files) {}
+
+    [[noreturn]] void runMonsterEntry();
+    void writeMonsterLine(const MonsterRecord& record);
+    [[noreturn]] void reportUnexpectedError();
+
+private:
+    std::string askText(std::string_view prompt);
+    float askNumber(std::string_view prompt);
+    float askInRange(std::string_view prompt);
+
+    RunTimeErrors& errors_;
+    Program& program_;
+    TextScreen& screen_;
+    ConsoleOutput& output_;
+    KeyPoll& keys_;
+    FieldInput& input_;
+    FileChannels& files_;
+};
+
+}  // namespace mentry

@@ -1,0 +1,57 @@
+#pragma once
+// The program's life: start-up, the main routine, the break end and the one orderly end that every
+// way out goes through. The frame knows only its slots; the components fill them at start.
+#include <functional>
+#include <string_view>
+
+#include "runtime/RunTimeErrors.h"
+
+namespace mentry {
+
+// Thrown by the end once everything is handed back; only the entry point takes it.
+struct ProgramEnd {
+    int exitCode;
+};
+
+struct ProgramSlots {
+    std::function<void()> consoleStart;    // takes the console over (adoptStartScreen)
+    std::function<void()> consoleEnd;      // hands the console back (restoreStartScreen)
+    std::function<void()> filesEnd;        // writes out and closes every channel
+    std::function<void()> mainRoutine;     // the program's own work
+    std::function<void()> abandonStatement;               // output returns to the console
+    std::function<void(std::string_view)> writeDirect;    // run-time texts, past the console layer
+    std::function<void()> discardTypeAhead;
+    std::function<void()> waitForKey;      // one key, not echoed
+    std::function<void()> platformEnd;     // gives the terminal back (last step of the end)
+};
+
+class Program {
+public:
+    explicit Program(RunTimeErrors& errors) : errors_(errors) {}
+
+    ProgramSlots& slots() { return slots_; }
+
+    // Runs start-up and the main routine; returns the exit code once the end has run.
+    int startProgram();
+
+    [[noreturn]] void endProgram();
+    // The end entered at its second step: the current error code keeps its value.
+    [[noreturn]] void endKeepingErrorCode();
+    [[noreturn]] void breakEnd();
+
+    bool stdinRedirected() const { return stdinRedirected_; }
+    bool stdoutRedirected() const { return stdoutRedirected_; }
+
+private:
+    void writeDirect(std::string_view text);
+    void hitAnyKey();
+    std::function<void()> afterRaise(const RaisedError& error);
+
+    RunTimeErrors& errors_;
+    ProgramSlots slots_;
+    bool stdinRedirected_ = false;
+    bool stdoutRedirected_ = false;
+    bool consoleTaken_ = false;
+};
+
+}  // namespace mentry
