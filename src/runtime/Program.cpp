@@ -82,6 +82,7 @@ void Program::hitAnyKey() {
     for (int outer = 0; outer < 200; ++outer) {
         for (int inner = 0; inner < 1000; ++inner) steps = inner;
     }
+    (void)steps;
     if (slots_.discardTypeAhead) slots_.discardTypeAhead();
     if (slots_.waitForKey) slots_.waitForKey();
     writeDirect("\r\n");
