@@ -1,0 +1,1 @@
+list(APPEND CONSOLE_SOURCES TextScreen.cpp ConsoleOutput.cpp)

@@ -1,0 +1,1 @@
+# display sources: list(APPEND HOST_SOURCES ...)

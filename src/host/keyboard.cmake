@@ -1,0 +1,1 @@
+list(APPEND HOST_SOURCES Cp437.cpp KeyDecoder.cpp TerminalKeyboard.cpp)
