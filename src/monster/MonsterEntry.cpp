@@ -1,1 +1,153 @@
 #include "monster/MonsterEntry.h"
+
+#include <cmath>
+
+#include "numtext/NumberText.h"
+#include "runtime/RaiseError.h"
+
+namespace mentry {
+namespace {
+
+// One field per question, the prompt shown exactly as given.
+const FieldList kTextQuestion{2, 1, {FieldKind::Text}};
+const FieldList kNumberQuestion{2, 1, {FieldKind::Single}};
+
+constexpr std::string_view kDataFile = "MONSTERS.DAT";
+constexpr int kDataChannel = 1;
+
+// Code page 437: 0x94 is "ö", 0x84 is "ä". Kept as separate literals so that no letter after the
+// escape is read as a hex digit.
+constexpr std::string_view kNamePrompt = "Hirvi\x94" "n nimi: ";
+constexpr std::string_view kInflectedPrompt = "Taivutus (esim. 'Osut \x94" "rkkiin.'): ";
+constexpr std::string_view kGlyphPrompt = "Hirvi\x94" "n merkki: ";
+constexpr std::string_view kColourPrompt = "V\x84" "ri: ";
+constexpr std::string_view kClosingLines[] = {
+    "Ei virheit\x84" ".",
+    "Jos haluat poistaa hirvi\x94" "n, sinun t\x84" "ytyy tehd\x84" " se manuaalisesti:",
+    "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\x94" "si nimi ja poista koko",
+    "rivi.",
+};
+
+constexpr float kLowerBound = 0.0f;   // exclusive, for the colour and the accuracy
+constexpr float kUpperBound = 11.0f;  // exclusive; the palette shows 1 to 15 all the same
+constexpr float kFirstPaletteColour = 1.0f;
+constexpr float kLastPaletteColour = 15.0f;
+constexpr std::size_t kLongestText = 32767;
+
+}  // namespace
+
+std::string concatenate(std::string_view left, std::string_view right) {
+    if (left.size() + right.size() > kLongestText) raiseError(errc::IllegalFunctionCall);
+    std::string joined;
+    joined.reserve(left.size() + right.size());
+    joined.append(left).append(right);
+    return joined;
+}
+
+std::string numberField(float value) {
+    return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
+}
+
+void MonsterEntry::runMonsterEntry() {
+    errors_.setErrorHandler([this] { reportUnexpectedError(); });
+    screen_.setScreenMode(12);
+    screen_.setScreenMode(0);
+    screen_.setColour(15);
+    files_.openAppend(kDataFile, kDataChannel);
+
+    MonsterRecord record;
+    record.name = askText(kNamePrompt);
+    record.inflectedName = askText(kInflectedPrompt);
+    screen_.clearScreen();
+
+    output_.printItem(kGlyphPrompt);
+    std::string lastKey;
+    do {
+        lastKey = keys_.pollKey();
+    } while (lastKey.empty());
+    output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
+    record.glyph = lastKey;
+    screen_.clearScreen();
+
+    for (float counter = kFirstPaletteColour; counter <= kLastPaletteColour; counter += 1.0f) {
+        screen_.setColour(static_cast<int>(std::lround(counter)));
+        output_.printItem(counter, FollowUp::LineEnd);
+    }
+    screen_.setColour(15);
+    record.colour = askInRange(kColourPrompt);
+    screen_.clearScreen();
+
+    record.maxHitPoints = askNumber("Maximi kestopisteet: ");
+    record.minHitPoints = askNumber("Minimi kestopisteet: ");
+    screen_.clearScreen();
+    record.maxArmour = askNumber("Maximi panssari: ");
+    record.minArmour = askNumber("Minimi panssari: ");
+    screen_.clearScreen();
+    record.maxDamage = askNumber("Maximi vahinko: ");
+    record.minDamage = askNumber("Minimi vahinko: ");
+    screen_.clearScreen();
+    record.hitAccuracy = askInRange("Osumatarkkuus (1-10): ");
+    screen_.clearScreen();
+
+    writeMonsterLine(record);
+    files_.closeChannel({kDataChannel});
+    screen_.clearScreen();
+    screen_.setColour(7);
+    for (std::string_view line : kClosingLines) output_.printItem(line, FollowUp::LineEnd);
+    program_.endProgram();
+}
+
+void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
+    output_.selectOutputChannel(kDataChannel);
+    std::string pieceA = concatenate(record.name, ",");
+    pieceA = concatenate(pieceA, record.inflectedName);
+    pieceA = concatenate(pieceA, ",");
+    pieceA = concatenate(pieceA, record.glyph);
+    pieceA = concatenate(pieceA, ",");
+    pieceA = concatenate(pieceA, numberField(record.colour));
+    pieceA = concatenate(pieceA, ",");
+    output_.printItem(std::string_view(pieceA));
+    output_.endPrintStatement();
+
+    output_.selectOutputChannel(kDataChannel);
+    const float numbers[] = {record.maxHitPoints, record.minHitPoints, record.maxArmour,
+                             record.minArmour,    record.maxDamage,    record.minDamage,
+                             record.hitAccuracy};
+    std::string pieceB;
+    for (float number : numbers) {
+        if (!pieceB.empty()) pieceB = concatenate(pieceB, ",");
+        pieceB = concatenate(pieceB, numberField(number));
+    }
+    output_.printItem(std::string_view(pieceB), FollowUp::LineEnd);
+}
+
+void MonsterEntry::reportUnexpectedError() {
+    screen_.setColour(20);
+    output_.printItem(std::string_view("Odottamaton virhe ("));
+    output_.printItem(errors_.lastErrorNumber());
+    output_.printItem(std::string_view(")! Ohjelma lopetettiin."), FollowUp::LineEnd);
+    program_.endProgram();
+}
+
+std::string MonsterEntry::askText(std::string_view prompt) {
+    std::vector<FieldValue> values = input_.inputFields(prompt, kTextQuestion);
+    output_.endPrintStatement();
+    return std::get<std::string>(values.front());
+}
+
+float MonsterEntry::askNumber(std::string_view prompt) {
+    std::vector<FieldValue> values = input_.inputFields(prompt, kNumberQuestion);
+    output_.endPrintStatement();
+    return std::get<float>(values.front());
+}
+
+float MonsterEntry::askInRange(std::string_view prompt) {
+    for (;;) {
+        const float answer = askNumber(prompt);
+        const bool aboveLower = answer > kLowerBound;
+        const bool belowUpper = answer < kUpperBound;
+        if (aboveLower && belowUpper) return answer;
+    }
+}
+
+}  // namespace mentry
