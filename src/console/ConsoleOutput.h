@@ -3,6 +3,7 @@
 // scroll, the control-byte table and the line end; output statements and their target; redirected
 // standard output; the run-time's direct texts.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -15,7 +16,7 @@ using PrintItem = std::variant<std::string_view, std::int16_t, float>;
 enum class FollowUp { Nothing, LineEnd };
 
 class ConsoleOutput {
-public:
+  public:
     ConsoleOutput(TextScreen& screen, ConsoleDevice& device);
 
     // The file side of statements; until attached every selectOutputChannel raises 52.
@@ -41,9 +42,21 @@ public:
 
     bool outputIsScreen() const { return outputIsScreen_; }
 
-private:
+  private:
+    bool needsLineEndFirst(std::size_t length) const;
+    void writeConsoleText(std::string_view text);
+    void printToChannel(std::string_view text, FollowUp followUp);
+    // Printable bytes, as many as the rows take, straight into the cells.
+    void writeGlyphRun(std::string_view glyphs);
+    void putGlyph(std::uint8_t byte);
+    void writeTab();
+    void moveCursor(std::uint8_t direction);
+    void directLineFeed();
     void writeRedirected(std::uint8_t byte);
+    void appendRedirected(std::string& out, std::uint8_t byte);
+    void advanceRedirectedColumn(std::uint8_t byte);
     int currentColumn() const;
+    ScreenState& state() { return screen_.state(); }
 
     TextScreen& screen_;
     ConsoleDevice& device_;

@@ -20,6 +20,7 @@ struct ConsoleCursor {
     int column = 1;
     bool visible = false;
     CursorShape shape = CursorShape::Underline;
+    bool operator==(const ConsoleCursor&) const = default;
 };
 
 struct ScreenState {
@@ -43,7 +44,10 @@ struct ScreenState {
     std::uint64_t bells = 0;
 
     Cell& cell(int row, int column) { return cells[(row - 1) * columns + (column - 1)]; }
-    const Cell& cell(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
+    const Cell& cell(int row, int column) const {
+        return cells[(row - 1) * columns + (column - 1)];
+    }
+    bool operator==(const ScreenState&) const = default;
 };
 
 // The attribute byte: blink in bit 7, background modulo 8 in bits 6-4, foreground in bits 3-0.

@@ -1,6 +1,7 @@
 #pragma once
 // The text screen: screen modes with their geometry, colours and the attribute byte, clearing,
 // the key-label line on the last row, and taking the screen over and handing it back.
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -9,7 +10,7 @@
 namespace mentry {
 
 class TextScreen {
-public:
+  public:
     // `displayOffers(mode)` tells whether the display can show graphics mode 11, 12 or 13; a
     // terminal offers them all (nothing is ever drawn in them).
     explicit TextScreen(std::function<bool(int)> displayOffers = [](int) { return true; });
@@ -24,7 +25,9 @@ public:
     void clearScreen(int option = -1);  // -1: no option given
 
     void toggleKeyLabels();
-    // Records the start state (80 x 25 colour text on a terminal) without clearing anything.
+    // Records the start state (80 x 25 colour text on a terminal) without clearing anything. The
+    // cells and the cursor stay as the host left them in the model; a cursor on the last row is
+    // put on the last row of the window.
     void adoptStartScreen();
     // Returns the display to the recorded start state; key labels end switched off.
     void restoreStartScreen();
@@ -34,7 +37,10 @@ public:
     // Rows windowTop+1..windowBottom move up one; the new bottom row is blank in the attribute.
     void scrollWindow();
 
-private:
+  private:
+    void switchDisplay(int mode, int columns, int rows, int foreground);
+    void blankRows(int first, int last, std::uint8_t attribute);
+
     std::function<bool(int)> displayOffers_;
     ScreenState state_;
     int startMode_ = 0;
