@@ -18,7 +18,9 @@ FailingPlace placeOf(const std::source_location& where) {
 
 void RunTimeErrors::setErrorHandler(Handler handler) {
     handler_ = std::move(handler);
-    if (!handler_ && handlerRunning_) raiseError(currentErrorCode_);
+    // The error raised again is the one the handler was given, so its report names the place
+    // where it first failed, not this call.
+    if (!handler_ && handlerRunning_) throw RaisedError{currentErrorCode_, failingPlace_};
 }
 
 RunTimeErrors::Handler RunTimeErrors::takeOver(const RaisedError& error) {

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program with real pipes for stdin, stdout and stderr: the input is written then closed.
+#include <string>
+#include <vector>
+
+namespace mentry::test {
+
+struct PipeResult {
+    int exitCode;  // 128+signal when killed by a signal; -1 when it had to be killed on timeout
+    std::string out;
+    std::string err;
+};
+
+// `env` holds extra or overriding "NAME=VALUE" (a bare "NAME" removes it); the default is the
+// inherited environment with LANG/LC_ALL=C.UTF-8.
+PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::string workDir = "",
+                        std::vector<std::string> env = {}, int timeoutMs = 10000);
+
+}  // namespace mentry::test
