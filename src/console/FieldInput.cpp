@@ -1,1 +1,41 @@
 #include "console/FieldInput.h"
+
+#include "runtime/Messages.h"
+
+namespace mentry {
+
+namespace {
+constexpr std::uint8_t kNoQuestionMark = 0x01;
+constexpr std::uint8_t kNoLineEnd = 0x02;
+}  // namespace
+
+std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt,
+                                                const FieldList& fieldList) {
+    for (;;) {
+        // No line end before the prompt: it wraps where it stands, byte by byte.
+        writeText(prompt);
+        if ((fieldList.options & kNoQuestionMark) == 0) writeText("? ");
+        const std::string line = editor_.readEditedLine();
+        if ((fieldList.options & kNoLineEnd) == 0) output_.consoleLineEnd();
+        FieldsResult result = splitFields(line, fieldList);
+        if (result.accepted) return std::move(result.values);
+        writeRetry(result);
+    }
+}
+
+void FieldInput::writeText(std::string_view text) {
+    for (char byte : text)
+        output_.writeConsoleByte(static_cast<std::uint8_t>(byte));
+}
+
+void FieldInput::writeRetry(const FieldsResult& failed) {
+    output_.consoleLineEnd();
+    if (failed.conversionError) {
+        writeText(errorMessage(*failed.conversionError));
+        output_.consoleLineEnd();
+    }
+    writeText(messageText(errc::RedoFromStart));
+    output_.consoleLineEnd();
+}
+
+}  // namespace mentry

@@ -2,6 +2,7 @@
 // Prompted field input: a prompt, one edited line, and its comma-separated fields converted to
 // their kinds, or "Redo from start" and the question again.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,24 +11,38 @@
 #include "console/ConsoleOutput.h"
 #include "console/LineEditor.h"
 #include "console/TextToNumber.h"
+#include "runtime/ErrorCodes.h"
 
 namespace mentry {
 
 struct FieldList {
-    std::uint16_t size;   // 1 + the number of fields
-    std::uint8_t options; // bit 0: no "? " after the prompt; bit 1: no line end after the answer
+    std::uint16_t size;    // 1 + the number of fields
+    std::uint8_t options;  // bit 0: no "? " after the prompt; bit 1: no line end after the answer
     std::vector<FieldKind> kinds;
 };
 
 using FieldValue = std::variant<std::int16_t, std::string, float, double, std::int32_t>;
 
+// The answer line split into its fields: every value when all of them converted, otherwise none
+// and, when a conversion raised an error, that error's code.
+struct FieldsResult {
+    bool accepted = false;
+    std::vector<FieldValue> values;
+    std::optional<ErrorCode> conversionError;
+};
+
+FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
+
 class FieldInput {
-public:
+  public:
     FieldInput(ConsoleOutput& output, LineEditor& editor) : output_(output), editor_(editor) {}
 
     std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList);
 
-private:
+  private:
+    void writeText(std::string_view text);
+    void writeRetry(const FieldsResult& failed);
+
     ConsoleOutput& output_;
     LineEditor& editor_;
 };

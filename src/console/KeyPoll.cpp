@@ -1,1 +1,44 @@
 #include "console/KeyPoll.h"
+
+namespace mentry {
+
+namespace {
+
+// The extended keyboard delivers these typed bytes in the form of extended keys, and 0xFD is
+// never passed on; none of them makes a key string.
+bool isUnreportedByte(const std::string& bytes) {
+    if (bytes.size() != 1) return false;
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
+}
+
+}  // namespace
+
+std::string KeyPoll::pollKey() {
+    // The caller's loop waits here, so the screen must be up to date before each poll.
+    device_.present(screen_.state());
+    if (device_.inputIsKeyboard()) return pollKeyboard();
+    const std::optional<std::uint8_t> byte = input_.readByte();
+    if (!byte) program_.endKeepingErrorCode();
+    return std::string(1, static_cast<char>(*byte));
+}
+
+std::string KeyPoll::pollKeyboard() {
+    for (;;) {
+        const std::optional<KeyPress> key = device_.nextKey(false);
+        if (!key) return {};
+        switch (key->kind) {
+            case KeyPress::Kind::Key:
+                if (isUnreportedByte(key->bytes)) return {};
+                return key->bytes;
+            case KeyPress::Kind::Unreported:
+                return {};
+            case KeyPress::Kind::Break:
+                // Ctrl+Break is no key here; whatever waits behind it is the answer.
+                if (!device_.keyWaiting()) return {};
+                break;
+        }
+    }
+}
+
+}  // namespace mentry

@@ -4,19 +4,24 @@
 
 #include "console/ConsoleDevice.h"
 #include "console/RedirectedInput.h"
+#include "console/TextScreen.h"
 #include "runtime/Program.h"
 
 namespace mentry {
 
 class KeyPoll {
-public:
-    KeyPoll(ConsoleDevice& device, RedirectedInput& input, Program& program)
-        : device_(device), input_(input), program_(program) {}
+  public:
+    // The screen is shown before each poll, so it is up to date while the caller's loop waits.
+    KeyPoll(TextScreen& screen, ConsoleDevice& device, RedirectedInput& input, Program& program)
+        : screen_(screen), device_(device), input_(input), program_(program) {}
 
     // Redirected: one byte, waiting for it; the end of the input ends the program in order.
     std::string pollKey();
 
-private:
+  private:
+    std::string pollKeyboard();
+
+    TextScreen& screen_;
     ConsoleDevice& device_;
     RedirectedInput& input_;
     Program& program_;

@@ -1,9 +1,14 @@
 #pragma once
 // The line editor: one answer of up to 255 bytes, typed and edited at the cursor.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/ConsoleDevice.h"
 #include "console/ConsoleOutput.h"
+#include "console/EditLine.h"
+#include "console/LineEditorKeys.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "runtime/Program.h"
@@ -11,7 +16,7 @@
 namespace mentry {
 
 class LineEditor {
-public:
+  public:
     LineEditor(TextScreen& screen, ConsoleOutput& output, ConsoleDevice& device,
                RedirectedInput& input, Program& program)
         : screen_(screen), output_(output), device_(device), input_(input), program_(program) {}
@@ -20,12 +25,38 @@ public:
     // input that ends before a line end raises 62.
     std::string readEditedLine();
 
-private:
+  private:
+    struct EditKey {
+        EditAction action;
+        std::uint8_t byte = 0;  // the typed byte, for EditAction::Type
+    };
+
+    std::optional<EditKey> waitForKeyboardKey();
+    EditKey readInputKey();
+    bool act(const EditKey& key);  // true at Enter
+    void actOnMovement(EditAction action);
+    std::string finishLine();
+    [[noreturn]] void breakLine();
+
+    void placePending();
+    void show(const Placement& placement);
+    void show(const std::optional<TextChange>& change);
+    void moveCursorTo(std::size_t position);
+    void stepCursorBack();
+    void settlePendingWrap();
+    std::uint8_t byteShownAt(std::size_t position) const;
+
     TextScreen& screen_;
     ConsoleOutput& output_;
     ConsoleDevice& device_;
     RedirectedInput& input_;
     Program& program_;
+
+    // One line's state, started afresh by every call.
+    EditLine line_;
+    std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
+    bool fromKeyboard_ = true;
+    bool echo_ = true;  // the editing is shown only when output is the screen
 };
 
 }  // namespace mentry

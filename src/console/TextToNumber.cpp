@@ -1,1 +1,106 @@
 #include "console/TextToNumber.h"
+
+#include <cmath>
+#include <limits>
+
+#include "console/NumberScanning.h"
+#include "runtime/RaiseError.h"
+
+namespace mentry {
+
+namespace {
+
+void skipLeadingBlanks(ByteCursor& cursor) {
+    for (int byte = cursor.peek(); byte == ' ' || byte == '\t' || byte == '\n';
+         byte = cursor.peek()) {
+        cursor.advance();
+    }
+}
+
+bool isTypeSuffix(int byte) { return byte == '%' || byte == '&' || byte == '!' || byte == '#'; }
+
+bool fitsShortInteger(std::int32_t value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+}
+
+// A based form from 0 to 65535 reads as a 16-bit two's-complement number, so &HFFFF is -1.
+void applySixteenBitReading(NumberScan& scan) {
+    const auto pattern = static_cast<std::uint32_t>(scan.integer);
+    if (scan.isReal || pattern > 0xFFFFu) return;
+    scan.integer = static_cast<std::int16_t>(static_cast<std::uint16_t>(pattern));
+    scan.value = scan.integer;
+}
+
+void checkSuffix(int suffix, NumberScan& scan) {
+    if (suffix == '%' && !scan.isShortInteger) raiseError(errc::TypeMismatch);
+    if (suffix == '&') {
+        if (scan.isReal) raiseError(errc::TypeMismatch);
+        scan.isShortInteger = false;
+    }
+}
+
+float toSingle(const NumberScan& scan) {
+    // 2^128 - 2^103, half a unit above the largest single: from here rounding gives infinity.
+    constexpr double kSingleOverflow = 0x1.ffffffp127;
+    if (scan.overflow || std::fabs(scan.value) >= kSingleOverflow) raiseError(errc::Overflow);
+    return static_cast<float>(scan.value);
+}
+
+double toDouble(const NumberScan& scan) {
+    if (scan.overflow) raiseError(errc::Overflow);
+    return scan.value;
+}
+
+template <class Integer>
+Integer toRoundedInteger(const NumberScan& scan) {
+    if (scan.overflow) raiseError(errc::Overflow);
+    const double rounded = std::nearbyint(scan.value);  // ties to even
+    if (!(rounded >= std::numeric_limits<Integer>::min() &&
+          rounded <= std::numeric_limits<Integer>::max())) {
+        raiseError(errc::Overflow);
+    }
+    return static_cast<Integer>(rounded);
+}
+
+NumberValue convert(const NumberScan& scan, FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Single:
+            return toSingle(scan);
+        case FieldKind::Double:
+            return toDouble(scan);
+        case FieldKind::ShortInteger:
+            if (scan.isShortInteger) return static_cast<std::int16_t>(scan.integer);
+            return toRoundedInteger<std::int16_t>(scan);
+        case FieldKind::LongInteger:
+            if (!scan.isReal) return scan.integer;
+            return toRoundedInteger<std::int32_t>(scan);
+        case FieldKind::Text:
+            break;
+    }
+    raiseError(errc::TypeMismatch);  // a text field has no number to convert
+}
+
+}  // namespace
+
+NumberScan scanNumber(std::string_view line, std::size_t position) {
+    ByteCursor cursor(line, position);
+    skipLeadingBlanks(cursor);
+    const bool based = cursor.peek() == '&';
+    NumberScan scan = based ? scanBased(cursor) : scanDecimal(cursor);
+
+    const int suffix = cursor.peek();
+    if (isTypeSuffix(suffix)) cursor.advance();
+    if (based && suffix != '&') applySixteenBitReading(scan);
+    scan.isShortInteger = !scan.isReal && fitsShortInteger(scan.integer);
+    checkSuffix(suffix, scan);
+    scan.end = cursor.position();
+    return scan;
+}
+
+NumberRead textToNumber(std::string_view line, std::size_t position, FieldKind kind) {
+    const NumberScan scan = scanNumber(line, position);
+    return NumberRead{convert(scan, kind), scan.end};
+}
+
+}  // namespace mentry

@@ -1,1 +1,2 @@
-list(APPEND CONSOLE_SOURCES RedirectedInput.cpp KeyPoll.cpp LineEditor.cpp FieldInput.cpp)
+list(APPEND CONSOLE_SOURCES RedirectedInput.cpp KeyPoll.cpp EditLine.cpp LineEditorKeys.cpp
+     LineEditor.cpp FieldSplit.cpp FieldInput.cpp)

@@ -1,1 +1,2 @@
-list(APPEND CONSOLE_SOURCES TextToNumber.cpp)
+list(APPEND CONSOLE_SOURCES TextToNumber.cpp NumberByteCursor.cpp NumberDecimalScan.cpp
+     NumberBasedScan.cpp NumberPowersOfTen.cpp NumberExtendedArithmetic.cpp)

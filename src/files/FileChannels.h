@@ -14,20 +14,31 @@ namespace mentry {
 struct FileChannel;
 
 class FileChannels : public ChannelSink {
-public:
+  public:
     FileChannels();
+    // Channels still open are written out and closed; failures there are no longer reported.
     ~FileChannels() override;
 
     void openAppend(std::string_view name, int channel);
     // An empty list closes every open channel; numbers that name no open channel are passed over.
+    // The bytes of a closed channel are on the disk when it returns.
     void closeChannel(const std::vector<int>& channels);
+    // Closes every channel even when one of them fails, then raises the first failure.
     void closeAllChannels();
 
     void checkOutputChannel(int channel) override;
     void writeToChannel(int channel, std::string_view bytes) override;
 
-private:
-    std::map<int, std::unique_ptr<FileChannel>> open_;
+    bool isOpen(int channel) const { return open_.contains(channel); }
+
+  private:
+    using Table = std::map<int, std::unique_ptr<FileChannel>>;
+
+    void raiseIfSameFileOpen(const FileChannel& candidate) const;
+    void writeOut(Table::iterator channel);
+    void closeOne(Table::iterator channel);
+
+    Table open_;
 };
 
 }  // namespace mentry

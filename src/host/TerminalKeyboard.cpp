@@ -1,1 +1,131 @@
 #include "host/TerminalKeyboard.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace mentry::host {
+
+namespace {
+
+// After the first wait, reading goes on while more is there, but not for ever under a flood.
+constexpr int kMaxReadRounds = 64;
+constexpr std::size_t kReadChunk = 256;
+
+std::uint64_t monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+}
+
+bool readable(const pollfd& watched) {
+    return watched.fd >= 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd)
+    : fd_(fd), breakFd_(breakFd), hungUp_(fd < 0), decoder_(erase) {}
+
+std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
+    readAvailable(0);
+    if (!queue_.empty()) return takeQueued();
+    if (!wait) {
+        int untilDeadline = msUntilDecoderDeadline();
+        int timeout = untilDeadline < 0 ? kIdleWaitMs : std::min(kIdleWaitMs, untilDeadline);
+        readAvailable(timeout);
+        return takeQueued();
+    }
+    while (queue_.empty() && !hungUp_)
+        readAvailable(msUntilDecoderDeadline());
+    return takeQueued();
+}
+
+bool TerminalKeyboard::waiting() {
+    readAvailable(0);
+    return !queue_.empty();
+}
+
+void TerminalKeyboard::discard() {
+    readAvailable(0);
+    decoder_.clear();
+    queue_.clear();
+}
+
+void TerminalKeyboard::readAvailable(int timeoutMs) {
+    bool readSome = readOnce(timeoutMs);
+    for (int round = 1; readSome && round < kMaxReadRounds; ++round)
+        readSome = readOnce(0);
+    collectDecoded();
+}
+
+bool TerminalKeyboard::readOnce(int timeoutMs) {
+    pollfd watched[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}};
+    if (watched[0].fd < 0 && watched[1].fd < 0) return false;
+    int ready = poll(watched, 2, timeoutMs);
+    // A signal cut the wait short: its handler may have just written the break byte.
+    if (ready < 0 && errno == EINTR) ready = poll(watched, 2, 0);
+    if (ready <= 0) return false;
+    // Keys first: when both are there, the break cannot be placed among them more exactly.
+    if (readable(watched[0])) readKeys();
+    if (readable(watched[1])) readBreaks();
+    return true;
+}
+
+void TerminalKeyboard::readKeys() {
+    char buffer[kReadChunk];
+    ssize_t count;
+    do {
+        count = read(fd_, buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count > 0) {
+        decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), monotonicMs());
+    } else if (count == 0 || errno != EAGAIN) {
+        // End of file or EIO: nobody will type any more. What came before still counts.
+        hungUp_ = true;
+        decoder_.flush();
+    }
+}
+
+void TerminalKeyboard::readBreaks() {
+    char buffer[kReadChunk];
+    ssize_t count;
+    do {
+        count = read(breakFd_, buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) {
+        if (count == 0 || errno != EAGAIN) breakFd_ = -1;  // the writing end is gone
+        return;
+    }
+    // Keys typed before the break go before it, even those still waiting to be decided.
+    decoder_.flush();
+    collectDecoded();
+    for (ssize_t i = 0; i < count; ++i)
+        queue_.push_back({KeyPress::Kind::Break, {}});
+}
+
+void TerminalKeyboard::collectDecoded() {
+    std::uint64_t now = monotonicMs();
+    while (auto key = decoder_.next(now))
+        queue_.push_back(std::move(*key));
+}
+
+std::optional<KeyPress> TerminalKeyboard::takeQueued() {
+    if (queue_.empty()) return std::nullopt;
+    KeyPress key = std::move(queue_.front());
+    queue_.pop_front();
+    return key;
+}
+
+int TerminalKeyboard::msUntilDecoderDeadline() const {
+    std::optional<std::uint64_t> deadline = decoder_.deadline();
+    if (!deadline) return -1;
+    std::uint64_t now = monotonicMs();
+    return *deadline > now ? static_cast<int>(*deadline - now) : 0;
+}
+
+}  // namespace mentry::host

@@ -1,6 +1,10 @@
 #pragma once
 // The keyboard of a terminal on a file descriptor in raw mode: reads what is there, decodes it,
 // and keeps the type-ahead in order. A break (SIGINT) arrives as a byte on `breakFd`.
+//
+// When the terminal hangs up (a read gives end of file or EIO) the keyboard stops reading it:
+// keys already typed are still handed out, after that `next` returns nothing at once, also when
+// asked to wait, and `hungUp()` says so, so that the device can end the program.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -11,23 +15,36 @@
 namespace mentry::host {
 
 class TerminalKeyboard {
-public:
+  public:
     // `breakFd` is the read end of a pipe that the SIGINT handler writes one byte to; -1: none.
     TerminalKeyboard(int fd, std::uint8_t erase, int breakFd);
 
     // wait=false: returns at once when a key is there; otherwise it may sleep up to
     // `kIdleWaitMs`, waking at once when a key arrives, then returns what came (or nothing).
+    // wait=true: waits until a key (or a break) arrives, or the terminal hangs up.
     std::optional<KeyPress> next(bool wait);
     bool waiting();
+    // Drops the type-ahead, the breaks not yet taken and any half-received sequence.
     void discard();
+    bool hungUp() const { return hungUp_; }
 
     static constexpr int kIdleWaitMs = 4;
 
-private:
+  private:
+    // Waits up to `timeoutMs` (-1: without limit) for input, then reads everything there is.
     void readAvailable(int timeoutMs);
+    // One poll and the reads it allows; whether anything was read.
+    bool readOnce(int timeoutMs);
+    void readKeys();
+    void readBreaks();
+    void collectDecoded();
+    std::optional<KeyPress> takeQueued();
+    // Until the undecided bytes time out; -1 when nothing is undecided.
+    int msUntilDecoderDeadline() const;
 
     int fd_;
     int breakFd_;
+    bool hungUp_ = false;
     KeyDecoder decoder_;
     std::deque<KeyPress> queue_;
 };

@@ -61,8 +61,13 @@ void Program::endKeepingErrorCode() {
     if (slots_.filesEnd) slots_.filesEnd();
     const ErrorCode code = errors_.currentErrorCode();
     const bool startupFailure = isStartupError(code);
-    if (code != 0 && !startupFailure && !stdinRedirected_ && !stdoutRedirected_) hitAnyKey();
-    if (consoleTaken_ && !startupFailure && slots_.consoleEnd) slots_.consoleEnd();
+    // Past the channels nothing may start the end again: a failure while the console is handed
+    // back would otherwise report and end over and over.
+    try {
+        if (code != 0 && !startupFailure && !stdinRedirected_ && !stdoutRedirected_) hitAnyKey();
+        if (consoleTaken_ && !startupFailure && slots_.consoleEnd) slots_.consoleEnd();
+    } catch (const RaisedError&) {
+    }
     if (slots_.platformEnd) slots_.platformEnd();
     throw ProgramEnd{0};
 }
