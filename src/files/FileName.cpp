@@ -1,0 +1,174 @@
+#include "files/FileName.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "runtime/RaiseError.h"
+
+namespace mentry {
+namespace {
+
+constexpr std::size_t kMaxCanonicalLength = 129;
+constexpr std::size_t kMaxBaseLength = 8;
+constexpr std::size_t kMaxExtensionLength = 3;
+
+char upperAscii(char byte) {
+    return (byte >= 'a' && byte <= 'z') ? char(byte - 'a' + 'A') : byte;
+}
+
+bool isSeparator(char byte) {
+    return byte == '\\' || byte == '/';
+}
+
+bool isForbidden(char byte) {
+    static constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
+    return static_cast<unsigned char>(byte) < 0x20 ||
+           kForbidden.find(byte) != std::string_view::npos;
+}
+
+bool isWildcard(char byte) {
+    return byte == '*' || byte == '?';
+}
+
+// Builds a component byte by byte: a ninth byte before any dot starts the extension, an extension
+// keeps three bytes. Returns false on a second dot.
+class ShortComponent {
+  public:
+    bool add(char byte) {
+        if (byte == '.') {
+            if (hasDot_) return false;
+            hasDot_ = true;
+            text_ += '.';
+            return true;
+        }
+        if (!hasDot_ && baseLength_ == kMaxBaseLength) {
+            hasDot_ = true;
+            text_ += '.';
+        }
+        if (!hasDot_) {
+            ++baseLength_;
+            text_ += byte;
+        } else if (extensionLength_ < kMaxExtensionLength) {
+            ++extensionLength_;
+            text_ += byte;
+        }
+        return true;
+    }
+    bool hasDot() const { return hasDot_; }
+    // A dot with nothing after it names the same file as no dot at all.
+    std::string take() {
+        if (hasDot_ && extensionLength_ == 0) text_.pop_back();
+        return std::move(text_);
+    }
+
+  private:
+    std::string text_;
+    std::size_t baseLength_ = 0;
+    std::size_t extensionLength_ = 0;
+    bool hasDot_ = false;
+};
+
+std::string shortComponent(std::string_view piece) {
+    ShortComponent component;
+    for (char byte : piece) {
+        if (!component.add(byte)) raiseError(errc::BadFileName);
+    }
+    return component.take();
+}
+
+std::vector<std::string_view> splitAtSeparators(std::string_view path) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || isSeparator(path[i])) {
+            pieces.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+void addPiece(std::vector<std::string>& components, std::string_view piece) {
+    if (piece.empty()) raiseError(errc::BadFileName);  // two separators in a row
+    if (piece == ".") return;
+    if (piece == "..") {
+        if (components.empty()) raiseError(errc::BadFileName);  // above the root
+        components.pop_back();
+        return;
+    }
+    if (piece.front() == '.') raiseError(errc::BadFileName);
+    components.push_back(shortComponent(piece));
+}
+
+std::string joinedText(char drive, const std::vector<std::string>& components) {
+    std::string text{drive};
+    text += ":\\";
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) text += '\\';
+        text += components[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+CanonicalName canonicalFileName(std::string_view name, char currentDrive,
+                                const CurrentDirectoryOf& currentDirectory) {
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(), upperAscii);
+
+    CanonicalName canonical;
+    canonical.drive = currentDrive;
+    std::string_view rest = upper;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        canonical.drive = rest[0];
+        rest.remove_prefix(2);
+    }
+    const bool relative = rest.empty() || !isSeparator(rest.front());
+    if (relative) {
+        auto directory = currentDirectory(canonical.drive);
+        if (!directory) raiseError(errc::DeviceUnavailable);
+        canonical.components = std::move(*directory);
+    } else {
+        rest.remove_prefix(1);
+    }
+    if (std::any_of(rest.begin(), rest.end(), isForbidden)) raiseError(errc::BadFileName);
+
+    const std::vector<std::string_view> pieces = splitAtSeparators(rest);
+    const std::string_view last = pieces.back();
+    // The name must end in a file: not in a separator, nor in "." or "..".
+    if (last.empty() || last == "." || last == "..") raiseError(errc::BadFileName);
+    if (std::any_of(last.begin(), last.end(), isWildcard)) raiseError(errc::BadFileName);
+    for (std::string_view piece : pieces)
+        addPiece(canonical.components, piece);
+
+    canonical.text = joinedText(canonical.drive, canonical.components);
+    if (canonical.text.size() > kMaxCanonicalLength) raiseError(errc::BadFileName);
+    return canonical;
+}
+
+bool isDeviceName(std::string_view name) {
+    static constexpr std::array<std::string_view, 9> kDevices = {
+        "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+    if (name.size() < 5 || name[4] != ':') return false;
+    std::string head(name.substr(0, 4));
+    std::transform(head.begin(), head.end(), head.begin(), upperAscii);
+    return std::find(kDevices.begin(), kDevices.end(), head) != kDevices.end();
+}
+
+std::string shortFormOfHostName(std::string_view hostName) {
+    while (!hostName.empty() && hostName.front() == '.')
+        hostName.remove_prefix(1);
+    ShortComponent component;
+    for (char byte : hostName) {
+        byte = upperAscii(byte);
+        if (byte == '.' && component.hasDot()) byte = '_';
+        if (isForbidden(byte) || isWildcard(byte) || isSeparator(byte)) byte = '_';
+        component.add(byte);
+    }
+    std::string text = component.take();
+    return text.empty() ? std::string("_") : text;
+}
+
+}  // namespace mentry

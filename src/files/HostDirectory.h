@@ -1,0 +1,32 @@
+#pragma once
+// Where canonical names live on the host. Drive C: is the only drive; its current directory is
+// the process's current directory, each component shown in its 8.3 form, and only as many of the
+// deepest components as fit in 64 bytes (a deeper host directory starts at a shown root), so a
+// short name in the current directory always fits the 129-byte limit.
+//
+// A canonical name is found from the current directory: the directories it shares with the shown
+// current directory are the host's own, each further component is the entry of that directory
+// whose name equals it ignoring letter case (for a directory also an entry whose 8.3 form equals
+// it), and a file that matches no entry gets the canonical name itself when it is created.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/FileName.h"
+
+namespace mentry {
+
+class HostDirectory {
+  public:
+    static constexpr char kDrive = 'C';
+
+    // The shown current directory of the drive; nothing for another drive or when the host's
+    // current directory cannot be read.
+    std::optional<std::vector<std::string>> currentDirectory(char drive) const;
+
+    // The host path the name stands for. Raises 68 for another drive or an unreadable current
+    // directory.
+    std::string hostPath(const CanonicalName& name) const;
+};
+
+}  // namespace mentry

@@ -1,0 +1,122 @@
+// Where an appended line starts in an existing file, and how the bytes reach it: the 512-byte
+// buffer, the close that writes the rest, and the channel numbers a close passes over.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "files/FileChannels.h"
+#include "files/FileTestSupport.h"
+
+namespace mentry {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileBytes;
+
+class AppendTest : public testing::ScratchDirectoryTest {
+  protected:
+    // One run: open, one line, close.
+    static void appendRun(const std::string& line) {
+        FileChannels channels;
+        channels.openAppend("MONSTERS.DAT", 1);
+        channels.writeToChannel(1, line);
+        channels.closeChannel({1});
+    }
+};
+
+struct PositionCase {
+    std::string label;
+    std::string before;
+    std::string after;  // once B CR LF is appended
+    friend void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class AppendPositionTest : public AppendTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(AppendPositionTest, PutsTheLineWhereTheTextEnds) {
+    testing::writeFileBytes("MONSTERS.DAT", GetParam().before);
+    appendRun("B\r\n");
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"), GetParam().after);
+}
+
+std::string padding(std::size_t count) {
+    return std::string(count, 'p');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppendPositionTest,
+    ::testing::Values(
+        PositionCase{"Empty", "", "B\r\n"}, PositionCase{"EndsWithLineEnd", "A\r\n", "A\r\nB\r\n"},
+        PositionCase{"EndsWithMark", "A\r\n\x1A", "A\r\nB\r\n"},
+        PositionCase{"BytesAfterMarkAreOverwrittenNotRemoved", "A\r\n\x1AXYZ", "A\r\nB\r\nZ"},
+        PositionCase{"FirstOfTwoMarks", "A\x1A\x1A", "AB\r\n"},
+        PositionCase{"LastLineWithoutLineEnd", "A", "AB\r\n"},
+        PositionCase{"OnlyAMark", "\x1A", "B\r\n"},
+        PositionCase{"MarkExactly128BeforeTheEnd", "A\x1A" + padding(127), "AB\r\n" + padding(125)},
+        PositionCase{"MarkFurtherBackIsNotLookedFor", "A\x1A" + padding(128),
+                     "A\x1A" + padding(128) + "B\r\n"},
+        PositionCase{"MarkBeyond128InALongFile", padding(5000) + "\x1A" + padding(300),
+                     padding(5000) + "\x1A" + padding(300) + "B\r\n"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(AppendTest, TwoRunsGiveTwoLines) {
+    appendRun("Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
+    appendRun("\x99rkki,\x94rkkiin\r\n");
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"),
+              "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n\x99rkki,\x94rkkiin\r\n");
+}
+
+TEST_F(AppendTest, WritesTheBufferWhenAByteComesForAFullOne) {
+    testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1A");
+    FileChannels channels;
+    channels.openAppend("MONSTERS.DAT", 1);
+    channels.writeToChannel(1, padding(500));
+    channels.writeToChannel(1, padding(12));
+    EXPECT_EQ(fs::file_size("MONSTERS.DAT"), 4u) << "512 bytes stay in the buffer";
+    const std::string line = padding(700) + "\r\n";
+    channels.writeToChannel(1, line);
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + padding(1024)) << "two pieces of 512";
+    channels.closeChannel({1});
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + padding(1212) + "\r\n");
+}
+
+TEST_F(AppendTest, CloseChannelPassesOverNumbersThatAreNotOpen) {
+    FileChannels channels;
+    channels.closeChannel({1});
+    channels.openAppend("A.DAT", 3);
+    channels.openAppend("B.DAT", 7);
+    channels.writeToChannel(3, "a");
+    channels.writeToChannel(7, "b");
+    channels.closeChannel({1, 7, 255, 0, -1});
+    EXPECT_TRUE(channels.isOpen(3));
+    EXPECT_FALSE(channels.isOpen(7));
+    EXPECT_EQ(fileBytes("B.DAT"), "b");
+    channels.closeAllChannels();
+    EXPECT_FALSE(channels.isOpen(3));
+    EXPECT_EQ(fileBytes("A.DAT"), "a");
+    channels.closeAllChannels();
+}
+
+TEST_F(AppendTest, OutputGoesOnlyToAnOpenChannel) {
+    FileChannels channels;
+    channels.openAppend("MONSTERS.DAT", 1);
+    EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }), std::nullopt);
+    for (int channel : {0, 2, 256}) {
+        EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(channel); }),
+                  errc::BadFileNameOrNumber);
+    }
+    channels.closeChannel({1});
+    EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }),
+              errc::BadFileNameOrNumber);
+}
+
+TEST_F(AppendTest, AnUnfinishedLineReachesTheFileAtTheEnd) {
+    FileChannels channels;
+    channels.openAppend("MONSTERS.DAT", 1);
+    channels.writeToChannel(1, "Peikko,peikkoon,P,2,");
+    channels.closeAllChannels();
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "Peikko,peikkoon,P,2,");
+}
+
+}  // namespace
+}  // namespace mentry

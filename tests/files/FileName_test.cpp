@@ -1,0 +1,124 @@
+// The canonical names that typed names stand for, with drive D: current and \GAME its directory.
+#include "files/FileName.h"
+
+#include <gtest/gtest.h>
+
+#include "files/FileTestSupport.h"
+
+namespace mentry {
+namespace {
+
+using testing::raisedBy;
+
+std::optional<std::vector<std::string>> gameDirectoryOnD(char drive) {
+    if (drive != 'D') return std::nullopt;
+    return std::vector<std::string>{"GAME"};
+}
+
+std::string canonicalText(std::string_view name) {
+    return canonicalFileName(name, 'D', gameDirectoryOnD).text;
+}
+
+struct NameCase {
+    std::string typed;
+    std::string canonical;
+    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.typed; }
+};
+
+class CanonicalNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(CanonicalNameTest, GivesTheCanonicalFullName) {
+    EXPECT_EQ(canonicalText(GetParam().typed), GetParam().canonical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CanonicalNameTest,
+    ::testing::Values(NameCase{"MONSTERS.DAT", "D:\\GAME\\MONSTERS.DAT"},
+                      NameCase{"monsters.dat", "D:\\GAME\\MONSTERS.DAT"},
+                      NameCase{"..\\MONSTERS.DAT", "D:\\MONSTERS.DAT"},
+                      NameCase{"../MONSTERS.DAT", "D:\\MONSTERS.DAT"},
+                      NameCase{".\\sub/..\\MONSTERS.DAT", "D:\\GAME\\MONSTERS.DAT"},
+                      NameCase{"\\ROOT.TXT", "D:\\ROOT.TXT"},
+                      NameCase{"d:monsters.dat", "D:\\GAME\\MONSTERS.DAT"},
+                      NameCase{"E:\\X.DAT", "E:\\X.DAT"},  // absolute: no current directory
+                      NameCase{"VERYLONGNAME", "D:\\GAME\\VERYLONG.NAM"},
+                      NameCase{"VERYLONGNAMES\\X", "D:\\GAME\\VERYLONG.NAM\\X"},
+                      NameCase{"FILE.DATA", "D:\\GAME\\FILE.DAT"},
+                      NameCase{"FILE.", "D:\\GAME\\FILE"}, NameCase{"LPT1", "D:\\GAME\\LPT1"},
+                      NameCase{"LPT1.DAT", "D:\\GAME\\LPT1.DAT"},
+                      NameCase{"two words", "D:\\GAME\\TWO WORD.S"},
+                      // Only a to z change case; code page 437 letters stay as they are.
+                      NameCase{"\x84rkki\x94.dat", "D:\\GAME\\\x84RKKI\x94.DAT"}));
+
+struct BadNameCase {
+    std::string typed;
+    ErrorCode code;
+    friend void PrintTo(const BadNameCase& c, std::ostream* out) { *out << c.typed; }
+};
+
+class BadNameTest : public ::testing::TestWithParam<BadNameCase> {};
+
+TEST_P(BadNameTest, IsRefused) {
+    EXPECT_EQ(raisedBy([] { canonicalText(GetParam().typed); }), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BadNameTest,
+    ::testing::Values(
+        BadNameCase{"VERYLONGNAME.DAT", errc::BadFileName},
+        BadNameCase{"NAME.A.B", errc::BadFileName}, BadNameCase{".PROFILE", errc::BadFileName},
+        BadNameCase{"...\\X", errc::BadFileName}, BadNameCase{"X*.DAT", errc::BadFileName},
+        BadNameCase{"SUB\\X?.DAT", errc::BadFileName},
+        BadNameCase{"..\\..\\X.DAT", errc::BadFileName},
+        BadNameCase{"\\..\\X.DAT", errc::BadFileName}, BadNameCase{"SUB\\", errc::BadFileName},
+        BadNameCase{"SUB\\\\X", errc::BadFileName}, BadNameCase{"SUB\\..", errc::BadFileName},
+        BadNameCase{"D:", errc::BadFileName}, BadNameCase{"A\"B", errc::BadFileName},
+        BadNameCase{"A+B", errc::BadFileName}, BadNameCase{"A,B", errc::BadFileName},
+        BadNameCase{"AB:C", errc::BadFileName}, BadNameCase{"A;B", errc::BadFileName},
+        BadNameCase{"A<B", errc::BadFileName}, BadNameCase{"A=B", errc::BadFileName},
+        BadNameCase{"A>B", errc::BadFileName}, BadNameCase{"A[B", errc::BadFileName},
+        BadNameCase{"A]B", errc::BadFileName}, BadNameCase{"A|B", errc::BadFileName},
+        BadNameCase{"A\tB", errc::BadFileName},
+        BadNameCase{"E:X.DAT", errc::DeviceUnavailable}));  // a drive without a directory
+
+TEST(CanonicalNameLength, AllowsAtMost129Bytes) {
+    std::string directories;  // "\" and 13 components of 8 bytes: D:\ + 116 bytes
+    for (int i = 0; i < 13; ++i)
+        directories += "\\ABCDEFGH";
+    EXPECT_EQ(canonicalText(directories + "\\ABCDE.FGH").size(), 129u);
+    EXPECT_EQ(raisedBy([&] { canonicalText(directories + "\\ABCDEF.GHI"); }), errc::BadFileName);
+}
+
+TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
+    int asked = 0;
+    const CurrentDirectoryOf counting = [&asked](char drive) {
+        ++asked;
+        return gameDirectoryOnD(drive);
+    };
+    canonicalFileName("\\X.DAT", 'D', counting);
+    EXPECT_EQ(asked, 0);
+    canonicalFileName("X.DAT", 'D', counting);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(DeviceName, IsFourBytesOfTheListAndAColon) {
+    for (const char* device : {"LPT1:", "scrn:", "Com2:X", "PIPE:", "kybd:", "CONS:", "LPT3:"}) {
+        EXPECT_TRUE(isDeviceName(device)) << device;
+    }
+    for (const char* file : {"LPT1", "LPT4:", "LPT1X", "C:LPT1:", "SCR:", ""}) {
+        EXPECT_FALSE(isDeviceName(file)) << file;
+    }
+}
+
+TEST(ShortFormOfHostName, IsAValidComponent) {
+    EXPECT_EQ(shortFormOfHostName("tmp"), "TMP");
+    EXPECT_EQ(shortFormOfHostName("build-files"), "BUILD-FI.LES");
+    EXPECT_EQ(shortFormOfHostName(".config"), "CONFIG");
+    EXPECT_EQ(shortFormOfHostName("a.b.c"), "A.B_C");
+    EXPECT_EQ(shortFormOfHostName("verylongname.d"), "VERYLONG.NAM");
+    EXPECT_EQ(shortFormOfHostName("x+y;z"), "X_Y_Z");
+    EXPECT_EQ(shortFormOfHostName("..."), "_");
+}
+
+}  // namespace
+}  // namespace mentry
