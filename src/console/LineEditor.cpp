@@ -39,9 +39,10 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
     state.cursor.shape = line_.insertMode() ? CursorShape::LowerHalf : CursorShape::Underline;
     state.cursor.visible = true;
     device_.present(state);
-    std::optional<KeyPress> key;
-    while (!(key = device_.nextKey(true))) {
-    }
+    // The keyboard may wake without a key; the answer waits for one.
+    std::optional<KeyPress> key = device_.nextKey(true);
+    while (!key)
+        key = device_.nextKey(true);
     state.cursor.visible = false;
     switch (key->kind) {
         case KeyPress::Kind::Break:
@@ -174,8 +175,9 @@ std::string LineEditor::finishLine() {
     moveCursorTo(line_.text().size());
     settlePendingWrap();
     screen_.state().cursor.visible = false;
-    // The screen saw the answer as it was typed; redirected output gets it now, after the prompt.
-    if (!output_.outputIsScreen()) device_.writeOutput(line_.text());
+    // The screen saw the answer as it was typed; redirected output gets it now, after the prompt,
+    // unchanged, and counted in the column that the next item's fit rule sees.
+    if (!output_.outputIsScreen()) output_.writeDirect(line_.text());
     return line_.text();
 }
 
