@@ -76,8 +76,6 @@ Shape controlSequenceShape(std::string_view bytes) {
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
-    // Bytes that waited past their time were complete before these came.
-    if (!pending_.empty() && nowMs >= *deadline()) decide(true);
     if (bytes.empty()) return;
     pending_.append(bytes);
     lastByteMs_ = nowMs;

@@ -6,8 +6,10 @@
 // - a known escape sequence: its key string, or Unreported for a key the key poll does not
 //   report (Ctrl+Up, Alt+Home, keypad 5, ...);
 // - an unknown escape sequence: swallowed whole as one Unreported key, never typed;
-// - Esc and a letter, digit, minus or equals: that Alt key; Esc and any other key: Unreported;
-// - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by Esc: the Esc key;
+// - Esc and a letter, digit, minus or equals: that Alt key; Esc before a sequence: Alt with that
+//   key (as rxvt sends it); Esc and any other key: Unreported;
+// - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by an Esc that does not
+//   start such an Alt sequence: the Esc key;
 // - typed UTF-8: the code page 437 byte, or Unreported for a character code page 437 lacks and
 //   for each invalid piece of UTF-8;
 // - the null byte: the key string 0x00 0x03; the erase character: Backspace 0x08; other single
@@ -32,6 +34,9 @@ class KeyDecoder {
     // `erase` is the terminal's erase character (0x7F or 0x08); it decodes as Backspace 0x08.
     explicit KeyDecoder(std::uint8_t erase = 0x7F) : erase_(erase) {}
 
+    // Bytes that came by `nowMs`. Time passes only in `next`: bytes fed before the undecided
+    // ones were timed out there count as having come in time, because a reader that was busy
+    // elsewhere finds bytes late that the terminal sent at once.
     void feed(std::string_view bytes, std::uint64_t nowMs);
     // The next complete key, or nothing while the bytes so far may still start a longer sequence
     // (until kEscapeTimeoutMs after the last byte has passed at `nowMs`).

@@ -56,6 +56,8 @@ void TerminalKeyboard::discard() {
     queue_.clear();
 }
 
+// Undecided bytes are judged only after a look at the terminal found nothing more: bytes that
+// waited there while the program was busy were sent in time.
 void TerminalKeyboard::readAvailable(int timeoutMs) {
     bool readSome = readOnce(timeoutMs);
     for (int round = 1; readSome && round < kMaxReadRounds; ++round)

@@ -1,0 +1,275 @@
+// Typed characters, Alt keys, control bytes and the timing of the decoder.
+#include "host/KeyDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/KeyPressText.h"
+#include "host/KeySequenceTable.h"
+
+namespace mentry::host {
+namespace {
+
+using testing::keysText;
+
+// Everything that comes out by `nowMs`.
+std::string drain(KeyDecoder& decoder, std::uint64_t nowMs) {
+    std::vector<KeyPress> keys;
+    while (auto key = decoder.next(nowMs))
+        keys.push_back(*key);
+    return keysText(keys);
+}
+
+// The bytes as one read, then everything once their time has surely run out.
+std::string decodeFinally(const std::string& bytes, std::uint8_t erase = 0x7F) {
+    KeyDecoder decoder(erase);
+    decoder.feed(bytes, 0);
+    return drain(decoder, 1000);
+}
+
+struct BytesCase {
+    std::string bytes;
+    std::string keys;
+};
+
+void expectFinally(const std::vector<BytesCase>& cases, std::uint8_t erase = 0x7F) {
+    for (const BytesCase& c : cases) {
+        EXPECT_EQ(decodeFinally(c.bytes, erase), c.keys)
+            << "bytes " << ::testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(KeyDecoderTyping, Utf8BecomesCodePage437) {
+    expectFinally({
+        {"\xc3\xb6", "94"},      // ö
+        {"\xc3\xa4", "84"},      // ä
+        {"\xc3\x84", "8E"},      // Ä
+        {"\xc3\x96", "99"},      // Ö
+        {"\xc3\xa5", "86"},      // å
+        {"\xc3\xa9", "82"},      // é
+        {"\xe2\x96\x91", "B0"},  // light shade
+        {"\xe2\x98\xba", "01"},  // the face of 0x01
+        {"\xc2\xa0", "FF"},      // no-break space
+        {"Hirvi\xc3\xb6n", "48 | 69 | 72 | 76 | 69 | 94 | 6E"},
+        {"\xe2\x82\xac", "unreported"},      // euro sign
+        {"\xf0\x9f\x98\x80", "unreported"},  // emoji
+        {"\xc2\x85", "unreported"},          // a C1 control
+    });
+}
+
+TEST(KeyDecoderTyping, InvalidUtf8IsUnreportedPiece) {
+    expectFinally({
+        {"\x80", "unreported"},
+        {"\xff", "unreported"},
+        {"\xc3"
+         "A",
+         "unreported | 41"},
+        {"\xe2\x96"
+         "A",
+         "unreported | 41"},
+        {"\xc0\xaf", "unreported | unreported"},                   // overlong
+        {"\xed\xa0\x80", "unreported | unreported | unreported"},  // surrogate
+        {"\xc3", "unreported"},                                    // cut short, then nothing
+        {"\xe2\x96", "unreported"},
+    });
+}
+
+TEST(KeyDecoderTyping, ControlBytes) {
+    expectFinally({
+        {std::string(1, '\0'), "00 03"},
+        {"\x01", "01"},
+        {"\x03", "03"},
+        {"\t", "09"},
+        {"\r", "0D"},
+        {"\n", "0A"},
+        {"\x1c", "1C"},
+        {"\x1f", "1F"},
+        {"\x08", "08"},
+        {"\x7f", "08"},
+    });
+}
+
+TEST(KeyDecoderTyping, EraseCharacterBackspace) {
+    // When the terminal erases with 0x08, a 0x7F byte types the house.
+    expectFinally({{"\x08", "08"}, {"\x7f", "7F"}}, 0x08);
+}
+
+TEST(KeyDecoderAlt, LettersDigitsMinusEquals) {
+    expectFinally({
+        {"\x1b"
+         "a",
+         "00 1E"},
+        {"\x1b"
+         "A",
+         "00 1E"},
+        {"\x1b"
+         "b",
+         "00 30"},
+        {"\x1b"
+         "m",
+         "00 32"},
+        {"\x1b"
+         "q",
+         "00 10"},
+        {"\x1b"
+         "x",
+         "00 2D"},
+        {"\x1b"
+         "z",
+         "00 2C"},
+        {"\x1b"
+         "Z",
+         "00 2C"},
+        {"\x1b"
+         "1",
+         "00 78"},
+        {"\x1b"
+         "9",
+         "00 80"},
+        {"\x1b"
+         "0",
+         "00 81"},
+        {"\x1b"
+         "-",
+         "00 82"},
+        {"\x1b"
+         "=",
+         "00 83"},
+    });
+}
+
+TEST(KeyDecoderAlt, OtherKeysAreUnreported) {
+    expectFinally({
+        {"\x1b\r", "unreported"},
+        {"\x1b\x7f", "unreported"},
+        {"\x1b\t", "unreported"},
+        {"\x1b,", "unreported"},
+        {"\x1b ", "unreported"},
+        {"\x1b\x01", "unreported"},
+        {"\x1b\xc3\xb6", "unreported"},
+        {"\x1b\xc3\xb6"
+         "a",
+         "unreported | 61"},
+        // Alt+[ and Alt+O: the start of a sequence that never went on.
+        {"\x1b[", "unreported"},
+        {"\x1bO", "00 18"},
+        {"\x1b[\r", "unreported | 0D"},
+        {"\x1bO\r", "00 18 | 0D"},
+    });
+}
+
+TEST(KeyDecoderEscape, LoneEscWaitsForItsTime) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", 100);
+    EXPECT_EQ(decoder.deadline(), 100 + KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(drain(decoder, 100), "");
+    EXPECT_EQ(drain(decoder, 100 + KeyDecoder::kEscapeTimeoutMs - 1), "");
+    EXPECT_EQ(drain(decoder, 100 + KeyDecoder::kEscapeTimeoutMs), "1B");
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoderEscape, TimeCountsFromTheLastByte) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", 0);
+    decoder.feed("[", 40);
+    decoder.feed("1", 80);
+    decoder.feed(";5", 120);
+    EXPECT_EQ(drain(decoder, 160), "");
+    decoder.feed("D", 160);
+    EXPECT_EQ(drain(decoder, 160), "00 73");
+}
+
+TEST(KeyDecoderEscape, BytesAfterTheTimeoutStartAfresh) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", 0);
+    EXPECT_EQ(drain(decoder, KeyDecoder::kEscapeTimeoutMs), "1B");
+    decoder.feed("a", KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(drain(decoder, KeyDecoder::kEscapeTimeoutMs), "61");
+}
+
+// Bytes that a busy reader finds late still join the sequence they continue.
+TEST(KeyDecoderEscape, LateReadBytesCountAsInTime) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", 0);
+    decoder.feed("[A", 200);
+    EXPECT_EQ(drain(decoder, 200), "00 48");
+}
+
+TEST(KeyDecoderEscape, EscEsc) {
+    expectFinally({
+        {"\x1b\x1b", "1B | 1B"},
+        {"\x1b\x1b"
+         "x",
+         "1B | 00 2D"},
+        {"\x1b\x1b\x1b", "1B | 1B | 1B"},
+        {"\x1b\x1b\r", "1B | unreported"},
+    });
+}
+
+TEST(KeyDecoderEscape, IncompleteSequenceTimesOutAsOneUnreportedKey) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b[1;5", 0);
+    EXPECT_EQ(drain(decoder, 49), "");
+    EXPECT_EQ(drain(decoder, 50), "unreported");
+}
+
+TEST(KeyDecoderEscape, IncompleteUtf8WaitsLikeASequence) {
+    KeyDecoder decoder;
+    decoder.feed("\xe2\x96", 0);
+    EXPECT_EQ(drain(decoder, 49), "");
+    decoder.feed("\x91", 49);
+    EXPECT_EQ(drain(decoder, 49), "B0");
+}
+
+TEST(KeyDecoderEscape, FlushDecidesAtOnce) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", 0);
+    decoder.flush();
+    EXPECT_EQ(drain(decoder, 0), "1B");
+}
+
+TEST(KeyDecoderEscape, ClearDropsEverything) {
+    KeyDecoder decoder;
+    decoder.feed("ab\x1b[", 0);
+    decoder.clear();
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    decoder.feed("A", 1);
+    EXPECT_EQ(drain(decoder, 1000), "41");
+}
+
+// Every sequence of every family, with its modifier and Alt forms: whole, it is decided at once;
+// split at any byte and fed in two reads well within the time, it gives the same key.
+TEST(KeyDecoderSequences, EverySplitDecodesLikeTheWhole) {
+    for (const auto& [bytes, key] : KeySequenceTable::standard().sequences()) {
+        std::string expected = keysText({key});
+        KeyDecoder whole;
+        whole.feed(bytes, 0);
+        EXPECT_EQ(drain(whole, 0), expected) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(whole.deadline(), std::nullopt) << ::testing::PrintToString(bytes);
+        for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+            KeyDecoder split;
+            split.feed(bytes.substr(0, cut), 100);
+            EXPECT_EQ(drain(split, 120), "") << ::testing::PrintToString(bytes) << " cut " << cut;
+            split.feed(bytes.substr(cut), 140);
+            EXPECT_EQ(drain(split, 140), expected)
+                << ::testing::PrintToString(bytes) << " cut " << cut;
+        }
+    }
+}
+
+// The shortest match wins, which is only right while no sequence begins another.
+TEST(KeyDecoderSequences, NoSequenceBeginsAnother) {
+    const auto& sequences = KeySequenceTable::standard().sequences();
+    for (auto it = sequences.begin(); it != sequences.end(); ++it) {
+        auto following = std::next(it);
+        if (following == sequences.end()) break;
+        EXPECT_FALSE(following->first.starts_with(it->first))
+            << ::testing::PrintToString(it->first) << " begins "
+            << ::testing::PrintToString(following->first);
+    }
+}
+
+}  // namespace
+}  // namespace mentry::host

@@ -1,0 +1,34 @@
+#pragma once
+// Key presses as short readable text, so that expected and decoded keys compare and print well:
+// "61" a typed byte, "00 3B" an extended key, "unreported", "break".
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/ConsoleDevice.h"
+
+namespace mentry::host::testing {
+
+inline std::string keyText(const KeyPress& key) {
+    if (key.kind == KeyPress::Kind::Unreported) return "unreported";
+    if (key.kind == KeyPress::Kind::Break) return "break";
+    std::string text;
+    for (char byte : key.bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(byte));
+        if (!text.empty()) text += ' ';
+        text += hex;
+    }
+    return text;
+}
+
+inline std::string keysText(const std::vector<KeyPress>& keys) {
+    std::string text;
+    for (const KeyPress& key : keys) {
+        if (!text.empty()) text += " | ";
+        text += keyText(key);
+    }
+    return text;
+}
+
+}  // namespace mentry::host::testing

@@ -1,0 +1,205 @@
+// The keyboard reading real file descriptors: pipes for the keys and the breaks, and a
+// pseudo-terminal in raw mode for the hang-up a terminal gives.
+#include "host/TerminalKeyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/KeyPressText.h"
+
+namespace mentry::host {
+namespace {
+
+using testing::keyText;
+
+class Pipe {
+  public:
+    Pipe() { EXPECT_EQ(pipe(ends_), 0); }
+    ~Pipe() {
+        closeWriteEnd();
+        close(ends_[0]);
+    }
+    int readEnd() const { return ends_[0]; }
+    void write(std::string_view bytes) {
+        ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void closeWriteEnd() {
+        if (ends_[1] >= 0) close(ends_[1]);
+        ends_[1] = -1;
+    }
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
+std::string nextText(TerminalKeyboard& keyboard, bool wait) {
+    std::optional<KeyPress> key = keyboard.next(wait);
+    return key ? keyText(*key) : "nothing";
+}
+
+class TerminalKeyboardPipes : public ::testing::Test {
+  protected:
+    Pipe keys;
+    Pipe breaks;
+    TerminalKeyboard keyboard{keys.readEnd(), 0x7F, breaks.readEnd()};
+};
+
+TEST_F(TerminalKeyboardPipes, NothingTypedGivesNothing) {
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    EXPECT_FALSE(keyboard.waiting());
+}
+
+TEST_F(TerminalKeyboardPipes, TypeAheadComesInOrder) {
+    keys.write("a\x1b[A\xc3\xb6\x7f\x1bOP\r");
+    EXPECT_TRUE(keyboard.waiting());
+    for (const char* expected : {"61", "00 48", "94", "08", "00 3B", "0D"}) {
+        EXPECT_EQ(nextText(keyboard, false), expected);
+    }
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+}
+
+TEST_F(TerminalKeyboardPipes, WaitingForAKeyThatComesInPieces) {
+    keys.write("\x1b[2");
+    keys.write("4~");
+    EXPECT_EQ(nextText(keyboard, true), "00 86");
+}
+
+TEST_F(TerminalKeyboardPipes, LoneEscIsResolvedWhileWaiting) {
+    keys.write("\x1b");
+    EXPECT_EQ(nextText(keyboard, true), "1B");
+    EXPECT_FALSE(keyboard.waiting());
+}
+
+TEST_F(TerminalKeyboardPipes, LoneEscIsResolvedByRepeatedPolls) {
+    keys.write("\x1b");
+    std::string key = "nothing";
+    while (key == "nothing")
+        key = nextText(keyboard, false);
+    EXPECT_EQ(key, "1B");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+}
+
+// The program may be busy elsewhere while the rest of a sequence waits in the pipe.
+TEST_F(TerminalKeyboardPipes, SequenceReadLateAfterABusySpellStaysWhole) {
+    keys.write("\x1b");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    keys.write("[A");
+    usleep(3 * KeyDecoder::kEscapeTimeoutMs * 1000);
+    EXPECT_EQ(nextText(keyboard, false), "00 48");
+}
+
+TEST_F(TerminalKeyboardPipes, BreakComesAsAKey) {
+    breaks.write("x");
+    EXPECT_TRUE(keyboard.waiting());
+    EXPECT_EQ(nextText(keyboard, true), "break");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+}
+
+TEST_F(TerminalKeyboardPipes, BreakKeepsItsPlaceBehindTheKeysBeforeIt) {
+    keys.write("a");
+    EXPECT_EQ(nextText(keyboard, false), "61");
+    keys.write("\x1b");
+    breaks.write("xx");
+    EXPECT_EQ(nextText(keyboard, true), "1B");
+    EXPECT_EQ(nextText(keyboard, true), "break");
+    EXPECT_EQ(nextText(keyboard, true), "break");
+    keys.write("b");
+    EXPECT_EQ(nextText(keyboard, true), "62");
+}
+
+TEST_F(TerminalKeyboardPipes, DiscardDropsTypeAheadBreaksAndHalfSequences) {
+    keys.write("abc\x1b[");
+    breaks.write("x");
+    keyboard.discard();
+    EXPECT_FALSE(keyboard.waiting());
+    keys.write("A");
+    EXPECT_EQ(nextText(keyboard, true), "41");
+}
+
+TEST_F(TerminalKeyboardPipes, EndOfInputIsAHangUpAfterTheLastKeys) {
+    keys.write("x\x1b");
+    keys.closeWriteEnd();
+    EXPECT_EQ(nextText(keyboard, true), "78");
+    EXPECT_EQ(nextText(keyboard, true), "1B");
+    EXPECT_EQ(nextText(keyboard, true), "nothing");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    EXPECT_TRUE(keyboard.hungUp());
+}
+
+TEST_F(TerminalKeyboardPipes, ClosedBreakPipeIsNoLongerWatched) {
+    breaks.closeWriteEnd();
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    keys.write("k");
+    EXPECT_EQ(nextText(keyboard, true), "6B");
+}
+
+TEST(TerminalKeyboardWithoutBreakPipe, ReadsKeys) {
+    Pipe keys;
+    TerminalKeyboard keyboard(keys.readEnd(), 0x08, -1);
+    keys.write("\x7f\x08");
+    EXPECT_EQ(nextText(keyboard, true), "7F");
+    EXPECT_EQ(nextText(keyboard, true), "08");
+}
+
+// A pseudo-terminal: the test types into the master side; the keyboard reads the raw slave.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(grantpt(master_), 0);
+        EXPECT_EQ(unlockpt(master_), 0);
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        EXPECT_GE(slave_, 0);
+        termios mode{};
+        tcgetattr(slave_, &mode);
+        cfmakeraw(&mode);
+        tcsetattr(slave_, TCSANOW, &mode);
+    }
+    ~PseudoTerminal() {
+        hangUp();
+        close(slave_);
+    }
+    int slave() const { return slave_; }
+    void type(std::string_view bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void hangUp() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+TEST(TerminalKeyboardPty, DecodesWhatTheTerminalSends) {
+    PseudoTerminal terminal;
+    TerminalKeyboard keyboard(terminal.slave(), 0x7F, -1);
+    terminal.type("\x1b[15;5~\x1bx\xc3\xa4\x03");
+    for (const char* expected : {"00 62", "00 2D", "84", "03"}) {
+        EXPECT_EQ(nextText(keyboard, true), expected);
+    }
+}
+
+TEST(TerminalKeyboardPty, HangUpEndsTheWait) {
+    PseudoTerminal terminal;
+    TerminalKeyboard keyboard(terminal.slave(), 0x7F, -1);
+    terminal.type("q");
+    EXPECT_EQ(nextText(keyboard, true), "71");
+    terminal.hangUp();
+    EXPECT_EQ(nextText(keyboard, true), "nothing");
+    EXPECT_TRUE(keyboard.hungUp());
+}
+
+}  // namespace
+}  // namespace mentry::host
