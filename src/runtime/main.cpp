@@ -1,1 +1,48 @@
-int main() { return 0; }
+// The program: one instance of each subsystem, wired into the frame's slots.
+#include "console/ConsoleOutput.h"
+#include "console/FieldInput.h"
+#include "console/KeyPoll.h"
+#include "console/LineEditor.h"
+#include "console/RedirectedInput.h"
+#include "console/TextScreen.h"
+#include "files/FileChannels.h"
+#include "host/TerminalDevice.h"
+#include "monster/MonsterEntry.h"
+#include "runtime/Arguments.h"
+#include "runtime/Program.h"
+
+int main(int argc, char** argv) {
+    using namespace mentry;
+    if (std::optional<int> answered = answerArguments(argc, argv)) return *answered;
+
+    RunTimeErrors errors;
+    Program program(errors);
+    host::TerminalDevice device;
+    TextScreen screen;
+    ConsoleOutput output(screen, device);
+    FileChannels files;
+    output.attachChannels(files);
+    RedirectedInput input(device);
+    KeyPoll keys(screen, device, input, program);
+    LineEditor editor(screen, output, device, input, program);
+    FieldInput fields(output, editor);
+    MonsterEntry entry(errors, program, screen, output, keys, fields, files);
+
+    ProgramSlots& slots = program.slots();
+    slots.consoleStart = [&] {
+        device.start();
+        screen.adoptStartScreen();
+    };
+    slots.consoleEnd = [&] { screen.restoreStartScreen(); };
+    slots.filesEnd = [&] { files.closeAllChannels(); };
+    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
+    slots.abandonStatement = [&] { output.abandonStatement(); };
+    slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
+    slots.discardTypeAhead = [&] { device.discardTypeAhead(); };
+    slots.waitForKey = [&] {
+        device.present(screen.state());
+        device.nextKey(true);
+    };
+    slots.platformEnd = [&] { device.finish(screen.state()); };
+    return program.startProgram();
+}

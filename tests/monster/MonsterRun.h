@@ -1,0 +1,36 @@
+#pragma once
+// Shared pieces of the whole-program tests: the answers of a run, the texts as the terminal shows
+// them, and starting the program on a pseudo-terminal in a directory of its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/PtyScreen.h"
+#include "support/TempDir.h"
+
+namespace mentry::test {
+
+// Prompts as UTF-8, the way the terminal shows the code page 437 letters.
+inline const std::string kNamePromptUtf8 = "Hirvi\xC3\xB6n nimi:";
+inline const std::string kInflectedPromptUtf8 = "Taivutus (esim. 'Osut \xC3\xB6rkkiin.'):";
+inline const std::string kGlyphPromptUtf8 = "Hirvi\xC3\xB6n merkki:";
+inline const std::string kColourPromptUtf8 = "V\xC3\xA4ri:";
+
+// The answers of worked example 1 as a redirected input file: one line each, the map character as
+// the single byte after the second line end.
+std::string exampleOneAnswers(const std::string& lineEnd);
+
+// Exactly what a redirected run of example 1 writes to standard output.
+std::string exampleOneTranscript();
+
+// The program on an 80 x 25 pseudo-terminal in `dir`.
+std::unique_ptr<PtyScreen> startOnTerminal(const TempDir& dir, PtyOptions options = {});
+
+// Prefix that runs the program as an unprivileged user when the tests run as root (root's access
+// is never refused, so a read-only file would not show the failure).
+std::vector<std::string> asUnprivilegedUser(std::vector<std::string> argv);
+
+// Answers one question on the terminal: waits for the prompt, types the answer and Enter.
+void answer(PtyScreen& screen, const std::string& prompt, const std::string& text);
+
+}  // namespace mentry::test
