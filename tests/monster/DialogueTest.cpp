@@ -93,11 +93,12 @@ TEST(Dialogue, MapKeyIsEchoedAtColumn17AndAFunctionKeyGivesItsScanCode) {
     answer(*screen, "Minimi vahinko:", "0.0000001");
     answer(*screen, "Osumatarkkuus (1-10):", ".5");
     ASSERT_EQ(screen->waitExit(), 0);
-    const std::string expected =
+    static constexpr char kLine[] =
         "\x99rkki,\x94rkkiin,"
         "\x00\x3B"
         ",10.5,1234568,-3,.25,0,1.234568E+07,.0000001,.5\r\n";
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), std::string(expected.data(), 65));
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), std::string(kLine, sizeof kLine - 1));
+    EXPECT_EQ(sizeof kLine - 1, 65u);
 }
 
 TEST(Dialogue, CtrlCEndsWithBreakAndWritesNothing) {
@@ -109,8 +110,13 @@ TEST(Dialogue, CtrlCEndsWithBreakAndWritesNothing) {
     EXPECT_EQ(screen->rowText(1), kNamePromptUtf8 + " Peik*Break*");
     EXPECT_EQ(screen->rowText(2), "Hit any key to return to system");
     EXPECT_FALSE(screen->exited());
-    screen->send("x");
-    EXPECT_EQ(screen->waitExit(), 0);
+    // Keys typed before the prompt is ready are thrown away, so press until the program ends.
+    int exitCode = -1;
+    for (int press = 0; press < 50 && exitCode == -1; ++press) {
+        screen->send("x");
+        exitCode = screen->waitExit(100);
+    }
+    EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(screen->terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
