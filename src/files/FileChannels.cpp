@@ -140,6 +140,10 @@ void FileChannels::closeChannel(const std::vector<int>& channels) {
     }
 }
 
+void FileChannels::finishAllForSignal() noexcept {
+    for (auto& [number, channel] : open_) channel->finish();
+}
+
 void FileChannels::closeAllChannels() {
     ErrorCode firstError = 0;
     while (!open_.empty()) {

@@ -31,6 +31,11 @@ class FileChannels : public ChannelSink {
 
     bool isOpen(int channel) const { return open_.contains(channel); }
 
+    // For a process that a signal ends: every buffer reaches its file and the files are closed,
+    // using system calls only (no allocation), so it may run inside a signal handler. Nothing
+    // else is added to the files.
+    void finishAllForSignal() noexcept;
+
   private:
     using Table = std::map<int, std::unique_ptr<FileChannel>>;
 

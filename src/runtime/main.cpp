@@ -1,4 +1,6 @@
 // The program: one instance of each subsystem, wired into the frame's slots.
+#include <csignal>
+
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -11,6 +13,20 @@
 #include "runtime/Arguments.h"
 #include "runtime/Program.h"
 
+namespace {
+
+// The one object a signal handler must reach: a run that SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends
+// still gets the bytes already buffered for the data file into it, as the orderly end would.
+mentry::FileChannels* channelsForSignals = nullptr;
+
+void finishChannelsOnSignal(int signal) {
+    const bool crashed = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
+                         signal == SIGILL || signal == SIGABRT;
+    if (!crashed && channelsForSignals != nullptr) channelsForSignals->finishAllForSignal();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace mentry;
     if (std::optional<int> answered = answerArguments(argc, argv)) return *answered;
@@ -22,6 +38,8 @@ int main(int argc, char** argv) {
     ConsoleOutput output(screen, device);
     FileChannels files;
     output.attachChannels(files);
+    channelsForSignals = &files;
+    host::TerminalDevice::addFatalSignalHook(finishChannelsOnSignal);
     RedirectedInput input(device);
     KeyPoll keys(screen, device, input, program);
     LineEditor editor(screen, output, device, input, program);
