@@ -1,0 +1,88 @@
+#include "host/GlyphTable.h"
+
+#include <cctype>
+#include <clocale>
+#include <string>
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include "host/Cp437.h"
+
+namespace mentry::host {
+
+namespace {
+
+std::string convert(iconv_t converter, const std::string& utf8) {
+    char in[8];
+    char out[16];
+    utf8.copy(in, sizeof in);
+    char* inPointer = in;
+    std::size_t inLeft = utf8.size();
+    char* outPointer = out;
+    std::size_t outLeft = sizeof out;
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per glyph
+    if (::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1))
+        return {};
+    if (::iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<size_t>(-1))
+        return {};
+    std::string result(out, static_cast<std::size_t>(outPointer - out));
+    // Transliteration may give up with a question mark of its own; keep the caller's fallback.
+    return result == "?" && utf8 != "?" ? std::string{} : result;
+}
+
+}  // namespace
+
+std::string environmentCodeset() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return codeset.empty() ? "ANSI_X3.4-1968" : codeset;
+}
+
+bool isUtf8Codeset(std::string_view codeset) {
+    std::string folded;
+    for (char c : codeset)
+        if (c != '-' && c != '_')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded == "utf8";
+}
+
+GlyphTable utf8Glyphs() {
+    GlyphTable table;
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = encodeUtf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    return table;
+}
+
+GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
+    GlyphTable table = utf8Glyphs();
+    if (isUtf8Codeset(codeset)) return table;
+    const iconv_t failed = reinterpret_cast<iconv_t>(-1);
+    iconv_t exact = ::iconv_open(codeset.c_str(), "UTF-8");
+    iconv_t approximate = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    for (int byte = 0; byte < 256; ++byte) {
+        std::string converted;
+        if (exact != failed) converted = convert(exact, table[byte]);
+        // A byte's glyph must take exactly one cell: an approximation only when it is one byte.
+        if (converted.empty() && approximate != failed) {
+            converted = convert(approximate, table[byte]);
+            if (converted.size() != 1) converted.clear();
+        }
+        bool ascii = byte >= 0x20 && byte < 0x7F;
+        if (converted.empty())
+            converted = std::string(1, ascii ? static_cast<char>(byte) : fallback);
+        table[byte] = converted;
+    }
+    if (exact != failed) ::iconv_close(exact);
+    if (approximate != failed) ::iconv_close(approximate);
+    return table;
+}
+
+GlyphTable environmentGlyphs() {
+    return glyphsForCodeset(environmentCodeset());
+}
+
+}  // namespace mentry::host

@@ -1,0 +1,22 @@
+#pragma once
+// The terminal bytes that show each code page 437 byte: its glyph in UTF-8, or converted to the
+// character set of a locale that is not UTF-8.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace mentry::host {
+
+using GlyphTable = std::array<std::string, 256>;
+
+// The character set that the locale of the environment (LC_ALL, LC_CTYPE, LANG) names.
+std::string environmentCodeset();
+bool isUtf8Codeset(std::string_view codeset);
+
+GlyphTable utf8Glyphs();
+// Each glyph converted to `codeset`; a glyph the character set lacks shows as `fallback`.
+GlyphTable glyphsForCodeset(const std::string& codeset, char fallback = '?');
+// The table for the environment's locale.
+GlyphTable environmentGlyphs();
+
+}  // namespace mentry::host

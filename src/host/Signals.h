@@ -1,0 +1,37 @@
+#pragma once
+// The signals of a run on a terminal. Whatever ends the process gives the terminal back first
+// (the process exit list); a stop gives it back and a continue takes it again; a break (SIGINT)
+// becomes a byte on a pipe that the keyboard watches; a resize is noted for the next present.
+#include <csignal>
+
+namespace mentry::host {
+
+class Signals {
+  public:
+    // Work done by a dying process after the terminal is given back and before it dies by the
+    // signal, e.g. writing out a file buffer. Must be async-signal-safe.
+    using FatalHook = void (*)(int signal);
+    static constexpr int kMaxFatalHooks = 8;
+
+    // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
+    // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
+    // foreground the continue handler checks (-1: none). False when a pipe cannot be made.
+    static bool install(bool breakKeys, int terminalFd);
+
+    static bool addFatalHook(FatalHook hook);
+
+    // Read end of the pipe that gets one byte per SIGINT (-1 before `install`).
+    static int breakReadFd();
+    // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
+    static int wakeReadFd();
+    static void drainWake();
+
+    // Whether a resize, or a continue after a stop, came since the last call.
+    static bool takeResize();
+    static bool takeResume();
+
+    // Whether this process is in the terminal's foreground (true when there is no terminal).
+    static bool inForeground();
+};
+
+}  // namespace mentry::host

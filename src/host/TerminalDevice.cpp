@@ -1,0 +1,186 @@
+#include "host/TerminalDevice.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace mentry::host {
+
+namespace {
+
+constexpr int kInputFd = 0;
+constexpr int kOutputFd = 1;
+constexpr std::size_t kOutputBufferLimit = 8192;
+constexpr std::size_t kInputChunk = 4096;
+// While waiting for a key, how often the keyboard is asked again, so that a lone Esc whose
+// sequence timeout ran out is delivered.
+constexpr int kKeyWaitSliceMs = 100;
+
+TerminalSize terminalSize(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice()
+    : inputTerminal_(::isatty(kInputFd) == 1),
+      outputTerminal_(::isatty(kOutputFd) == 1),
+      renderer_(colourFormFor(std::getenv("COLORTERM")), environmentGlyphs(),
+                outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
+
+TerminalDevice::~TerminalDevice() {
+    if (!started_ || finished_) return;
+    // The model may be gone already; the exit list's farewell still puts the cursor below the
+    // output that the last present showed.
+    flush();
+    session_.giveBack();
+}
+
+void TerminalDevice::start() {
+    if (started_) return;
+    started_ = true;
+    int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ ? kOutputFd : -1;
+    Signals::install(inputTerminal_, terminalFd);
+    if (inputTerminal_ && session_.takeKeyboard(kInputFd))
+        keyboard_ =
+            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd());
+    if (outputTerminal_) session_.takeScreen(kOutputFd);
+}
+
+void TerminalDevice::finish(const ScreenState& screen) {
+    if (finished_) return;
+    present(screen);
+    if (outputTerminal_) output_ += renderer_.farewell(screen);
+    flush();
+    session_.setFarewell({});
+    session_.giveBack();
+    finished_ = true;
+}
+
+void TerminalDevice::present(const ScreenState& screen) {
+    lastScreen_ = &screen;
+    if (outputTerminal_) {
+        followSignals();
+        output_ += renderer_.render(screen);
+        session_.setFarewell(renderer_.farewell(screen));
+    }
+    flush();
+}
+
+// A stop and continue, or a resize, since the last present: the whole screen is painted again.
+void TerminalDevice::followSignals() {
+    bool resumed = Signals::takeResume();
+    bool retaken = session_.retakeIfGivenBack();
+    if (resumed || retaken) renderer_.invalidate();
+    if (Signals::takeResize()) renderer_.resize(terminalSize(kOutputFd));
+}
+
+void TerminalDevice::bell() {
+    // In the same stream as the screen's bytes, so it sounds in order with them.
+    output_ += '\a';
+    if (!outputTerminal_ && output_.size() >= kOutputBufferLimit) flush();
+}
+
+void TerminalDevice::writeOutput(std::string_view bytes) {
+    if (outputTerminal_ && lastScreen_ != nullptr) {
+        followSignals();
+        output_ += renderer_.directText(*lastScreen_, bytes);
+    } else {
+        output_ += bytes;
+    }
+    if (output_.size() >= kOutputBufferLimit) flush();
+}
+
+std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
+    if (!keyboard_) return std::nullopt;
+    flush();
+    if (!wait) return keyboard_->next(false);
+    return waitForKey();
+}
+
+// Waits on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
+// repaints the screen while no key comes.
+std::optional<KeyPress> TerminalDevice::waitForKey() {
+    for (;;) {
+        if (keyboard_->waiting()) {
+            if (auto key = keyboard_->next(true)) return key;
+        }
+        pollfd watched[3] = {{kInputFd, POLLIN, 0},
+                             {Signals::breakReadFd(), POLLIN, 0},
+                             {Signals::wakeReadFd(), POLLIN, 0}};
+        int ready = ::poll(watched, 3, kKeyWaitSliceMs);
+        if (ready < 0 && errno != EINTR) return keyboard_->next(true);
+        if (watched[2].revents != 0) {
+            Signals::drainWake();
+            if (lastScreen_ != nullptr) present(*lastScreen_);
+        }
+        if (watched[0].revents != 0 || watched[1].revents != 0) {
+            if (auto key = keyboard_->next(true)) return key;
+        }
+    }
+}
+
+bool TerminalDevice::keyWaiting() {
+    return keyboard_ && keyboard_->waiting();
+}
+
+void TerminalDevice::discardTypeAhead() {
+    if (keyboard_) keyboard_->discard();
+}
+
+std::optional<std::uint8_t> TerminalDevice::readInputByte() {
+    // What was written so far appears before the program waits for its input.
+    flush();
+    if (inputRead_ == input_.size() && !fillInput(true)) return std::nullopt;
+    return static_cast<std::uint8_t>(input_[inputRead_++]);
+}
+
+bool TerminalDevice::inputByteWaiting() {
+    return inputRead_ < input_.size() || fillInput(false);
+}
+
+// Reads the next chunk of redirected input; without `wait` only when it is there already.
+bool TerminalDevice::fillInput(bool wait) {
+    if (inputEnded_) return false;
+    if (!wait) {
+        pollfd watched{kInputFd, POLLIN, 0};
+        if (::poll(&watched, 1, 0) <= 0) return false;
+    }
+    char chunk[kInputChunk];
+    ssize_t got;
+    do {
+        got = ::read(kInputFd, chunk, sizeof chunk);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        inputEnded_ = true;  // a read error ends the input like its end does
+        return false;
+    }
+    input_.assign(chunk, static_cast<std::size_t>(got));
+    inputRead_ = 0;
+    return true;
+}
+
+void TerminalDevice::flush() {
+    std::size_t done = 0;
+    while (done < output_.size()) {
+        ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd watched{kOutputFd, POLLOUT, 0};
+            ::poll(&watched, 1, -1);
+        } else {
+            break;  // the output is gone or full: what cannot be written is dropped
+        }
+    }
+    output_.clear();
+}
+
+}  // namespace mentry::host

@@ -1,0 +1,73 @@
+#pragma once
+// The console device of the program: the terminal on standard input and output, or the plain
+// streams when they are redirected. Construction only looks (which streams are terminals, the
+// terminal size, COLORTERM and the locale); `start` takes the terminal, `finish` gives it back.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/ConsoleDevice.h"
+#include "host/Signals.h"
+#include "host/TerminalKeyboard.h"
+#include "host/TerminalRenderer.h"
+#include "host/TerminalSession.h"
+
+namespace mentry::host {
+
+class TerminalDevice : public ConsoleDevice {
+  public:
+    TerminalDevice();
+    ~TerminalDevice() override;  // gives the terminal back when `finish` did not run
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Installs the signal handlers, switches the keyboard to raw mode and the screen to the
+    // run's modes (autowrap off, cursor hidden). Draws nothing: the first present paints.
+    void start();
+    // The last present, then the terminal given back with the cursor at column 1 below the last
+    // output. Standard output is flushed in either case.
+    void finish(const ScreenState& screen);
+
+    // Async-signal-safe work for a process that a signal ends, run after the terminal is given
+    // back and before the process dies by that signal.
+    static bool addFatalSignalHook(Signals::FatalHook hook) { return Signals::addFatalHook(hook); }
+
+    bool inputIsKeyboard() override { return inputTerminal_; }
+    bool outputIsScreen() override { return outputTerminal_; }
+
+    std::optional<KeyPress> nextKey(bool wait) override;
+    bool keyWaiting() override;
+    void discardTypeAhead() override;
+
+    std::optional<std::uint8_t> readInputByte() override;
+    bool inputByteWaiting() override;
+
+    void present(const ScreenState& screen) override;
+    void bell() override;
+    // On a redirected output the bytes as they are; on the terminal the run-time texts, at the
+    // cursor in the terminal's own colours.
+    void writeOutput(std::string_view bytes) override;
+
+  private:
+    std::optional<KeyPress> waitForKey();
+    void followSignals();
+    bool fillInput(bool wait);
+    void flush();
+
+    bool inputTerminal_;
+    bool outputTerminal_;
+    bool started_ = false;
+    bool finished_ = false;
+    TerminalSession session_;
+    TerminalRenderer renderer_;
+    std::unique_ptr<TerminalKeyboard> keyboard_;
+    const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
+    std::string output_;
+    std::string input_;
+    std::size_t inputRead_ = 0;
+    bool inputEnded_ = false;
+};
+
+}  // namespace mentry::host

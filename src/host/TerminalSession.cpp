@@ -1,0 +1,66 @@
+#include "host/TerminalSession.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "host/ExitList.h"
+#include "host/Signals.h"
+
+namespace mentry::host {
+
+termios rawSettings(const termios& original) {
+    termios raw = original;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+bool TerminalSession::takeKeyboard(int fd) {
+    termios original{};
+    if (::tcgetattr(fd, &original) != 0) return false;
+    cc_t erase = original.c_cc[VERASE];
+    if (erase != _POSIX_VDISABLE && erase != 0) erase_ = static_cast<std::uint8_t>(erase);
+    if (!ExitList::process().enterTermios(fd, rawSettings(original))) return false;
+    active_ = true;
+    return true;
+}
+
+bool TerminalSession::takeScreen(int fd) {
+    ExitList& list = ExitList::process();
+    // The sequences that the run changes, each with the one that puts it back.
+    bool ok = list.enterBytes(fd, "\x1b[?7l", "\x1b[?7h") &&
+              list.enterBytes(fd, "\x1b[?25l", "\x1b[?25h") &&
+              list.enterBytes(fd, "", "\x1b[0 q") && list.enterBytes(fd, "", "\x1b[0m");
+    screenFd_ = fd;
+    active_ = true;
+    return ok;
+}
+
+bool TerminalSession::retakeIfGivenBack() {
+    ExitList& list = ExitList::process();
+    if (!active_ || list.taken() || !Signals::inForeground()) return false;
+    list.reenter();
+    return list.taken();
+}
+
+void TerminalSession::setFarewell(std::string_view bytes) {
+    if (screenFd_ < 0) return;
+    // A signal may cut a sequence of the screen's bytes short: CAN ends it, so that the
+    // farewell is read as it is.
+    std::string farewell = bytes.empty() ? std::string{} : "\x18" + std::string(bytes);
+    ExitList::process().setFarewell(screenFd_, farewell);
+}
+
+void TerminalSession::giveBack() {
+    ExitList::process().release();
+    active_ = false;
+}
+
+}  // namespace mentry::host

@@ -1,0 +1,44 @@
+#pragma once
+// The settings a run makes on its terminal, each registered with its inverse on the process exit
+// list: raw mode on the keyboard side; autowrap off, a hidden cursor and, on the way out, the
+// cursor's own shape and plain attributes on the screen side.
+#include <cstdint>
+#include <string_view>
+
+#include <termios.h>
+
+namespace mentry::host {
+
+// No echo, no line editing, no signal keys, no flow control, no CR-to-LF translation and no
+// output processing (the renderer writes CR LF itself); reads return every byte at once.
+termios rawSettings(const termios& original);
+
+class TerminalSession {
+  public:
+    // Raw mode on `fd`; remembers the terminal's erase character. False when `fd` is no terminal.
+    bool takeKeyboard(int fd);
+    // Screen modes on `fd`.
+    bool takeScreen(int fd);
+
+    // The erase character the user's terminal settings name (0x7F when unknown).
+    std::uint8_t erase() const { return erase_; }
+
+    // After a continue found the job in the background: takes the terminal again once it is in
+    // the foreground. True when the terminal was taken again just now.
+    bool retakeIfGivenBack();
+
+    // What the cursor move below the last output is, should the run end by a signal.
+    void setFarewell(std::string_view bytes);
+
+    // Gives everything back for good, newest setting first.
+    void giveBack();
+
+    bool active() const { return active_; }
+
+  private:
+    int screenFd_ = -1;
+    std::uint8_t erase_ = 0x7F;
+    bool active_ = false;
+};
+
+}  // namespace mentry::host

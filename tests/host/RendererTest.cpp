@@ -1,0 +1,289 @@
+// The renderer's bytes fed into a libvterm screen: the terminal must show the model, and only
+// the difference is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "host/Cp437.h"
+#include "host/TerminalRenderer.h"
+#include "host/VtermView.h"
+
+namespace mentry::host {
+namespace {
+
+using test::VtermView;
+
+int expectedIndex(int pcColour) {
+    return (pcColour >= 8 ? 8 : 0) + ansiColour(pcColour);
+}
+
+// Every model cell that the terminal has room for shows its glyph, colours and blink.
+void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size) {
+    for (int row = 1; row <= std::min(model.rows, size.rows); ++row) {
+        for (int column = 1; column <= std::min(model.columns, size.columns); ++column) {
+            const Cell& cell = model.cell(row, column);
+            VTermScreenCell shown = view.cell(row, column);
+            SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+            char32_t glyph = cp437ToUnicode(cell.character);
+            ASSERT_EQ(view.character(row, column), glyph == 0 ? U' ' : glyph);
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
+            ASSERT_EQ(shown.fg.indexed.idx, expectedIndex(cell.attribute & 0x0F));
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.bg));
+            ASSERT_EQ(shown.bg.indexed.idx, expectedIndex((cell.attribute >> 4) & 0x07));
+            ASSERT_EQ(shown.attrs.blink != 0, (cell.attribute & 0x80) != 0);
+        }
+    }
+}
+
+// Nothing was drawn where the renderer's terminal has no room (the view is larger than it).
+void expectNothingBeyond(const VtermView& view, TerminalSize size) {
+    for (int row = 1; row <= view.rows(); ++row) {
+        for (int column = 1; column <= view.columns(); ++column) {
+            if (row <= size.rows && column <= size.columns) continue;
+            VTermScreenCell shown = view.cell(row, column);
+            ASSERT_EQ(shown.chars[0], 0u) << "row " << row << " column " << column;
+            ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&shown.bg))
+                << "row " << row << " column " << column;
+        }
+    }
+}
+
+// The console's scroll of the text window, as the model does it.
+void scrollModelWindow(ScreenState& model, std::uint8_t attribute) {
+    for (int row = model.windowTop; row < model.windowBottom; ++row)
+        for (int column = 1; column <= model.columns; ++column)
+            model.cell(row, column) = model.cell(row + 1, column);
+    for (int column = 1; column <= model.columns; ++column)
+        model.cell(model.windowBottom, column) = Cell{0x20, attribute};
+    ++model.windowScrolls;
+}
+
+void writeText(ScreenState& model, int row, int column, const std::string& text,
+               std::uint8_t attribute) {
+    for (char c : text)
+        model.cell(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+}
+
+void fillRows(ScreenState& model) {
+    for (int row = 1; row <= model.rows; ++row)
+        writeText(model, row, 1, "Row " + std::to_string(row) + std::string(70, 'x'),
+                  static_cast<std::uint8_t>(row % 16));
+}
+
+class RendererTest : public ::testing::Test {
+  protected:
+    explicit RendererTest(TerminalSize size = {}, TerminalSize viewSize = {})
+        : size_(size),
+          view_(viewSize.rows, viewSize.columns),
+          renderer_(ColourForm::Ansi16, utf8Glyphs(), size) {}
+
+    std::string present() {
+        std::string bytes = renderer_.render(model_);
+        view_.feed(bytes);
+        return bytes;
+    }
+
+    TerminalSize size_;
+    VtermView view_;
+    TerminalRenderer renderer_;
+    ScreenState model_;
+};
+
+TEST_F(RendererTest, FirstPresentClearsAndPaintsEveryCell) {
+    fillRows(model_);
+    model_.cell(25, 1) = Cell{'1', 0x07};
+    std::string bytes = present();
+    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, NothingChangedWritesNothing) {
+    present();
+    EXPECT_EQ(present(), "");
+}
+
+TEST_F(RendererTest, ChangedCellIsPositionedColouredAndWritten) {
+    present();
+    model_.cell(3, 5) = Cell{'X', 0x1E};
+    EXPECT_EQ(present(), "\x1b[3;5H\x1b[93;44mX");
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
+    present();
+    writeText(model_, 10, 1, "Nimi: ", 0x0F);  // the prompt, drawn before the editor waits
+    model_.cursor = ConsoleCursor{10, 7, true, CursorShape::Underline};
+    present();
+    for (std::uint8_t typed : {std::uint8_t{'P'}, std::uint8_t{0x94}, std::uint8_t{0xDB}}) {
+        model_.cell(10, model_.cursor.column) = Cell{typed, 0x0F};
+        ++model_.cursor.column;
+        std::string bytes = present();
+        EXPECT_LE(bytes.size(), 4u) << "byte " << int(typed);
+        EXPECT_EQ(bytes, encodeUtf8(cp437ToUnicode(typed)));
+    }
+    expectShows(view_, model_, size_);
+    EXPECT_EQ(view_.cursor().row, 9);
+    EXPECT_EQ(view_.cursor().col, 9);
+}
+
+TEST_F(RendererTest, WindowScrollUsesTheScrollRegionAndDrawsOnlyTheNewRow) {
+    fillRows(model_);
+    present();
+    scrollModelWindow(model_, 0x07);
+    writeText(model_, 24, 1, "new", 0x0C);
+    std::string bytes = present();
+    EXPECT_NE(bytes.find("\x1b[1;24r"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[r"), std::string::npos);
+    EXPECT_LT(bytes.size(), 200u);  // one row, not 24
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, SeveralScrollsBetweenPresentsScrollByTheirCount) {
+    fillRows(model_);
+    present();
+    for (int i = 0; i < 3; ++i)
+        scrollModelWindow(model_, 0x17);
+    present();
+    expectShows(view_, model_, size_);
+    for (int i = 0; i < 30; ++i)
+        scrollModelWindow(model_, 0x20);  // more than the window holds
+    present();
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, ResizeRepaintsTheWholeScreen) {
+    fillRows(model_);
+    present();
+    view_.feed("\x1b[2J");  // what a terminal may lose on a resize
+    renderer_.resize(size_);
+    std::string bytes = present();
+    EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, CursorFollowsVisibilityAndShape) {
+    model_.cursor = ConsoleCursor{5, 10, true, CursorShape::Underline};
+    EXPECT_NE(present().find("\x1b[4 q\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(view_.cursor().row, 4);
+    EXPECT_EQ(view_.cursor().col, 9);
+    model_.cursor.shape = CursorShape::LowerHalf;
+    EXPECT_EQ(present(), "\x1b[2 q");
+    model_.cursor.visible = false;
+    EXPECT_EQ(present(), "\x1b[?25l");
+}
+
+TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
+    model_.cursor = ConsoleCursor{3, 81, true, CursorShape::Underline};
+    present();
+    EXPECT_EQ(view_.cursor().row, 2);
+    EXPECT_EQ(view_.cursor().col, 79);
+}
+
+TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
+    std::mt19937 random(12345);
+    present();
+    for (int step = 0; step < 300; ++step) {
+        int edits = static_cast<int>(random() % 40);
+        for (int i = 0; i < edits; ++i) {
+            int row = 1 + static_cast<int>(random() % 25);
+            int column = 1 + static_cast<int>(random() % 80);
+            model_.cell(row, column) = Cell{static_cast<std::uint8_t>(random() % 256),
+                                            static_cast<std::uint8_t>(random() % 256)};
+        }
+        if (random() % 5 == 0) scrollModelWindow(model_, static_cast<std::uint8_t>(random()));
+        model_.cursor =
+            ConsoleCursor{1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 81),
+                          random() % 2 == 0, CursorShape::Underline};
+        present();
+        ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_)) << "step " << step;
+    }
+}
+
+TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
+    model_.cursor = ConsoleCursor{5, 1, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H");
+    model_.cursor = ConsoleCursor{5, 12, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    model_.cursor = ConsoleCursor{25, 3, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
+}
+
+TEST_F(RendererTest, DirectTextStaysUntilTheModelWritesOverIt) {
+    writeText(model_, 2, 1, "Nimi: abc", 0x0F);
+    model_.cursor = ConsoleCursor{2, 10, false, CursorShape::Underline};
+    present();
+    view_.feed(renderer_.directText(model_, "*Break*"));
+    EXPECT_EQ(view_.character(2, 10), U'*');
+    VTermScreenCell plain = view_.cell(2, 10);
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&plain.fg));
+    EXPECT_EQ(present(), "");
+    model_.cell(2, 10) = Cell{'Z', 0x07};
+    present();
+    EXPECT_EQ(view_.character(2, 10), U'Z');
+    EXPECT_EQ(view_.character(2, 11), U'B');
+}
+
+TEST_F(RendererTest, DirectLineEndOnTheLastWindowRowScrollsTheWindowOnly) {
+    fillRows(model_);
+    model_.cursor = ConsoleCursor{24, 1, false, CursorShape::Underline};
+    present();
+    view_.feed(renderer_.directText(model_, "first\r\nHit"));
+    EXPECT_EQ(view_.character(23, 1), U'f');
+    EXPECT_EQ(view_.character(24, 1), U'H');
+    EXPECT_EQ(view_.character(25, 1), U'R');  // the last row does not move
+    EXPECT_EQ(present(), "");
+}
+
+class SmallTerminalTest : public RendererTest {
+  protected:
+    SmallTerminalTest() : RendererTest(TerminalSize{20, 70}, TerminalSize{30, 100}) {}
+};
+
+TEST_F(SmallTerminalTest, ShowsWhatFitsAndDrawsNothingOutside) {
+    fillRows(model_);
+    model_.cursor = ConsoleCursor{22, 5, true, CursorShape::Underline};  // below the terminal
+    std::string bytes = present();
+    expectShows(view_, model_, size_);
+    expectNothingBeyond(view_, size_);
+    EXPECT_EQ(bytes.find("\x1b[?25h"), std::string::npos);
+    for (int i = 0; i < 2; ++i)
+        scrollModelWindow(model_, 0x70);
+    writeText(model_, 24, 60, "0123456789ABCDEFGHIJ", 0x1F);
+    present();
+    expectShows(view_, model_, size_);
+    expectNothingBeyond(view_, size_);
+    model_.cursor = ConsoleCursor{5, 70, true, CursorShape::Underline};
+    EXPECT_NE(present().find("\x1b[?25h"), std::string::npos);
+    model_.cursor = ConsoleCursor{5, 75, true, CursorShape::Underline};  // right of the terminal
+    EXPECT_EQ(present(), "\x1b[?25l");
+}
+
+TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
+    model_.cursor = ConsoleCursor{20, 4, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[20;1H\r\n");
+}
+
+TEST(RendererColours, TrueColourGivesThePaletteColours) {
+    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    VtermView view(25, 80);
+    ScreenState model;
+    model.cell(1, 1) = Cell{'A', 0x84};
+    model.cell(1, 2) = Cell{'B', 0x16};
+    view.feed(renderer.render(model));
+    VTermScreenCell red = view.cell(1, 1);
+    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&red.fg));
+    EXPECT_EQ(red.fg.rgb.red, 170);
+    EXPECT_EQ(red.fg.rgb.green, 0);
+    EXPECT_TRUE(red.attrs.blink);
+    VTermScreenCell brown = view.cell(1, 2);
+    EXPECT_EQ(brown.fg.rgb.red, 170);
+    EXPECT_EQ(brown.fg.rgb.green, 85);
+    EXPECT_EQ(brown.fg.rgb.blue, 0);
+    EXPECT_EQ(brown.bg.rgb.blue, 170);
+    EXPECT_FALSE(brown.attrs.blink);
+}
+
+}  // namespace
+}  // namespace mentry::host
