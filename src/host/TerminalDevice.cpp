@@ -1,5 +1,7 @@
 #include "host/TerminalDevice.h"
 
+#include <csignal>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -110,6 +112,9 @@ std::optional<KeyPress> TerminalDevice::waitForKey() {
         if (keyboard_->waiting()) {
             if (auto key = keyboard_->next(true)) return key;
         }
+        // A terminal that hung up sends no more keys: end the way a hang-up signal ends the
+        // run (terminal state undone, the data file's buffer written out) instead of spinning.
+        if (keyboard_->hungUp()) ::raise(SIGHUP);
         pollfd watched[3] = {{kInputFd, POLLIN, 0},
                              {Signals::breakReadFd(), POLLIN, 0},
                              {Signals::wakeReadFd(), POLLIN, 0}};
