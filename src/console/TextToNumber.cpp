@@ -17,7 +17,9 @@ void skipLeadingBlanks(ByteCursor& cursor) {
     }
 }
 
-bool isTypeSuffix(int byte) { return byte == '%' || byte == '&' || byte == '!' || byte == '#'; }
+bool isTypeSuffix(int byte) {
+    return byte == '%' || byte == '&' || byte == '!' || byte == '#';
+}
 
 bool fitsShortInteger(std::int32_t value) {
     return value >= std::numeric_limits<std::int16_t>::min() &&
@@ -44,7 +46,9 @@ float toSingle(const NumberScan& scan) {
     // 2^128 - 2^103, half a unit above the largest single: from here rounding gives infinity.
     constexpr double kSingleOverflow = 0x1.ffffffp127;
     if (scan.overflow || std::fabs(scan.value) >= kSingleOverflow) raiseError(errc::Overflow);
-    return static_cast<float>(scan.value);
+    // A negative value too small for a single gives +0, as every zero result does.
+    const float single = static_cast<float>(scan.value);
+    return single == 0.0f ? 0.0f : single;
 }
 
 double toDouble(const NumberScan& scan) {

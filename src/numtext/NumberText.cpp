@@ -24,9 +24,9 @@ struct DecimalDigits {
 
 DecimalDigits exactLeadingDigits(float magnitude) {
     std::array<char, kExactDigits + 16> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      static_cast<double>(magnitude),
-                                      std::chars_format::scientific, kExactDigits);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(magnitude),
+                      std::chars_format::scientific, kExactDigits);
     // The text reads d.ddd...e[+-]xx.
     const std::string_view text(buffer.data(), result.ptr);
     const std::size_t exponentAt = text.find('e');
@@ -62,7 +62,9 @@ void removeTrailingZeros(DecimalDigits& number) {
 std::string fixedBody(const std::string& digits, int pointAt) {
     const int count = static_cast<int>(digits.size());
     if (pointAt <= 0) return "." + std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
-    if (pointAt >= count) return digits + std::string(static_cast<std::size_t>(pointAt - count), '0');
+    if (pointAt >= count) {
+        return digits + std::string(static_cast<std::size_t>(pointAt - count), '0');
+    }
     const auto split = static_cast<std::size_t>(pointAt);
     return digits.substr(0, split) + "." + digits.substr(split);
 }

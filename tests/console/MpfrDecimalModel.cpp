@@ -1,0 +1,97 @@
+#include "console/MpfrDecimalModel.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace mentry {
+
+namespace {
+
+constexpr mpfr_prec_t kExtendedBits = 64;
+
+class Mpfr {
+  public:
+    explicit Mpfr(mpfr_prec_t bits) { mpfr_init2(value_, bits); }
+    ~Mpfr() { mpfr_clear(value_); }
+    Mpfr(const Mpfr&) = delete;
+    Mpfr& operator=(const Mpfr&) = delete;
+    mpfr_ptr get() { return value_; }
+
+  private:
+    mpfr_t value_;
+};
+
+constexpr int kLargestFactor = 7 * 64;
+
+long double factor(int exponent) {
+    static const auto table = [] {
+        std::array<long double, 2 * kLargestFactor + 1> powers{};
+        for (int i = -kLargestFactor; i <= kLargestFactor; ++i) {
+            powers[static_cast<std::size_t>(i + kLargestFactor)] = mpfrNearestPowerOfTen(i);
+        }
+        return powers;
+    }();
+    return table[static_cast<std::size_t>(exponent + kLargestFactor)];
+}
+
+void multiplyStepwise(mpfr_ptr product, int k) {
+    int magnitude = std::abs(k);
+    int weight = 1;
+    Mpfr step(kExtendedBits);
+    for (int position = 0; position < 3; ++position) {
+        const int digit = magnitude % 8;
+        magnitude /= 8;
+        if (digit != 0) {
+            mpfr_set_ld(step.get(), factor((k < 0 ? -digit : digit) * weight), MPFR_RNDN);
+            mpfr_mul(product, product, step.get(), MPFR_RNDN);
+        }
+        weight *= 8;
+    }
+}
+
+}  // namespace
+
+long double mpfrNearestPowerOfTen(int exponent) {
+    Mpfr power(kExtendedBits);
+    Mpfr ten(kExtendedBits);
+    mpfr_set_ui(ten.get(), 10, MPFR_RNDN);
+    mpfr_pow_si(power.get(), ten.get(), exponent, MPFR_RNDN);
+    return mpfr_get_ld(power.get(), MPFR_RNDN);
+}
+
+ModelConversion modelConversion(const DecimalParts& parts) {
+    ModelConversion model;
+    const std::size_t firstSignificant = parts.digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos) {
+        model.single = 0.0f;
+        return model;
+    }
+    std::string significant = parts.digits.substr(firstSignificant, 18);
+    significant.resize(18, '0');
+    model.mantissa = std::stoull(significant);
+    const int beforePoint = parts.digitsBeforePoint - static_cast<int>(firstSignificant);
+    model.k = std::clamp(parts.exponent + beforePoint - 18, -346, 314);
+
+    Mpfr product(kExtendedBits);
+    mpfr_set_uj(product.get(), model.mantissa, MPFR_RNDN);
+    multiplyStepwise(product.get(), model.k);
+    model.extended = mpfr_get_ld(product.get(), MPFR_RNDN);
+    if (mpfr_cmp_d(product.get(), std::numeric_limits<double>::max()) >= 0) {
+        model.overflow = true;
+        return model;
+    }
+    // Both conversions round once, to nearest, with the reduced precision of denormals.
+    const double magnitude = mpfr_get_d(product.get(), MPFR_RNDN);
+    Mpfr asDouble(53);
+    mpfr_set_d(asDouble.get(), magnitude, MPFR_RNDN);
+    const float single = mpfr_get_flt(asDouble.get(), MPFR_RNDN);
+    model.value = parts.negative && magnitude != 0.0 ? -magnitude : magnitude;
+    if (std::isfinite(single)) model.single = parts.negative && single != 0.0f ? -single : single;
+    return model;
+}
+
+}  // namespace mentry
