@@ -58,12 +58,17 @@ TEST_F(RefusedAccessTest, ADirectoryThatCannotBeEnteredIsRefused) {
 }
 
 TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' type checks open a pipe of their own on every check, which no descriptor
+    // is left for here; the plain build runs this case.
+    GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
+#endif
     const int code = testing::exitCodeOfChild([] {
+        FileChannels channels;
         const int lowestFree = ::dup(0);
         ::close(lowestFree);
         const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 250;
-        FileChannels channels;
         return int(raisedBy([&] { channels.openAppend("MONSTERS.DAT", 1); }).value_or(0));
     });
     EXPECT_EQ(code, errc::PathFileAccessError);
