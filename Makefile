@@ -5,7 +5,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-normal test-asan format clean install fuzz bench
+.PHONY: all deps build run test test-normal test-asan format clean install fuzz bench screenshots
 
 all: build
 
@@ -49,8 +49,17 @@ test: test-normal test-asan
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
+screenshots: deps
+	tools/screenshots/make-screenshots.sh
+
 format:
 	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# Whole-process figures of the real program, side by side with reference processes; reports only.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-bench -j $(JOBS) --target monster-entry monster-bench
+	./build-bench/tests/bench/monster-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
