@@ -46,6 +46,34 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 
 test: test-normal test-asan
 
+# Fuzzing with libFuzzer under ASan and UBSan: each target runs FUZZ_SECONDS on a scratch copy of
+# its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
+# land in $(FUZZ_BUILD)/artifacts/.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor
+
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMENTRY_FUZZ=ON -DMENTRY_TESTS=OFF
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ_BUILD)/corpus/$$t; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  cp tests/fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
+	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
+	  echo "== $$t: $(FUZZ_SECONDS) s, log in $(FUZZ_BUILD)/$$t.log"; \
+	  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	     ./$(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	     -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $$dict \
+	     $(FUZZ_BUILD)/corpus/$$t >$(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss)' $(FUZZ_BUILD)/$$t.log; \
+	  else \
+	    tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t failed"; exit 1; \
+	  fi; \
+	done
+
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 

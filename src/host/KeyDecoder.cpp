@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kNullScanCode = 0x03;
 
 std::uint8_t byteAt(std::string_view bytes, std::size_t index) {

@@ -2,7 +2,6 @@
 // Raising an error: the failing operation throws, the statement in progress is abandoned, and the
 // run-time (only the run-time) decides where control goes next.
 #include <cstdint>
-#include <source_location>
 
 #include "runtime/ErrorCodes.h"
 
@@ -20,11 +19,13 @@ struct RaisedError {
     FailingPlace place;
 };
 
-FailingPlace placeOf(const std::source_location& where);
+FailingPlace placeOf(const char* fileName, unsigned line);
 
-[[noreturn]] inline void raiseError(ErrorCode code,
-                                    std::source_location where = std::source_location::current()) {
-    throw RaisedError{code, placeOf(where)};
+// The calling place comes from the call-site builtins rather than std::source_location, which
+// not every compiler and standard library pairing we build with provides.
+[[noreturn]] inline void raiseError(ErrorCode code, const char* fileName = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+    throw RaisedError{code, placeOf(fileName, line)};
 }
 
 }  // namespace mentry

@@ -6,14 +6,14 @@
 
 namespace mentry {
 
-FailingPlace placeOf(const std::source_location& where) {
+FailingPlace placeOf(const char* fileName, unsigned line) {
     // A stable pair for each raising call: a hash of its file as the segment, its line as the
     // offset, so the same failure always shows the same address.
     std::uint16_t hash = 0x1D0F;
-    for (const char* p = where.file_name(); *p != '\0'; ++p) {
+    for (const char* p = fileName; *p != '\0'; ++p) {
         hash = static_cast<std::uint16_t>(hash * 31 + static_cast<unsigned char>(*p));
     }
-    return FailingPlace{hash, static_cast<std::uint16_t>(where.line())};
+    return FailingPlace{hash, static_cast<std::uint16_t>(line)};
 }
 
 void RunTimeErrors::setErrorHandler(Handler handler) {

@@ -1,0 +1,126 @@
+// Any answer line against any field list: the split either hands back one value of the right
+// kind per field or nothing, and a failed conversion names only its own errors.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "console/FieldInput.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace mentry::fuzz {
+namespace {
+
+constexpr FieldKind kKinds[] = {FieldKind::ShortInteger, FieldKind::Text, FieldKind::Single,
+                                FieldKind::Double, FieldKind::LongInteger};
+constexpr std::size_t kMostFields = 6;
+
+// The variant alternative that holds a value of `kind`.
+std::size_t alternativeOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::ShortInteger:
+            return 0;
+        case FieldKind::Text:
+            return 1;
+        case FieldKind::Single:
+            return 2;
+        case FieldKind::Double:
+            return 3;
+        case FieldKind::LongInteger:
+            return 4;
+    }
+    return 99;
+}
+
+// The first byte gives the number of fields, one byte each then gives a field's kind, and the
+// rest is the answer line.
+FieldList fieldListFrom(std::string_view& input) {
+    FieldList list{1, 1, {}};
+    if (input.empty()) return list;
+    const std::size_t count = 1 + static_cast<std::uint8_t>(input[0]) % kMostFields;
+    input.remove_prefix(1);
+    for (std::size_t i = 0; i < count && !input.empty(); ++i) {
+        list.kinds.push_back(kKinds[static_cast<std::uint8_t>(input[0]) % std::size(kKinds)]);
+        input.remove_prefix(1);
+    }
+    list.size = static_cast<std::uint16_t>(1 + list.kinds.size());
+    return list;
+}
+
+void checkValues(const std::string& line, const FieldList& list, const FieldsResult& result) {
+    FUZZ_CHECK(result.values.size() == list.kinds.size());
+    for (std::size_t i = 0; i < list.kinds.size(); ++i) {
+        FUZZ_CHECK(result.values[i].index() == alternativeOf(list.kinds[i]));
+        if (const std::string* text = std::get_if<std::string>(&result.values[i])) {
+            FUZZ_CHECK(text->size() <= line.size());
+            // A text is always a piece of the answer as typed.
+            FUZZ_CHECK(line.find(*text) != std::string::npos);
+        }
+    }
+}
+
+std::size_t skipBlanks(std::string_view line, std::size_t at) {
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    return at;
+}
+
+// A one-field number question is exactly one number and blanks.
+void checkOneNumber(const std::string& line, FieldKind kind, const FieldsResult& result) {
+    std::optional<NumberRead> read;
+    const std::optional<ErrorCode> error =
+        takeConversionError([&] { read = textToNumber(line, 0, kind); });
+    FUZZ_CHECK(result.conversionError == error);
+    if (error) return;
+    FUZZ_CHECK(result.accepted == (skipBlanks(line, read->end) == line.size()));
+}
+
+// A one-field text question: a quoted text and blanks, or an unquoted one without a comma.
+void checkOneText(const std::string& line, const FieldsResult& result) {
+    const std::size_t first = skipBlanks(line, 0);
+    if (first < line.size() && line[first] == '"') {
+        const std::size_t close = line.find('"', first + 1);
+        const std::string text = line.substr(first + 1, close - (first + 1));
+        const bool onlyBlanksAfter =
+            close == std::string::npos || skipBlanks(line, close + 1) == line.size();
+        FUZZ_CHECK(result.accepted == onlyBlanksAfter);
+        if (result.accepted) FUZZ_CHECK(std::get<std::string>(result.values[0]) == text);
+        return;
+    }
+    FUZZ_CHECK(result.accepted == (line.find(',') == std::string::npos));
+    if (!result.accepted) return;
+    std::string text = line.substr(first);
+    text.erase(text.find_last_not_of(' ') + 1);
+    FUZZ_CHECK(std::get<std::string>(result.values[0]) == text);
+}
+
+}  // namespace
+}  // namespace mentry::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace mentry;
+    using namespace mentry::fuzz;
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const FieldList list = fieldListFrom(input);
+    if (list.kinds.empty()) return 0;
+    const std::string line(input);
+    const FieldsResult result = splitFields(line, list);
+    if (result.accepted) {
+        FUZZ_CHECK(!result.conversionError);
+        checkValues(line, list, result);
+    } else {
+        FUZZ_CHECK(result.values.empty());
+        if (result.conversionError) {
+            FUZZ_CHECK(*result.conversionError == errc::Overflow ||
+                       *result.conversionError == errc::TypeMismatch);
+        }
+    }
+    if (list.kinds.size() == 1 && list.kinds[0] == FieldKind::Text) checkOneText(line, result);
+    if (list.kinds.size() == 1 && list.kinds[0] != FieldKind::Text) {
+        checkOneNumber(line, list.kinds[0], result);
+    }
+    return 0;
+}
