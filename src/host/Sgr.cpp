@@ -36,9 +36,6 @@ std::uint8_t scaleLevel(int level) {
 int foregroundOf(std::uint8_t attribute) {
     return attribute & 0x0F;
 }
-int backgroundOf(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
 bool blinkOf(std::uint8_t attribute) {
     return (attribute & 0x80) != 0;
 }
@@ -75,6 +72,14 @@ ColourForm colourFormFor(const char* colorterm) {
 Rgb paletteColour(int number) {
     const Levels& levels = kPaletteLevels[static_cast<std::size_t>(number & 0x0F)];
     return Rgb{scaleLevel(levels.red), scaleLevel(levels.green), scaleLevel(levels.blue)};
+}
+
+int backgroundOf(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+
+std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backgroundFrom) {
+    return static_cast<std::uint8_t>((attribute & 0x8F) | (backgroundFrom & 0x70));
 }
 
 int ansiColour(int number) {

@@ -24,6 +24,11 @@ Rgb paletteColour(int number);
 // the ANSI order red-green-blue.
 int ansiColour(int number);
 
+// The PC background (0-7) of attribute byte `attribute`.
+int backgroundOf(std::uint8_t attribute);
+// `attribute` with the background of `backgroundFrom`: its foreground and blink kept.
+std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backgroundFrom);
+
 // The sequence that switches the terminal from attribute byte `current` (nothing: unknown, e.g.
 // after SGR 0) to `wanted`, naming only what changes.
 std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, ColourForm form);

@@ -49,8 +49,8 @@ void TerminalDevice::start() {
     int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ ? kOutputFd : -1;
     Signals::install(inputTerminal_, terminalFd);
     if (inputTerminal_ && session_.takeKeyboard(kInputFd))
-        keyboard_ =
-            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd());
+        keyboard_ = std::make_unique<TerminalKeyboard>(
+            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd());
     if (outputTerminal_) session_.takeScreen(kOutputFd);
 }
 

@@ -28,8 +28,8 @@ bool readable(const pollfd& watched) {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd)
-    : fd_(fd), breakFd_(breakFd), hungUp_(fd < 0), decoder_(erase) {}
+TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd)
+    : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase) {}
 
 std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
     readAvailable(0);
@@ -37,7 +37,8 @@ std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
     if (!wait) {
         int untilDeadline = msUntilDecoderDeadline();
         int timeout = untilDeadline < 0 ? kIdleWaitMs : std::min(kIdleWaitMs, untilDeadline);
-        readAvailable(timeout);
+        sleepUntilInput(timeout);
+        readAvailable(0);
         return takeQueued();
     }
     while (queue_.empty() && !hungUp_)
@@ -76,6 +77,27 @@ bool TerminalKeyboard::readOnce(int timeoutMs) {
     if (readable(watched[0])) readKeys();
     if (readable(watched[1])) readBreaks();
     return true;
+}
+
+void TerminalKeyboard::sleepUntilInput(int timeoutMs) {
+    if (timeoutMs <= 0) return;
+    pollfd watched[3] = {
+        {hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    int ready = poll(watched, 3, timeoutMs);
+    // A signal cut the sleep short: its handler may have just written the wake-up byte.
+    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
+    if (ready > 0 && readable(watched[2])) drainWake();
+}
+
+// The wake-up has done its work by ending the sleep: the caller shows the screen, and what the
+// signal asked for is noted apart from the pipe.
+void TerminalKeyboard::drainWake() {
+    char buffer[64];
+    ssize_t count;
+    do {
+        count = read(wakeFd_, buffer, sizeof buffer);
+    } while (count > 0 || (count < 0 && errno == EINTR));
+    if (count == 0) wakeFd_ = -1;  // the writing end is gone
 }
 
 void TerminalKeyboard::readKeys() {

@@ -17,10 +17,13 @@ namespace mentry::host {
 class TerminalKeyboard {
   public:
     // `breakFd` is the read end of a pipe that the SIGINT handler writes one byte to; -1: none.
-    TerminalKeyboard(int fd, std::uint8_t erase, int breakFd);
+    // `wakeFd` is the non-blocking read end of a pipe written when the screen must be shown
+    // again (a resize, a continue); it ends the idle wait, which empties it. -1: none.
+    TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1);
 
     // wait=false: returns at once when a key is there; otherwise it may sleep up to
-    // `kIdleWaitMs`, waking at once when a key arrives, then returns what came (or nothing).
+    // `kIdleWaitMs`, waking at once when a key, a break or a wake-up arrives, then returns what
+    // came (or nothing).
     // wait=true: waits until a key (or a break) arrives, or the terminal hangs up.
     std::optional<KeyPress> next(bool wait);
     bool waiting();
@@ -28,13 +31,18 @@ class TerminalKeyboard {
     void discard();
     bool hungUp() const { return hungUp_; }
 
-    static constexpr int kIdleWaitMs = 4;
+    // Long enough that a loop polling for keys costs next to nothing; below the Esc timeout, so
+    // that a poll that finds a lone Esc returns before judging it.
+    static constexpr int kIdleWaitMs = 40;
 
   private:
     // Waits up to `timeoutMs` (-1: without limit) for input, then reads everything there is.
     void readAvailable(int timeoutMs);
     // One poll and the reads it allows; whether anything was read.
     bool readOnce(int timeoutMs);
+    // Sleeps up to `timeoutMs` until input, a break or a wake-up is there; reads nothing.
+    void sleepUntilInput(int timeoutMs);
+    void drainWake();
     void readKeys();
     void readBreaks();
     void collectDecoded();
@@ -44,6 +52,7 @@ class TerminalKeyboard {
 
     int fd_;
     int breakFd_;
+    int wakeFd_;
     bool hungUp_ = false;
     KeyDecoder decoder_;
     std::deque<KeyPress> queue_;

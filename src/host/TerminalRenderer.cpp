@@ -20,10 +20,22 @@ std::string cursorPosition(int row, int column) {
     return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
+std::string cursorForward(int count) {
+    return count == 1 ? "\x1b[C" : "\x1b[" + std::to_string(count) + 'C';
+}
+
+// Erases `count` cells from the cursor on, in the current background; the cursor stays.
+std::string eraseCharacters(int count) {
+    return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + 'X';
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size)
-    : form_(form), glyphs_(std::move(glyphs)), size_(size) {}
+    : form_(form), glyphs_(std::move(glyphs)), size_(size) {
+    for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
+        blankGlyph_[byte] = glyphs_[byte] == " ";
+}
 
 void TerminalRenderer::resize(TerminalSize size) {
     size_ = size;
@@ -55,10 +67,19 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     shadowColumns_ = screen.columns;
     shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
     known_.assign(shadow_.size(), false);
-    // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
-    out += kResetAttributes;
-    out += kClearScreen;
+    stale_.assign(shadow_.size(), false);
     attribute_.reset();
+    if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
+        // The whole terminal is model: cleared in the background most of its blanks have, so
+        // that those need no drawing.
+        setAttribute(clearAttribute(screen), out);
+        out += kClearScreen;
+        markErased(1, std::min(shadowRows_, size_.rows));
+    } else {
+        // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
+        out += kResetAttributes;
+        out += kClearScreen;
+    }
     cursorAt_ = Position{1, 1};
     scrollsSeen_ = screen.windowScrolls;
     painted_ = true;
@@ -80,15 +101,28 @@ void TerminalRenderer::scrollWindow(const ScreenState& screen, std::string& out)
     int lastShown = std::min(bottom, size_.rows);
     // The rows that scroll on the terminal; with fewer than two of them nothing needs scrolling,
     // the rows come in from off the terminal and are drawn afresh.
-    if (lastShown - top + 1 >= 2) scrollTerminalRows(top, lastShown, count, out);
+    bool scrolled = lastShown - top + 1 >= 2;
+    int firstNew = std::max(top, lastShown - count + 1);
+    // The rows coming in take the current background; beyond the model's columns that must be
+    // the terminal's own.
+    std::optional<std::uint8_t> fill;
+    if (terminalHasModelColumns())
+        fill = blankAttribute(static_cast<std::uint8_t>(
+            commonBlankBackground(screen, firstNew, lastShown) << 4 | 0x07));
+    if (scrolled) scrollTerminalRows(top, lastShown, count, fill, out);
     shiftShadowUp(top, bottom, count);
+    if (scrolled && fill) markErased(firstNew, lastShown);
 }
 
-void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count, std::string& out) {
-    // Plain attributes, so that the rows coming in are blank in the terminal's own colours also
-    // beyond the model's columns.
-    out += kResetAttributes;
-    attribute_.reset();
+// `fill` nothing: the rows coming in are blank in the terminal's own colours.
+void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
+                                          std::optional<std::uint8_t> fill, std::string& out) {
+    if (fill) {
+        setAttribute(*fill, out);
+    } else {
+        out += kResetAttributes;
+        attribute_.reset();
+    }
     out += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
     out += cursorPosition(bottom, 1);
     out.append(static_cast<std::size_t>(count), '\n');
@@ -99,27 +133,75 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count, std::s
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
     int rows = std::min(shadowRows_, size_.rows);
     int columns = std::min(shadowColumns_, size_.columns);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            Position at{row, column};
-            std::size_t index = indexOf(at);
-            const Cell& cell = screen.cell(row, column);
-            if (known_[index] && shadow_[index] == cell) continue;
-            drawGlyph(at, cell.character, cell.attribute, out);
-            shadow_[index] = cell;
-            known_[index] = true;
+    for (int row = 1; row <= rows; ++row)
+        drawChangedRow(screen, row, columns, out);
+}
+
+void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
+                                      std::string& out) {
+    int column = firstUnshown(screen, row, 1, columns);
+    while (column <= columns) {
+        const Cell& cell = screen.cell(row, column);
+        if (isBlank(cell)) {
+            column = drawBlankRun(screen, Position{row, column}, columns, out);
+        } else {
+            drawCell(Position{row, column}, cell, out);
+            ++column;
         }
+        column = firstUnshown(screen, row, column, columns);
     }
 }
 
-// `attribute` nothing: in the terminal's current colours (the run-time texts).
-void TerminalRenderer::drawGlyph(Position at, std::uint8_t character,
-                                 std::optional<std::uint8_t> attribute, std::string& out) {
-    moveTo(at, out);
-    if (attribute) {
-        out += sgrChange(attribute_, *attribute, form_);
-        attribute_ = attribute;
+// From `start` on, the blanks of one background up to the last of them the terminal does not
+// show yet: written, or erased when that is shorter, counting the move to the next change in the
+// row that an erase (which leaves the cursor in place) needs. Gives the column after them.
+int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, int columns,
+                                   std::string& out) {
+    int background = backgroundOf(screen.cell(start.row, start.column).attribute);
+    int last = start.column;
+    for (int column = start.column + 1; column <= columns; ++column) {
+        const Cell& cell = screen.cell(start.row, column);
+        if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
+        bool shown = shows(Position{start.row, column}, cell);
+        // What the run-time texts left there stays until the model changes the cell.
+        if (shown && stale_[indexOf(Position{start.row, column})]) break;
+        if (!shown) last = column;
     }
+    int count = last - start.column + 1;
+    Position after{start.row, last + 1};
+    Position next{start.row, firstUnshown(screen, start.row, last + 1, columns)};
+    bool more = next.column <= columns;
+    std::size_t writeCost =
+        static_cast<std::size_t>(count) + (more ? moveSequence(after, next).size() : 0);
+    std::size_t eraseCost =
+        eraseCharacters(count).size() + (more ? moveSequence(start, next).size() : 0);
+    if (eraseCost < writeCost) {
+        eraseCells(start, count, screen.cell(start.row, start.column).attribute, out);
+    } else {
+        for (int column = start.column; column <= last; ++column)
+            drawCell(Position{start.row, column}, screen.cell(start.row, column), out);
+    }
+    return last + 1;
+}
+
+void TerminalRenderer::drawCell(Position at, const Cell& cell, std::string& out) {
+    moveTo(at, out);
+    setAttribute(isBlank(cell) ? blankAttribute(cell.attribute) : cell.attribute, out);
+    writeGlyph(at, cell.character, out);
+    record(at, Cell{cell.character, *attribute_});
+}
+
+void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attribute,
+                                  std::string& out) {
+    moveTo(start, out);
+    setAttribute(blankAttribute(attribute), out);
+    out += eraseCharacters(count);
+    for (int column = start.column; column < start.column + count; ++column)
+        record(Position{start.row, column}, Cell{0x20, *attribute_});
+}
+
+// At the cursor, which must stand at `at`, in the terminal's current attribute.
+void TerminalRenderer::writeGlyph(Position at, std::uint8_t character, std::string& out) {
     out += glyphs_[character];
     // Where the cursor stands after the terminal's last column differs between terminals.
     if (at.column < size_.columns) {
@@ -129,10 +211,52 @@ void TerminalRenderer::drawGlyph(Position at, std::uint8_t character,
     }
 }
 
+void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
+    out += sgrChange(attribute_, attribute, form_);
+    attribute_ = attribute;
+}
+
 void TerminalRenderer::moveTo(Position at, std::string& out) {
     if (cursorAt_ == at) return;
-    out += cursorPosition(at.row, at.column);
+    if (std::optional<std::string> again = rewriteSequence(cursorAt_, at)) {
+        out += *again;
+        for (int column = cursorAt_->column; column < at.column; ++column)
+            shadow_[indexOf(Position{at.row, column})].attribute = *attribute_;
+    } else {
+        out += jumpSequence(cursorAt_, at);
+    }
     cursorAt_ = at;
+}
+
+std::string TerminalRenderer::moveSequence(std::optional<Position> from, Position to) const {
+    if (from == to) return {};
+    if (std::optional<std::string> again = rewriteSequence(from, to)) return *again;
+    return jumpSequence(from, to);
+}
+
+std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Position to) const {
+    if (from && from->row == to.row && from->column < to.column)
+        return cursorForward(to.column - from->column);
+    return cursorPosition(to.row, to.column);
+}
+
+// A step of a cell or two to the right is shorter as those cells written again as they are shown,
+// when the current attribute shows them so. Nothing when that is not possible or not shorter.
+std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Position> from,
+                                                             Position to) const {
+    constexpr std::size_t kShortestForward = 3;  // ESC [ C
+    if (!from || !attribute_ || from->row != to.row || from->column >= to.column) return {};
+    std::string bytes;
+    for (int column = from->column; column < to.column; ++column) {
+        std::size_t index = indexOf(Position{to.row, column});
+        const Cell& shown = shadow_[index];
+        bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
+                                   : shown.attribute == *attribute_;
+        if (!known_[index] || stale_[index] || !same) return {};
+        bytes += glyphs_[shown.character];
+        if (bytes.size() >= kShortestForward) return {};
+    }
+    return bytes;
 }
 
 void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) {
@@ -171,10 +295,10 @@ std::string TerminalRenderer::directText(const ScreenState& screen, std::string_
                 lineFeed(screen, at, out);
             }
             if (onTerminal(at)) {
-                drawGlyph(at, character, std::nullopt, out);
+                moveTo(at, out);
+                writeGlyph(at, character, out);
                 // Counted as shown: the text stays until the model writes over those cells.
-                shadow_[indexOf(at)] = screen.cell(at.row, at.column);
-                known_[indexOf(at)] = true;
+                record(at, screen.cell(at.row, at.column), true);
             }
             ++at.column;
         }
@@ -191,7 +315,10 @@ void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::st
     }
     if (at.row == bottom) {
         int lastShown = std::min(bottom, size_.rows);
-        if (lastShown - top + 1 >= 2) scrollTerminalRows(top, lastShown, 1, out);
+        if (lastShown - top + 1 >= 2) {
+            scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
+            shiftShadowUp(top, bottom, 1);
+        }
         // The model did not scroll: what the terminal now shows counts as shown, so the next
         // render does not scroll the text back.
         adoptModelRows(screen, top, bottom);
@@ -211,6 +338,58 @@ std::string TerminalRenderer::farewell(const ScreenState& screen) const {
     return out;
 }
 
+bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
+    std::size_t index = indexOf(at);
+    if (!known_[index]) return false;
+    const Cell& shown = shadow_[index];
+    if (isBlank(shown) && isBlank(wanted))
+        return backgroundOf(shown.attribute) == backgroundOf(wanted.attribute);
+    return shown == wanted;
+}
+
+// The first column from `from` on whose cell the terminal does not show; past `columns`: none.
+int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
+                                   int columns) const {
+    int column = from;
+    while (column <= columns && shows(Position{row, column}, screen.cell(row, column)))
+        ++column;
+    return column;
+}
+
+// A blank needs only its background: the terminal's foreground and blink stay as they are, so
+// that the text next to it needs no switch back.
+std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
+    return attribute_ ? withBackground(*attribute_, wanted) : wanted;
+}
+
+// The attribute a full clear is made in: the background most blanks on the terminal have, with
+// the foreground of the first text in that background, which then needs no switch.
+std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
+    int background = commonBlankBackground(screen, 1, std::min(shadowRows_, size_.rows));
+    int columns = std::min(shadowColumns_, size_.columns);
+    for (int row = 1; row <= std::min(shadowRows_, size_.rows); ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
+        }
+    }
+    return static_cast<std::uint8_t>(background << 4 | 0x07);
+}
+
+// Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
+// them have; black when there are none.
+int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
+    std::array<int, 8> blanks{};
+    int columns = std::min(shadowColumns_, size_.columns);
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+        }
+    }
+    return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+}
+
 bool TerminalRenderer::onTerminal(Position at) const {
     return at.row >= 1 && at.column >= 1 && at.row <= std::min(size_.rows, shadowRows_) &&
            at.column <= std::min(size_.columns, shadowColumns_);
@@ -221,9 +400,20 @@ std::size_t TerminalRenderer::indexOf(Position at) const {
 }
 
 void TerminalRenderer::forgetRows(int top, int bottom) {
-    for (int row = top; row <= bottom; ++row)
-        for (int column = 1; column <= shadowColumns_; ++column)
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= shadowColumns_; ++column) {
             known_[indexOf({row, column})] = false;
+            stale_[indexOf({row, column})] = false;
+        }
+    }
+}
+
+// The terminal's rows `top` to `bottom` were just erased in the current attribute.
+void TerminalRenderer::markErased(int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= std::min(shadowColumns_, size_.columns); ++column)
+            record(Position{row, column}, Cell{0x20, *attribute_});
+    }
 }
 
 void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
@@ -233,20 +423,30 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
             std::size_t from = indexOf({row + count, column});
             shadow_[to] = shadow_[from];
             known_[to] = known_[from];
+            stale_[to] = stale_[from];
         }
     }
     forgetRows(bottom - count + 1, bottom);
 }
 
+// Each cell the terminal does not show as the model has it is counted as shown all the same.
 void TerminalRenderer::adoptModelRows(const ScreenState& screen, int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
         for (int column = 1; column <= shadowColumns_; ++column) {
             Position at{row, column};
-            if (!onTerminal(at)) continue;
-            shadow_[indexOf(at)] = screen.cell(row, column);
-            known_[indexOf(at)] = true;
+            const Cell& cell = screen.cell(row, column);
+            if (!onTerminal(at) || shows(at, cell)) continue;
+            record(at, cell, true);
         }
     }
+}
+
+// `stale`: the terminal shows something else there, which the model is counted as.
+void TerminalRenderer::record(Position at, const Cell& shown, bool stale) {
+    std::size_t index = indexOf(at);
+    shadow_[index] = shown;
+    known_[index] = true;
+    stale_[index] = stale;
 }
 
 }  // namespace mentry::host

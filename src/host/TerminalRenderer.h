@@ -1,7 +1,11 @@
 #pragma once
 // Turns the console model into terminal bytes. Keeps a shadow copy of what the terminal shows,
 // the terminal's current attribute, cursor position, cursor visibility and shape, and writes only
-// the difference. Pure: no I/O; the caller writes the bytes.
+// the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
+// their background alone, and runs of them are erased rather than written. Erasing relies on the
+// terminal filling erased cells with the current background, as xterm-like terminals do.
+// Pure: no I/O; the caller writes the bytes.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +29,7 @@ class TerminalRenderer {
     TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size = {});
 
     // The bytes that make the terminal show `screen`. The first call, and the first after a
-    // resize or `invalidate`, clears the terminal and paints every cell.
+    // resize or `invalidate`, clears the terminal and then draws every cell the clear left wrong.
     std::string render(const ScreenState& screen);
 
     // The terminal has a new size; the next render repaints.
@@ -54,29 +58,55 @@ class TerminalRenderer {
 
     void repaint(const ScreenState& screen, std::string& out);
     void scrollWindow(const ScreenState& screen, std::string& out);
-    void scrollTerminalRows(int top, int bottom, int count, std::string& out);
+    void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
+                            std::string& out);
     void drawChangedCells(const ScreenState& screen, std::string& out);
-    void drawGlyph(Position at, std::uint8_t character, std::optional<std::uint8_t> attribute,
-                   std::string& out);
+    void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
+    int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
+    void drawCell(Position at, const Cell& cell, std::string& out);
+    void eraseCells(Position start, int count, std::uint8_t attribute, std::string& out);
+    void writeGlyph(Position at, std::uint8_t character, std::string& out);
+    void setAttribute(std::uint8_t attribute, std::string& out);
     void moveTo(Position at, std::string& out);
+    std::string moveSequence(std::optional<Position> from, Position to) const;
+    std::string jumpSequence(std::optional<Position> from, Position to) const;
+    std::optional<std::string> rewriteSequence(std::optional<Position> from, Position to) const;
     void placeCursor(const ScreenState& screen, std::string& out);
     void lineFeed(const ScreenState& screen, Position& at, std::string& out);
+
+    bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
+    bool shows(Position at, const Cell& wanted) const;
+    int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
+    std::uint8_t blankAttribute(std::uint8_t wanted) const;
+    std::uint8_t clearAttribute(const ScreenState& screen) const;
+    int commonBlankBackground(const ScreenState& screen, int top, int bottom) const;
+    // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
+    // edge is the model's.
+    bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }
 
     bool onTerminal(Position at) const;
     std::size_t indexOf(Position at) const;
     void forgetRows(int top, int bottom);
+    void markErased(int top, int bottom);
     void shiftShadowUp(int top, int bottom, int count);
     void adoptModelRows(const ScreenState& screen, int top, int bottom);
+    void record(Position at, const Cell& shown, bool stale = false);
 
     ColourForm form_;
     GlyphTable glyphs_;
+    // The bytes whose glyph is a blank: only their background shows.
+    std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
 
-    // What the terminal shows of each model cell; cells off the terminal are never known.
+    // What the terminal shows of each model cell, with the attribute it really has there; cells
+    // off the terminal are never known.
     int shadowRows_ = 0;
     int shadowColumns_ = 0;
     std::vector<Cell> shadow_;
     std::vector<bool> known_;
+    // Cells counted as showing the model while the terminal shows the run-time texts there (or
+    // what they scrolled): never written again as they are, nor erased along with their row.
+    std::vector<bool> stale_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
 

@@ -240,5 +240,21 @@ TEST_F(DisplayPty, ResizeRepaints) {
     quit();
 }
 
+// A loop that polls for keys sleeps between the polls; a resize still repaints and a key still
+// comes through.
+TEST_F(DisplayPty, ResizeRepaintsWhileKeysArePolled) {
+    start();
+    screen().send("p");
+    ASSERT_TRUE(screen().waitForText("polling"));
+    std::size_t before = screen().ptyOutput().size();
+    screen().resize(30, 100);
+    ASSERT_TRUE(screen().waitFor(
+        [&] { return screen().ptyOutput().find("\x1b[2J", before) != std::string::npos; }));
+    ASSERT_TRUE(screen().waitFor([&] { return screen().cell(25, 1).text == "1"; }));
+    screen().send("x");
+    ASSERT_TRUE(screen().waitFor([&] { return screen().cell(12, 7).text == "x"; }));
+    quit();
+}
+
 }  // namespace
 }  // namespace mentry::host

@@ -19,7 +19,12 @@ int expectedIndex(int pcColour) {
     return (pcColour >= 8 ? 8 : 0) + ansiColour(pcColour);
 }
 
-// Every model cell that the terminal has room for shows its glyph, colours and blink.
+bool isBlank(const Cell& cell) {
+    return cp437ToUnicode(cell.character) == U' ';
+}
+
+// Every model cell that the terminal has room for shows its glyph, colours and blink; of a blank
+// only the background can be seen.
 void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size) {
     for (int row = 1; row <= std::min(model.rows, size.rows); ++row) {
         for (int column = 1; column <= std::min(model.columns, size.columns); ++column) {
@@ -28,10 +33,11 @@ void expectShows(const VtermView& view, const ScreenState& model, TerminalSize s
             SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
             char32_t glyph = cp437ToUnicode(cell.character);
             ASSERT_EQ(view.character(row, column), glyph == 0 ? U' ' : glyph);
-            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
-            ASSERT_EQ(shown.fg.indexed.idx, expectedIndex(cell.attribute & 0x0F));
             ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.bg));
             ASSERT_EQ(shown.bg.indexed.idx, expectedIndex((cell.attribute >> 4) & 0x07));
+            if (isBlank(cell)) continue;
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
+            ASSERT_EQ(shown.fg.indexed.idx, expectedIndex(cell.attribute & 0x0F));
             ASSERT_EQ(shown.attrs.blink != 0, (cell.attribute & 0x80) != 0);
         }
     }
@@ -85,6 +91,42 @@ class RendererTest : public ::testing::Test {
         return bytes;
     }
 
+    // Random cells, blank runs and scrolls; after every present the terminal shows the model and
+    // nothing outside the renderer's terminal.
+    void randomEdits() {
+        std::mt19937 random(12345);
+        present();
+        for (int step = 0; step < 300; ++step) {
+            int edits = static_cast<int>(random() % 40);
+            for (int i = 0; i < edits; ++i) {
+                int row = 1 + static_cast<int>(random() % 25);
+                int column = 1 + static_cast<int>(random() % 80);
+                model_.cell(row, column) = Cell{static_cast<std::uint8_t>(random() % 256),
+                                                static_cast<std::uint8_t>(random() % 256)};
+            }
+            if (random() % 4 == 0) blankRun(random);
+            if (random() % 5 == 0) scrollModelWindow(model_, static_cast<std::uint8_t>(random()));
+            model_.cursor = ConsoleCursor{1 + static_cast<int>(random() % 25),
+                                          1 + static_cast<int>(random() % 81), random() % 2 == 0,
+                                          CursorShape::Underline};
+            present();
+            ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_)) << "step " << step;
+            ASSERT_NO_FATAL_FAILURE(expectNothingBeyond(view_, size_)) << "step " << step;
+        }
+    }
+
+    void blankRun(std::mt19937& random) {
+        static constexpr std::uint8_t kBlanks[] = {0x20, 0x00, 0xFF};
+        int row = 1 + static_cast<int>(random() % 25);
+        int first = 1 + static_cast<int>(random() % 80);
+        int last = std::min(80, first + static_cast<int>(random() % 30));
+        int background = static_cast<int>(random() % 8);
+        for (int column = first; column <= last; ++column)
+            model_.cell(row, column) = Cell{
+                kBlanks[random() % 3],
+                static_cast<std::uint8_t>(background << 4 | (random() % 2) << 7 | random() % 16)};
+    }
+
     TerminalSize size_;
     VtermView view_;
     TerminalRenderer renderer_;
@@ -95,7 +137,14 @@ TEST_F(RendererTest, FirstPresentClearsAndPaintsEveryCell) {
     fillRows(model_);
     model_.cell(25, 1) = Cell{'1', 0x07};
     std::string bytes = present();
-    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    // Cleared in black, in the colours of the first text, which then needs no switch.
+    EXPECT_EQ(bytes.rfind("\x1b[0;34;40m\x1b[H\x1b[2JRow 1x", 0), 0u)
+        << testing::PrintToString(bytes.substr(0, 40));
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, FreshBlankScreenIsOneClear) {
+    EXPECT_EQ(present(), "\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25l");
     expectShows(view_, model_, size_);
 }
 
@@ -126,6 +175,59 @@ TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
     expectShows(view_, model_, size_);
     EXPECT_EQ(view_.cursor().row, 9);
     EXPECT_EQ(view_.cursor().col, 9);
+}
+
+// The prompt drawn after the mode switch left grey blanks: the first answer letter in bright white
+// still needs no colour switch.
+TEST_F(RendererTest, FirstTypedCharacterAfterAFreshPromptNeedsNoColour) {
+    writeText(model_, 1, 1, "Nimi: ", 0x0F);
+    model_.cursor = ConsoleCursor{1, 7, true, CursorShape::Underline};
+    present();
+    model_.cell(1, 7) = Cell{'P', 0x0F};
+    ++model_.cursor.column;
+    EXPECT_EQ(present(), "P");
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, BlanksDifferOnlyByTheirBackground) {
+    writeText(model_, 3, 1, "abc", 0x0E);
+    present();
+    for (std::uint8_t attribute : {0x0F, 0x8C, 0x01})
+        for (std::uint8_t blank : {0x20, 0x00, 0xFF})
+            model_.cell(3, 10 + blank % 7) = model_.cell(20, 5) = Cell{blank, attribute};
+    EXPECT_EQ(present(), "");
+    // Written in the background alone: the yellow text goes on without a switch back.
+    model_.cell(3, 4) = Cell{0x20, 0x17};
+    model_.cell(3, 5) = Cell{'d', 0x0E};
+    EXPECT_EQ(present(), "\x1b[44m \x1b[40md");
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, RunsOfBlanksAreErasedInTheirBackground) {
+    fillRows(model_);
+    present();
+    for (int column = 10; column <= 80; ++column)
+        model_.cell(5, column) = Cell{0x20, 0x07};
+    for (int column = 20; column <= 60; ++column)
+        model_.cell(6, column) = Cell{0x00, 0x1F};
+    EXPECT_EQ(present(), "\x1b[5;10H\x1b[66X\x1b[6;20H\x1b[44m\x1b[41X");
+    expectShows(view_, model_, size_);
+    // A short run between changes is cheaper written than erased and moved past, and so is a
+    // cell that is shown right already.
+    writeText(model_, 7, 1, "ab  cd", 0x07);
+    EXPECT_EQ(present(), "\x1b[7;1H\x1b[37;40mab  cd");
+    expectShows(view_, model_, size_);
+}
+
+TEST_F(RendererTest, ScrolledInRowIsBlackWithoutBeingDrawn) {
+    fillRows(model_);
+    present();
+    scrollModelWindow(model_, 0x07);
+    EXPECT_EQ(present(), "\x1b[1;24r\x1b[24;1H\n\x1b[r");
+    expectShows(view_, model_, size_);
+    scrollModelWindow(model_, 0x47);  // a red window: the new row takes red
+    EXPECT_EQ(present(), "\x1b[41m\x1b[1;24r\x1b[24;1H\n\x1b[r");
+    expectShows(view_, model_, size_);
 }
 
 TEST_F(RendererTest, WindowScrollUsesTheScrollRegionAndDrawsOnlyTheNewRow) {
@@ -182,23 +284,7 @@ TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
 }
 
 TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
-    std::mt19937 random(12345);
-    present();
-    for (int step = 0; step < 300; ++step) {
-        int edits = static_cast<int>(random() % 40);
-        for (int i = 0; i < edits; ++i) {
-            int row = 1 + static_cast<int>(random() % 25);
-            int column = 1 + static_cast<int>(random() % 80);
-            model_.cell(row, column) = Cell{static_cast<std::uint8_t>(random() % 256),
-                                            static_cast<std::uint8_t>(random() % 256)};
-        }
-        if (random() % 5 == 0) scrollModelWindow(model_, static_cast<std::uint8_t>(random()));
-        model_.cursor =
-            ConsoleCursor{1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 81),
-                          random() % 2 == 0, CursorShape::Underline};
-        present();
-        ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_)) << "step " << step;
-    }
+    randomEdits();
 }
 
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
@@ -219,6 +305,14 @@ TEST_F(RendererTest, DirectTextStaysUntilTheModelWritesOverIt) {
     VTermScreenCell plain = view_.cell(2, 10);
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&plain.fg));
     EXPECT_EQ(present(), "");
+    // Stepping over the text on the way to a change leaves it as it is.
+    model_.cell(2, 9) = Cell{'Q', 0x0F};
+    model_.cell(2, 12) = Cell{'Y', 0x0F};
+    present();
+    EXPECT_EQ(view_.character(2, 9), U'Q');
+    EXPECT_EQ(view_.character(2, 10), U'*');
+    EXPECT_EQ(view_.character(2, 11), U'B');
+    EXPECT_EQ(view_.character(2, 12), U'Y');
     model_.cell(2, 10) = Cell{'Z', 0x07};
     present();
     EXPECT_EQ(view_.character(2, 10), U'Z');
@@ -260,6 +354,44 @@ TEST_F(SmallTerminalTest, ShowsWhatFitsAndDrawsNothingOutside) {
     EXPECT_EQ(present(), "\x1b[?25l");
 }
 
+TEST_F(SmallTerminalTest, RandomEditsStayInside) {
+    randomEdits();
+}
+
+// More room than the model: what lies beyond it stays in the terminal's own colours.
+class WideTerminalTest : public RendererTest {
+  protected:
+    WideTerminalTest() : RendererTest(TerminalSize{30, 100}, TerminalSize{30, 100}) {}
+};
+
+TEST_F(WideTerminalTest, ClearAndScrollLeaveTheRestPlain) {
+    writeText(model_, 24, 1, "Hirvi", 0x0F);
+    std::string bytes = present();
+    EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    expectShows(view_, model_, size_);
+    expectNothingBeyond(view_, TerminalSize{25, 80});
+    scrollModelWindow(model_, 0x07);
+    present();
+    expectShows(view_, model_, size_);
+    expectNothingBeyond(view_, TerminalSize{25, 80});
+}
+
+TEST_F(WideTerminalTest, RandomEditsStayInsideTheModel) {
+    size_ = TerminalSize{25, 80};  // what the model covers
+    randomEdits();
+}
+
+class ShortTerminalTest : public RendererTest {
+  protected:
+    ShortTerminalTest() : RendererTest(TerminalSize{24, 80}, TerminalSize{24, 80}) {}
+};
+
+TEST_F(ShortTerminalTest, ClearsInBlackAndShowsTwentyFourRows) {
+    writeText(model_, 1, 1, "Nimi: ", 0x0F);
+    EXPECT_EQ(present(), "\x1b[0;97;40m\x1b[H\x1b[2JNimi:\x1b[?25l");
+    randomEdits();
+}
+
 TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
     model_.cursor = ConsoleCursor{20, 4, false, CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[20;1H\r\n");
@@ -283,6 +415,27 @@ TEST(RendererColours, TrueColourGivesThePaletteColours) {
     EXPECT_EQ(brown.fg.rgb.blue, 0);
     EXPECT_EQ(brown.bg.rgb.blue, 170);
     EXPECT_FALSE(brown.attrs.blink);
+}
+
+// Erased cells and a scrolled-in row are exactly black in 24-bit colour too, not the terminal's
+// own background.
+TEST(RendererColours, TrueColourErasesInExactBlack) {
+    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    VtermView view(25, 80);
+    ScreenState model;
+    view.feed(renderer.render(model));
+    for (int column = 1; column <= 80; ++column)
+        model.cell(24, column) = Cell{'x', 0x07};
+    view.feed(renderer.render(model));
+    for (int column = 1; column <= 80; ++column)
+        model.cell(24, column) = Cell{0x20, 0x07};
+    model.windowScrolls = 1;
+    view.feed(renderer.render(model));
+    for (auto [row, column] : {std::pair{1, 1}, std::pair{23, 80}, std::pair{24, 1}}) {
+        VTermScreenCell cell = view.cell(row, column);
+        ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.bg)) << row << "," << column;
+        EXPECT_EQ(cell.bg.rgb.red + cell.bg.rgb.green + cell.bg.rgb.blue, 0);
+    }
 }
 
 }  // namespace

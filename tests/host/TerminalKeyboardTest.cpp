@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -139,6 +140,25 @@ TEST_F(TerminalKeyboardPipes, ClosedBreakPipeIsNoLongerWatched) {
     EXPECT_EQ(nextText(keyboard, false), "nothing");
     keys.write("k");
     EXPECT_EQ(nextText(keyboard, true), "6B");
+}
+
+// A resize or a continue writes the wake-up pipe: the idle wait ends and takes the byte out, so
+// that the next wait sleeps again instead of returning at once for ever.
+TEST(TerminalKeyboardWakeUp, EndsTheIdleWaitAndIsTakenOut) {
+    Pipe keys;
+    Pipe wake;
+    ASSERT_EQ(fcntl(wake.readEnd(), F_SETFL, O_NONBLOCK), 0);
+    TerminalKeyboard keyboard(keys.readEnd(), 0x7F, -1, wake.readEnd());
+    wake.write("ww");
+    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    pollfd watched{wake.readEnd(), POLLIN, 0};
+    EXPECT_EQ(poll(&watched, 1, 0), 0);
+    keys.write("k");
+    EXPECT_EQ(nextText(keyboard, false), "6B");
+    // Waiting for a key is not ended by a wake-up: the device watches that pipe itself there.
+    wake.write("w");
+    keys.write("j");
+    EXPECT_EQ(nextText(keyboard, true), "6A");
 }
 
 TEST(TerminalKeyboardWithoutBreakPipe, ReadsKeys) {

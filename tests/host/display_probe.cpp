@@ -4,7 +4,8 @@
 //   row 10: the 8 backgrounds; row 11: a blinking red cell; row 12: a prompt with the cursor;
 //   row 25: the key-label line.
 // Keys: s scroll the window, i/o block/underline cursor, h/v hide/show it, b bell, c crash,
-// anything else is echoed at the cursor; a break writes "BREAK" on row 13. Redirected input is
+// p from then on poll for keys as a loop that waits for one key does, anything else is echoed at
+// the cursor; a break writes "BREAK" on row 13. Redirected input is
 // copied to row 13 (and to a redirected output) until it ends.
 #include <csignal>
 #include <string>
@@ -112,9 +113,15 @@ int main() {
         device.finish(screen);
         return 0;
     }
+    bool polling = false;
     for (;;) {
         device.present(screen);
-        auto key = device.nextKey(true);
+        auto key = device.nextKey(!polling);
+        if (key && key->kind == mentry::KeyPress::Kind::Key && key->bytes == "p") {
+            polling = true;
+            put(screen, 13, 1, "polling", 0x07);
+            continue;
+        }
         if (key && !apply(screen, device, *key)) break;
     }
     device.finish(screen);

@@ -12,8 +12,10 @@ int ansiIndexOf(int pcColour) {
     return kDark[pcColour % 8] + (pcColour >= 8 ? 8 : 0);
 }
 
+// The foreground of a blank cannot be seen: only the cells with a glyph are looked at.
 void expectRowColour(const PtyScreen& screen, int row, int pcColour, int columns) {
     for (int column = 1; column <= columns; ++column) {
+        if (screen.cell(row, column).text == " ") continue;
         EXPECT_EQ(screen.cell(row, column).fgIndex, ansiIndexOf(pcColour))
             << "row " << row << " column " << column;
     }
