@@ -22,10 +22,6 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-void setCloseOnExec(int fd) {
-    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -121,14 +117,19 @@ PtyScreen::~PtyScreen() {
     }
 }
 
+std::string PtyScreen::slaveName() const {
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) fail("ptsname_r");
+    return name;
+}
+
 void PtyScreen::openPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    // Close-on-exec from the start and the re-entrant name lookup, so terminals can be started
+    // from several threads at once.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) fail("posix_openpt");
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("grantpt/unlockpt");
-    setCloseOnExec(master_);
-    const char* name = ptsname(master_);
-    if (name == nullptr) fail("ptsname");
-    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    slave_ = open(slaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) fail("open slave");
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
@@ -144,7 +145,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
         {"TERM=xterm-256color", "COLORTERM", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, options_.env);
     std::vector<char*> argp = execVector(args);
     std::vector<char*> envp = execVector(env);
-    const std::string slaveName = ptsname(master_);
+    const std::string slave = slaveName();
 
     int pipeFds[2] = {-1, -1};
     if (options_.stdoutToPipe) {
@@ -156,7 +157,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         setsid();
-        const int tty = open(slaveName.c_str(), O_RDWR);
+        const int tty = open(slave.c_str(), O_RDWR);
         if (tty < 0) _exit(126);
         ioctl(tty, TIOCSCTTY, 0);
         dup2(tty, STDIN_FILENO);

@@ -86,6 +86,7 @@ class PtyScreen {
     struct Terminal;  // libvterm objects and their callbacks
 
     void openPty();
+    std::string slaveName() const;
     void startChild(const std::vector<std::string>& argv);
     bool readAvailable(int timeoutMs);  // one poll; true when something was read
     void feed(const char* bytes, std::size_t size);

@@ -1,0 +1,300 @@
+// Keys typed on a real terminal: the bytes an xterm sends for each key, decoded by the program,
+// edited into the answer, shown on the screen and stored in MONSTERS.DAT.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "monster/MonsterRun.h"
+
+namespace mentry::test {
+namespace {
+
+const std::string kNamePrompt = kNamePromptUtf8 + " ";
+
+// Everything after screen 1, answered with fixed values: the file line then ends in this.
+const std::string kLineAfterInflected = ",P,2,1,1,1,1,1,1,1\r\n";
+
+void answerFromGlyphOn(PtyScreen& screen, const std::string& glyphKey) {
+    ASSERT_TRUE(screen.waitForText(kGlyphPromptUtf8)) << screen.screenText();
+    screen.send(glyphKey);
+    answer(screen, kColourPromptUtf8, "2");
+    for (const char* prompt :
+         {"Maximi kestopisteet:", "Minimi kestopisteet:", "Maximi panssari:", "Minimi panssari:",
+          "Maximi vahinko:", "Minimi vahinko:", "Osumatarkkuus (1-10):"}) {
+        answer(screen, prompt, "1");
+    }
+}
+
+// Presses keys until the program ends: the break end's "Hit any key" discards keys typed before
+// it is ready.
+int pressUntilExit(PtyScreen& screen) {
+    int exitCode = -1;
+    for (int press = 0; press < 50 && exitCode == -1; ++press) {
+        screen.send("x");
+        exitCode = screen.waitExit(100);
+    }
+    return exitCode;
+}
+
+std::size_t bellsIn(const std::string& output) {
+    return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\a'));
+}
+
+// One case: what is typed at the name prompt, in pieces sent apart from each other (a pause lets
+// the program tell a lone Esc from the start of a sequence), and what comes of it.
+struct TypedName {
+    const char* title;
+    std::vector<std::string> pieces;
+    std::string stored;  // code page 437, as MONSTERS.DAT holds it
+    std::string shown;   // UTF-8, behind the prompt on row 1
+    std::size_t bells = 0;
+    int pauseMs = 150;  // after each piece; longer than the program waits for the rest of an Esc
+};
+
+void PrintTo(const TypedName& typed, std::ostream* out) {
+    *out << typed.title;
+}
+
+class TypingAName : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(TypingAName, IsShownAndStoredAsEdited) {
+    const TypedName& typed = GetParam();
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    ASSERT_TRUE(screen->waitQuiet());
+    const std::size_t outputBefore = screen->ptyOutput().size();
+    for (const std::string& piece : typed.pieces) {
+        screen->send(piece);
+        screen->pump(typed.pauseMs);
+    }
+    ASSERT_TRUE(screen->waitQuiet());
+    EXPECT_EQ(screen->rowText(1), kNamePrompt + typed.shown);
+    EXPECT_EQ(bellsIn(screen->ptyOutput().substr(outputBefore)), typed.bells);
+
+    screen->send("\r");
+    answer(*screen, kInflectedPromptUtf8, "x");
+    answerFromGlyphOn(*screen, "P");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), typed.stored + ",x" + kLineAfterInflected);
+}
+
+// clang-format off
+const TypedName kTypedNames[] = {
+    {"CsiArrowsMoveAndTypingOverwrites", {"abc\x1b[D\x1b[DX"}, "aXc", "aXc"},
+    {"Ss3ArrowsMove", {"abc\x1bOD\x1bODX\x1bOCY"}, "aXcY", "aXcY"},
+    {"CsiHomeAndEnd", {"bcd\x1b[HA\x1b[FE"}, "AcdE", "AcdE"},
+    {"Ss3HomeAndEnd", {"bcd\x1bOHA\x1bOFE"}, "AcdE", "AcdE"},
+    {"RightAtTheEndAddsBlanks", {"ab\x1b[C\x1b[C" "c"}, "ab  c", "ab  c"},
+    {"InsSwitchesToInserting", {"ac\x1b[D\x1b[2~b"}, "abc", "abc"},
+    {"DelDeletesAtTheCursor", {"abc\x1b[H\x1b[3~"}, "bc", "bc"},
+    {"DelAtTheEndDoesNothing", {"abc\x1b[3~"}, "abc", "abc"},
+    {"EraseCharacterDeletesBeforeTheCursor", {"abcd\x7f\x7fX"}, "abX", "abX"},
+    {"EraseCharacterAtTheStartDeletesTheFirstByte", {"abc\x1b[H\x7f"}, "bc", "bc"},
+    {"FunctionKeysDoNothing", {"a\x1bOPb\x1b[11~" "c\x1b[24~"}, "abc", "abc"},
+    {"AltLetterBeepsAndTypesNothing", {"ab\x1b" "ac"}, "abc", "abc", 1},
+    {"CtrlLeftStopsBehindAnUmlaut",
+     {"iso \xC3\xB6rkki\x1b[1;5DX"}, "iso \x94Xkki", "iso \xC3\xB6Xkki"},
+    {"CtrlLeftTwiceReachesTheStart",
+     {"iso \xC3\xB6rkki\x1b[1;5D\x1b[1;5DX"}, "Xso \x94rkki", "Xso \xC3\xB6rkki"},
+    {"CtrlRightGoesToTheNextWord", {"abc def\x1b[H\x1b[1;5CX"}, "abc Xef", "abc Xef"},
+    {"Utf8LettersBecomeCodePage437",
+     {"\xC3\xB6\xC3\xA4\xC3\x96"}, "\x94\x84\x99", "\xC3\xB6\xC3\xA4\xC3\x96"},
+    {"LetterOutsideCodePage437IsNotTaken", {"a\xE2\x82\xAC" "b"}, "ab", "ab"},
+    {"UnknownSequencesAreSwallowedWhole", {"a\x1b[123;45zb\x1bO5zc\x1b[>1 qd"}, "abcd", "abcd"},
+    {"LoneEscErasesTheAnswer", {"abc", "\x1b", "de"}, "de", "de"},
+    {"SequenceSplitAcrossWritesIsStillOneKey", {"abc\x1b[", "D" "X"}, "abX", "abX", 0, 10},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypingAName, ::testing::ValuesIn(kTypedNames),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST(Typing, InsertModeShowsABlockCursorAndOverwriteAnUnderline) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    auto settledCursor = [&] {
+        EXPECT_TRUE(screen->waitQuiet());
+        return screen->cursor();
+    };
+    EXPECT_EQ(settledCursor().shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_TRUE(screen->cursor().visible);
+
+    screen->send("ab\x1b[2~");
+    CursorState inserting = settledCursor();
+    EXPECT_EQ(inserting.shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(inserting.visible);
+    EXPECT_EQ(inserting.row, 1);
+    EXPECT_EQ(inserting.column, 17);
+
+    screen->send("\x1b[2~");
+    EXPECT_EQ(settledCursor().shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    // A cursor movement ends inserting.
+    screen->send("\x1b[2~");
+    EXPECT_EQ(settledCursor().shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    screen->send("\x1b[D");
+    CursorState moved = settledCursor();
+    EXPECT_EQ(moved.shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(moved.column, 16);
+}
+
+TEST(Typing, CtrlCAtTheMapCharacterIsAnOrdinaryKey) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    answer(*screen, kNamePromptUtf8, "Peikko");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    answerFromGlyphOn(*screen, "\x03");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,\x03,2,1,1,1,1,1,1,1\r\n");
+}
+
+TEST(Typing, KeysTypedAheadAnswerTheQuestionsInOrder) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    // All in one write: the map key and every later answer wait while earlier screens are drawn.
+    screen->send("Peikko\rpeikkoon\rP0\r2\r20\r12\r3\r1\r6\r2\r11\r7\r");
+    ASSERT_EQ(screen->waitExit(), 0) << screen->screenText();
+    EXPECT_EQ(screen->rowText(4), "rivi.");
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
+}
+
+TEST(Typing, InterruptSignalDuringAQuestionIsABreak) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    screen->send("Peik");
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
+    screen->signal(SIGINT);
+    ASSERT_TRUE(screen->waitForText("Hit any key to return to system")) << screen->screenText();
+    EXPECT_EQ(screen->rowText(1), kNamePrompt + "Peik*Break*");
+    EXPECT_EQ(screen->rowText(2), "Hit any key to return to system");
+    EXPECT_EQ(pressUntilExit(*screen), 0);
+    EXPECT_TRUE(screen->terminalRestored());
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+}
+
+TEST(Typing, InterruptSignalDuringTheKeyPollGivesNoKey) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    answer(*screen, kNamePromptUtf8, "Peikko");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    ASSERT_TRUE(screen->waitForText(kGlyphPromptUtf8));
+    screen->signal(SIGINT);
+    screen->pump(300);
+    EXPECT_FALSE(screen->exited());
+    EXPECT_EQ(screen->rowText(1), kGlyphPromptUtf8);
+    answerFromGlyphOn(*screen, "Q");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,Q,2,1,1,1,1,1,1,1\r\n");
+}
+
+// Up to the tenth colour prompt, with the key labels switched on and enough rejected colours to
+// scroll the palette: everything the text window and the last row do on one run.
+struct ScrolledRun {
+    std::vector<std::string> rows;
+    CursorState cursor;
+    int exitCode = -1;
+    std::string file;
+    bool restored = false;
+};
+
+ScrolledRun runWithScrolledPalette(int terminalRows) {
+    TempDir dir;
+    ScrolledRun run;
+    auto screen = startOnTerminal(dir, PtyOptions{.rows = terminalRows});
+    EXPECT_TRUE(screen->waitForText(kNamePromptUtf8));
+    screen->send("\x14");  // Ctrl+T: the key labels on the last row
+    answer(*screen, kNamePromptUtf8, "Peikko");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    EXPECT_TRUE(screen->waitForText(kGlyphPromptUtf8));
+    screen->send("P");
+    EXPECT_TRUE(screen->waitForText(kColourPromptUtf8));
+    for (int rejected = 0; rejected < 10; ++rejected)
+        screen->send("0\r");
+    EXPECT_TRUE(screen->waitQuiet(200));
+    for (int row = 1; row <= terminalRows; ++row)
+        run.rows.push_back(screen->rowText(row));
+    run.cursor = screen->cursor();
+    screen->send("2\r");
+    for (const char* prompt :
+         {"Maximi kestopisteet:", "Minimi kestopisteet:", "Maximi panssari:", "Minimi panssari:",
+          "Maximi vahinko:", "Minimi vahinko:", "Osumatarkkuus (1-10):"}) {
+        answer(*screen, prompt, "1");
+    }
+    run.exitCode = screen->waitExit();
+    run.file = dir.readFile("MONSTERS.DAT");
+    run.restored = screen->terminalRestored();
+    return run;
+}
+
+TEST(Typing, TerminalOf24RowsShowsTheTextWindowAndNothingOfTheLastRow) {
+    ScrolledRun full = runWithScrolledPalette(25);
+    ScrolledRun short24 = runWithScrolledPalette(24);
+    ASSERT_EQ(full.rows.size(), 25u);
+    ASSERT_EQ(short24.rows.size(), 24u);
+    // The palette scrolled up: row 24 holds the tenth prompt, row 25 the key labels.
+    EXPECT_EQ(full.rows[23], kColourPromptUtf8);
+    EXPECT_EQ(full.rows[24].substr(0, 10), "1       2 ");
+    for (int row = 0; row < 24; ++row)
+        EXPECT_EQ(short24.rows[row], full.rows[row]) << row + 1;
+    EXPECT_EQ(short24.cursor.row, full.cursor.row);
+    EXPECT_EQ(short24.cursor.column, full.cursor.column);
+    for (const ScrolledRun* run : {&full, &short24}) {
+        EXPECT_EQ(run->exitCode, 0);
+        EXPECT_TRUE(run->restored);
+        EXPECT_EQ(run->file, "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
+    }
+}
+
+void expectNothingOutside80x25(const PtyScreen& screen) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+        const std::string text = screen.rowText(row);
+        if (row > 25) {
+            EXPECT_EQ(text, "") << "row " << row;
+            continue;
+        }
+        for (int column = 81; column <= screen.columns(); ++column)
+            EXPECT_EQ(screen.cell(row, column).text, " ") << "row " << row << " column " << column;
+    }
+}
+
+TEST(Typing, ResizeRepaintsTheScreenAndTheAnswerGoesOn) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    screen->send("Peik");
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
+
+    screen->resize(12, 40);
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
+    ASSERT_TRUE(screen->waitQuiet());
+    std::size_t beforeGrowing = screen->ptyOutput().size();
+    screen->resize(30, 100);
+    ASSERT_TRUE(screen->waitFor([&] {
+        return screen->ptyOutput().find("\x1b[2J", beforeGrowing) != std::string::npos;
+    })) << "no repaint after the resize";
+    ASSERT_TRUE(screen->waitQuiet());
+    EXPECT_EQ(screen->rowText(1), kNamePrompt + "Peik");
+    EXPECT_EQ(screen->cursor().row, 1);
+    EXPECT_EQ(screen->cursor().column, 19);
+    expectNothingOutside80x25(*screen);
+
+    screen->send("ko\r");
+    answer(*screen, kInflectedPromptUtf8, "x");
+    answerFromGlyphOn(*screen, "P");
+    ASSERT_EQ(screen->waitExit(), 0);
+    expectNothingOutside80x25(*screen);
+    EXPECT_EQ(screen->rowText(4), "rivi.");
+    EXPECT_TRUE(screen->terminalRestored());
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,x" + kLineAfterInflected);
+}
+
+}  // namespace
+}  // namespace mentry::test
