@@ -81,7 +81,7 @@ screenshots: deps
 	tools/screenshots/make-screenshots.sh
 
 format:
-	find src tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Whole-process figures of the real program, side by side with reference processes; reports only.
 bench: deps

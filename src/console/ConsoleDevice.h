@@ -20,7 +20,7 @@ struct KeyPress {
 };
 
 class ConsoleDevice {
-public:
+  public:
     virtual ~ConsoleDevice() = default;
 
     virtual bool inputIsKeyboard() = 0;  // standard input is the terminal
@@ -47,7 +47,7 @@ public:
 
 // The file side of output statements, provided by the file channels.
 class ChannelSink {
-public:
+  public:
     virtual ~ChannelSink() = default;
     // Raises 52 for a channel that is not open, 54 for one open for reading.
     virtual void checkOutputChannel(int channel) = 0;

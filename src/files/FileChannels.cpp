@@ -141,7 +141,8 @@ void FileChannels::closeChannel(const std::vector<int>& channels) {
 }
 
 void FileChannels::finishAllForSignal() noexcept {
-    for (auto& [number, channel] : open_) channel->finish();
+    for (auto& [number, channel] : open_)
+        channel->finish();
 }
 
 void FileChannels::closeAllChannels() {

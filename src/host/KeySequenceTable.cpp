@@ -31,8 +31,8 @@ void KeySequenceTable::addRow(const SequenceRow& row) {
         return;
     }
     for (int parameter = 1; parameter <= kHighestModifierParameter; ++parameter) {
-        std::string expanded =
-            bytes.substr(0, placeholder) + std::to_string(parameter) + bytes.substr(placeholder + 1);
+        std::string expanded = bytes.substr(0, placeholder) + std::to_string(parameter) +
+                               bytes.substr(placeholder + 1);
         add(expanded, row.key, static_cast<std::uint8_t>(row.modifiers | (parameter - 1)));
     }
 }

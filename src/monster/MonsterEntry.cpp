@@ -15,16 +15,15 @@ const FieldList kNumberQuestion{2, 1, {FieldKind::Single}};
 constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
 
-// Code page 437: 0x94 is "ö", 0x84 is "ä". Kept as separate literals so that no letter after the
-// escape is read as a hex digit.
-constexpr std::string_view kNamePrompt = "Hirvi\x94" "n nimi: ";
-constexpr std::string_view kInflectedPrompt = "Taivutus (esim. 'Osut \x94" "rkkiin.'): ";
-constexpr std::string_view kGlyphPrompt = "Hirvi\x94" "n merkki: ";
-constexpr std::string_view kColourPrompt = "V\x84" "ri: ";
+// Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
+constexpr std::string_view kNamePrompt = "Hirvi\x94n nimi: ";
+constexpr std::string_view kInflectedPrompt = "Taivutus (esim. 'Osut \x94rkkiin.'): ";
+constexpr std::string_view kGlyphPrompt = "Hirvi\x94n merkki: ";
+constexpr std::string_view kColourPrompt = "V\x84ri: ";
 constexpr std::string_view kClosingLines[] = {
-    "Ei virheit\x84" ".",
-    "Jos haluat poistaa hirvi\x94" "n, sinun t\x84" "ytyy tehd\x84" " se manuaalisesti:",
-    "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\x94" "si nimi ja poista koko",
+    "Ei virheit\x84.",
+    "Jos haluat poistaa hirvi\x94n, sinun t\x84ytyy tehd\x84 se manuaalisesti:",
+    "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\x94si nimi ja poista koko",
     "rivi.",
 };
 
@@ -93,7 +92,8 @@ void MonsterEntry::runMonsterEntry() {
     files_.closeChannel({kDataChannel});
     screen_.clearScreen();
     screen_.setColour(7);
-    for (std::string_view line : kClosingLines) output_.printItem(line, FollowUp::LineEnd);
+    for (std::string_view line : kClosingLines)
+        output_.printItem(line, FollowUp::LineEnd);
     program_.endProgram();
 }
 

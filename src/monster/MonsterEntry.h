@@ -31,17 +31,22 @@ std::string concatenate(std::string_view left, std::string_view right);
 std::string numberField(float value);
 
 class MonsterEntry {
-public:
-    MonsterEntry(RunTimeErrors& errors, Program& program, TextScreen& screen,
-                 ConsoleOutput& output, KeyPoll& keys, FieldInput& input, FileChannels& files)
-        : errors_(errors), program_(program), screen_(screen), output_(output), keys_(keys),
-          input_(input), files_(files) {}
+  public:
+    MonsterEntry(RunTimeErrors& errors, Program& program, TextScreen& screen, ConsoleOutput& output,
+                 KeyPoll& keys, FieldInput& input, FileChannels& files)
+        : errors_(errors),
+          program_(program),
+          screen_(screen),
+          output_(output),
+          keys_(keys),
+          input_(input),
+          files_(files) {}
 
     [[noreturn]] void runMonsterEntry();
     void writeMonsterLine(const MonsterRecord& record);
     [[noreturn]] void reportUnexpectedError();
 
-private:
+  private:
     std::string askText(std::string_view prompt);
     float askNumber(std::string_view prompt);
     float askInRange(std::string_view prompt);

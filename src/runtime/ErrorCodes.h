@@ -1,6 +1,7 @@
 #pragma once
 // The 16-bit error codes of the run-time. An ordinary error has a high byte of 0 and can reach the
-// program's handler; codes with a non-zero high byte are internal errors, texts and start-up errors.
+// program's handler; codes with a non-zero high byte are internal errors, texts and start-up
+// errors.
 #include <cstdint>
 
 namespace mentry {
@@ -42,7 +43,11 @@ inline constexpr ErrorCode RunTimeInitialization = 0x9801;
 inline constexpr ErrorCode StartupOutOfMemory = 0x9802;
 }  // namespace errc
 
-inline constexpr bool isOrdinaryError(ErrorCode code) { return (code >> 8) == 0; }
-inline constexpr bool isStartupError(ErrorCode code) { return (code >> 8) == 0x98; }
+inline constexpr bool isOrdinaryError(ErrorCode code) {
+    return (code >> 8) == 0;
+}
+inline constexpr bool isStartupError(ErrorCode code) {
+    return (code >> 8) == 0x98;
+}
 
 }  // namespace mentry

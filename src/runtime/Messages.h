@@ -7,7 +7,9 @@
 namespace mentry {
 
 // Ordinary error N is stored under key 0x1000 + N; internal codes are their own keys.
-inline constexpr std::uint16_t ordinaryMessageKey(ErrorCode number) { return 0x1000 + number; }
+inline constexpr std::uint16_t ordinaryMessageKey(ErrorCode number) {
+    return 0x1000 + number;
+}
 
 // The text under `key`; a key without an entry gives the text of 0x10FF, "Unprintable error".
 std::string_view messageText(std::uint16_t key);

@@ -85,7 +85,8 @@ void Program::hitAnyKey() {
     // A fixed busy count, not a timed wait: it gives the user a moment to lift the last key.
     volatile int steps = 0;
     for (int outer = 0; outer < 200; ++outer) {
-        for (int inner = 0; inner < 1000; ++inner) steps = inner;
+        for (int inner = 0; inner < 1000; ++inner)
+            steps = inner;
     }
     (void)steps;
     if (slots_.discardTypeAhead) slots_.discardTypeAhead();

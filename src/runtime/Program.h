@@ -14,19 +14,19 @@ struct ProgramEnd {
 };
 
 struct ProgramSlots {
-    std::function<void()> consoleStart;    // takes the console over (adoptStartScreen)
-    std::function<void()> consoleEnd;      // hands the console back (restoreStartScreen)
-    std::function<void()> filesEnd;        // writes out and closes every channel
-    std::function<void()> mainRoutine;     // the program's own work
-    std::function<void()> abandonStatement;               // output returns to the console
-    std::function<void(std::string_view)> writeDirect;    // run-time texts, past the console layer
+    std::function<void()> consoleStart;      // takes the console over (adoptStartScreen)
+    std::function<void()> consoleEnd;        // hands the console back (restoreStartScreen)
+    std::function<void()> filesEnd;          // writes out and closes every channel
+    std::function<void()> mainRoutine;       // the program's own work
+    std::function<void()> abandonStatement;  // output returns to the console
+    std::function<void(std::string_view)> writeDirect;  // run-time texts, past the console layer
     std::function<void()> discardTypeAhead;
-    std::function<void()> waitForKey;      // one key, not echoed
-    std::function<void()> platformEnd;     // gives the terminal back (last step of the end)
+    std::function<void()> waitForKey;   // one key, not echoed
+    std::function<void()> platformEnd;  // gives the terminal back (last step of the end)
 };
 
 class Program {
-public:
+  public:
     explicit Program(RunTimeErrors& errors) : errors_(errors) {}
 
     ProgramSlots& slots() { return slots_; }
@@ -42,7 +42,7 @@ public:
     bool stdinRedirected() const { return stdinRedirected_; }
     bool stdoutRedirected() const { return stdoutRedirected_; }
 
-private:
+  private:
     void writeDirect(std::string_view text);
     void hitAnyKey();
     std::function<void()> afterRaise(const RaisedError& error);

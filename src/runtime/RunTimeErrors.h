@@ -9,7 +9,7 @@
 namespace mentry {
 
 class RunTimeErrors {
-public:
+  public:
     using Handler = std::function<void()>;
 
     // Replaces any earlier handler. Installing none while the handler runs raises the current
@@ -30,7 +30,7 @@ public:
     // The standard report's bytes for `code` at `place`, line ends included.
     static std::string standardReport(ErrorCode code, FailingPlace place);
 
-private:
+  private:
     ErrorCode currentErrorCode_ = 0;
     bool handlerRunning_ = false;
     Handler handler_;

@@ -15,7 +15,9 @@ namespace {
 const std::string kLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
 // A directory an unprivileged user may enter and write to.
-void openToEveryone(const TempDir& dir) { ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0); }
+void openToEveryone(const TempDir& dir) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+}
 
 TEST(DataFile, AppendsAfterTheLinesAlreadyThere) {
     TempDir dir;
@@ -49,9 +51,11 @@ TEST(DataFile, TenRunsAtOnceLeaveTenWholeLines) {
             return runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
         }));
     }
-    for (auto& run : runs) EXPECT_EQ(run.get().exitCode, 0);
+    for (auto& run : runs)
+        EXPECT_EQ(run.get().exitCode, 0);
     std::string expected;
-    for (int run = 0; run < 10; ++run) expected += kLine;
+    for (int run = 0; run < 10; ++run)
+        expected += kLine;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), expected);
 }
 
@@ -99,8 +103,7 @@ TEST(DataFile, AFileSizeLimitIsADiskFullAndDoesNotKillTheProgram) {
     PipeResult run = runWithPipes({"sh", "-c", "ulimit -f 0; exec \"$0\"", MENTRY_BINARY},
                                   exampleOneAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Odottamaton virhe ( 61 )! Ohjelma lopetettiin.\r\n"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("Odottamaton virhe ( 61 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }

@@ -11,10 +11,18 @@ TEST(NumberField, DropsTheSignBlankOnly) {
     struct Case {
         float value;
         const char* field;
-    } cases[] = {{5.0f, "5"},          {-3.0f, "-3"},   {0.5f, ".5"},      {10.5f, "10.5"},
-                 {12345678.0f, "1.234568E+07"},          {0.0f, "0"},       {-0.75f, "-.75"},
-                 {1234567.5f, "1234568"}, {1e-7f, ".0000001"}, {0.25f, ".25"}};
-    for (const Case& c : cases) EXPECT_EQ(numberField(c.value), c.field) << c.value;
+    } cases[] = {{5.0f, "5"},
+                 {-3.0f, "-3"},
+                 {0.5f, ".5"},
+                 {10.5f, "10.5"},
+                 {12345678.0f, "1.234568E+07"},
+                 {0.0f, "0"},
+                 {-0.75f, "-.75"},
+                 {1234567.5f, "1234568"},
+                 {1e-7f, ".0000001"},
+                 {0.25f, ".25"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(numberField(c.value), c.field) << c.value;
 }
 
 TEST(Concatenate, JoinsUpTo32767BytesAndRaises5Beyond) {

@@ -35,7 +35,8 @@ TEST(Dialogue, EveryScreenWithItsTextsColoursAndRetries) {
     ASSERT_TRUE(screen->waitForText(kColourPromptUtf8));
     for (int colour = 1; colour <= 15; ++colour) {
         EXPECT_EQ(screen->rowText(colour), " " + std::to_string(colour));
-        expectRowColour(*screen, colour, colour, static_cast<int>(std::to_string(colour).size()) + 1);
+        expectRowColour(*screen, colour, colour,
+                        static_cast<int>(std::to_string(colour).size()) + 1);
     }
     expectRowColour(*screen, 16, 15, 6);
     screen->send("0\r");
@@ -64,13 +65,15 @@ TEST(Dialogue, EveryScreenWithItsTextsColoursAndRetries) {
     ASSERT_TRUE(screen->waitForText("rivi."));
     ASSERT_EQ(screen->waitExit(), 0);
     EXPECT_EQ(screen->rowText(1), "Ei virheit\xC3\xA4.");
-    EXPECT_EQ(screen->rowText(2),
-              "Jos haluat poistaa hirvi\xC3\xB6n, sinun t\xC3\xA4ytyy tehd\xC3\xA4 se manuaalisesti:");
+    EXPECT_EQ(
+        screen->rowText(2),
+        "Jos haluat poistaa hirvi\xC3\xB6n, sinun t\xC3\xA4ytyy tehd\xC3\xA4 se manuaalisesti:");
     EXPECT_EQ(screen->rowText(3),
               "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\xC3\xB6si nimi ja poista "
               "koko");
     EXPECT_EQ(screen->rowText(4), "rivi.");
-    for (int row = 1; row <= 4; ++row) expectRowColour(*screen, row, 7, 5);
+    for (int row = 1; row <= 4; ++row)
+        expectRowColour(*screen, row, 7, 5);
     EXPECT_EQ(screen->cursor().row, 5);
     EXPECT_EQ(screen->cursor().column, 1);
     EXPECT_TRUE(screen->cursor().visible);

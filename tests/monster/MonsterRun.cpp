@@ -18,7 +18,8 @@ std::string exampleOneTranscript() {
     out += "Hirvi\x94n nimi: Peikko\r\n";
     out += "Taivutus (esim. 'Osut \x94rkkiin.'): peikkoon\r\n";
     out += "Hirvi\x94n merkki: P\r\n";
-    for (int colour = 1; colour <= 15; ++colour) out += " " + std::to_string(colour) + " \r\n";
+    for (int colour = 1; colour <= 15; ++colour)
+        out += " " + std::to_string(colour) + " \r\n";
     out += "V\x84ri: 2\r\n";
     out += "Maximi kestopisteet: 20\r\n";
     out += "Minimi kestopisteet: 12\r\n";
@@ -29,7 +30,8 @@ std::string exampleOneTranscript() {
     out += "Osumatarkkuus (1-10): 7\r\n";
     out += "Ei virheit\x84.\r\n";
     out += "Jos haluat poistaa hirvi\x94n, sinun t\x84ytyy tehd\x84 se manuaalisesti:\r\n";
-    out += "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\x94si nimi ja poista koko\r\n";
+    out +=
+        "Etsi tiedostosta MONSTERS.DAT rivi, jonka alussa on hirvi\x94si nimi ja poista koko\r\n";
     out += "rivi.\r\n";
     return out;
 }
@@ -41,14 +43,14 @@ std::unique_ptr<PtyScreen> startOnTerminal(const TempDir& dir, PtyOptions option
 
 std::vector<std::string> asUnprivilegedUser(std::vector<std::string> argv) {
     if (geteuid() != 0) return argv;
-    std::vector<std::string> wrapped{"setpriv", "--reuid=65534", "--regid=65534",
-                                     "--clear-groups"};
+    std::vector<std::string> wrapped{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     wrapped.insert(wrapped.end(), argv.begin(), argv.end());
     return wrapped;
 }
 
 void answer(PtyScreen& screen, const std::string& prompt, const std::string& text) {
-    ASSERT_TRUE(screen.waitForText(prompt)) << "no prompt " << prompt << "\n" << screen.screenText();
+    ASSERT_TRUE(screen.waitForText(prompt)) << "no prompt " << prompt << "\n"
+                                            << screen.screenText();
     screen.send(text + "\r");
 }
 

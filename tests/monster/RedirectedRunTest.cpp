@@ -22,7 +22,7 @@ TEST_P(RedirectedRun, AppendsTheLineAndWritesTheWholeDialogue) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, RedirectedRun, ::testing::Values("\r", "\n", "\r\n"),
                          [](const auto& info) {
-                             return info.param == "\r" ? std::string("CR")
+                             return info.param == "\r"   ? std::string("CR")
                                     : info.param == "\n" ? std::string("LF")
                                                          : std::string("CRLF");
                          });
@@ -31,8 +31,7 @@ TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty
     TempDir dir;
     PipeResult run = runWithPipes({MENTRY_BINARY}, "Peikko\n", dir.path());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Odottamaton virhe ( 62 )! Ohjelma lopetettiin.\r\n"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("Odottamaton virhe ( 62 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
     EXPECT_TRUE(dir.exists("MONSTERS.DAT"));
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
@@ -71,8 +70,8 @@ TEST(Arguments, HelpAndVersionAnswerWithoutTouchingTheDataFile) {
 
 TEST(Arguments, AnyOtherArgumentIsIgnored) {
     TempDir dir;
-    PipeResult run = runWithPipes({MENTRY_BINARY, "--frobnicate", "x"}, exampleOneAnswers("\n"),
-                                  dir.path());
+    PipeResult run =
+        runWithPipes({MENTRY_BINARY, "--frobnicate", "x"}, exampleOneAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kExampleOneLine);
 }

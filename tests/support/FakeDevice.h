@@ -10,19 +10,22 @@
 namespace mentry::test {
 
 class FakeDevice : public ConsoleDevice {
-public:
-    bool keyboard = true;  // standard input is the keyboard
-    bool screen = true;    // standard output is the screen
-    std::deque<KeyPress> keys;         // keyboard type-ahead
-    std::deque<std::uint8_t> input;    // redirected standard input
-    std::string output;                // bytes written to standard output
+  public:
+    bool keyboard = true;            // standard input is the keyboard
+    bool screen = true;              // standard output is the screen
+    std::deque<KeyPress> keys;       // keyboard type-ahead
+    std::deque<std::uint8_t> input;  // redirected standard input
+    std::string output;              // bytes written to standard output
     int presents = 0;
     int bells = 0;
     int discards = 0;
 
-    void typeKey(std::string bytes) { keys.push_back(KeyPress{KeyPress::Kind::Key, std::move(bytes)}); }
+    void typeKey(std::string bytes) {
+        keys.push_back(KeyPress{KeyPress::Kind::Key, std::move(bytes)});
+    }
     void typeText(const std::string& text) {
-        for (char c : text) typeKey(std::string(1, c));
+        for (char c : text)
+            typeKey(std::string(1, c));
     }
     void typeBreak() { keys.push_back(KeyPress{KeyPress::Kind::Break, {}}); }
     void typeUnreported() { keys.push_back(KeyPress{KeyPress::Kind::Unreported, {}}); }
