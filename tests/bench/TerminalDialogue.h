@@ -3,16 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "support/DialogueTexts.h"
 #include "support/PtyScreen.h"
 #include "support/TempDir.h"
 
 namespace mentry::bench {
 
 // Prompts as the terminal shows them (UTF-8), without their trailing blank.
-inline const std::string kNamePrompt = "Hirvi\xC3\xB6n nimi:";
-inline const std::string kInflectedPrompt = "Taivutus (esim. 'Osut \xC3\xB6rkkiin.'):";
-inline const std::string kGlyphPrompt = "Hirvi\xC3\xB6n merkki:";
-inline const std::string kColourPrompt = "V\xC3\xA4ri:";
+inline const std::string& kNamePrompt = test::kNamePromptUtf8;
+inline const std::string& kInflectedPrompt = test::kInflectedPromptUtf8;
+inline const std::string& kGlyphPrompt = test::kGlyphPromptUtf8;
+inline const std::string& kColourPrompt = test::kColourPromptUtf8;
 
 // Long enough for a loaded machine; the figures never depend on it.
 constexpr int kScreenTimeoutMs = 10000;

@@ -115,13 +115,7 @@ TEST(Dialogue, CtrlCEndsWithBreakAndWritesNothing) {
     EXPECT_EQ(screen->rowText(1), kNamePromptUtf8 + " Peik*Break*");
     EXPECT_EQ(screen->rowText(2), "Hit any key to return to system");
     EXPECT_FALSE(screen->exited());
-    // Keys typed before the prompt is ready are thrown away, so press until the program ends.
-    int exitCode = -1;
-    for (int press = 0; press < 50 && exitCode == -1; ++press) {
-        screen->send("x");
-        exitCode = screen->waitExit(100);
-    }
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(pressUntilExit(*screen), 0);
     EXPECT_TRUE(screen->terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }

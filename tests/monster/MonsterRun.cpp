@@ -54,4 +54,13 @@ void answer(PtyScreen& screen, const std::string& prompt, const std::string& tex
     screen.send(text + "\r");
 }
 
+int pressUntilExit(PtyScreen& screen) {
+    int exitCode = -1;
+    for (int press = 0; press < 50 && exitCode == -1; ++press) {
+        screen.send("x");
+        exitCode = screen.waitExit(100);
+    }
+    return exitCode;
+}
+
 }  // namespace mentry::test

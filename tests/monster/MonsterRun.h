@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/DialogueTexts.h"
 #include "support/PtyScreen.h"
 #include "support/TempDir.h"
 
 namespace mentry::test {
-
-// Prompts as UTF-8, the way the terminal shows the code page 437 letters.
-inline const std::string kNamePromptUtf8 = "Hirvi\xC3\xB6n nimi:";
-inline const std::string kInflectedPromptUtf8 = "Taivutus (esim. 'Osut \xC3\xB6rkkiin.'):";
-inline const std::string kGlyphPromptUtf8 = "Hirvi\xC3\xB6n merkki:";
-inline const std::string kColourPromptUtf8 = "V\xC3\xA4ri:";
 
 // The answers of worked example 1 as a redirected input file: one line each, the map character as
 // the single byte after the second line end.
@@ -32,5 +27,9 @@ std::vector<std::string> asUnprivilegedUser(std::vector<std::string> argv);
 
 // Answers one question on the terminal: waits for the prompt, types the answer and Enter.
 void answer(PtyScreen& screen, const std::string& prompt, const std::string& text);
+
+// Presses a key until the program ends ("Hit any key" throws away keys typed before it is ready);
+// the exit code, or -1 when it does not end.
+int pressUntilExit(PtyScreen& screen);
 
 }  // namespace mentry::test

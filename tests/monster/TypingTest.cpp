@@ -32,15 +32,6 @@ void answerFromGlyphOn(PtyScreen& screen, const std::string& glyphKey) {
 
 // Presses keys until the program ends: the break end's "Hit any key" discards keys typed before
 // it is ready.
-int pressUntilExit(PtyScreen& screen) {
-    int exitCode = -1;
-    for (int press = 0; press < 50 && exitCode == -1; ++press) {
-        screen.send("x");
-        exitCode = screen.waitExit(100);
-    }
-    return exitCode;
-}
-
 std::size_t bellsIn(const std::string& output) {
     return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\a'));
 }

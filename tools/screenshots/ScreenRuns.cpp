@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "Session.h"
+#include "support/DialogueTexts.h"
 #include "support/TempDir.h"
 
 namespace mentry::shots {
 namespace {
 
 // Prompts as the terminal shows them, in UTF-8 and without their trailing blank.
-const std::string kNamePrompt = "Hirvi\xC3\xB6n nimi:";
-const std::string kInflectedPrompt = "Taivutus (esim. 'Osut \xC3\xB6rkkiin.'):";
-const std::string kMapKeyPrompt = "Hirvi\xC3\xB6n merkki:";
-const std::string kColourPrompt = "V\xC3\xA4ri:";
-const std::string kAccuracyPrompt = "Osumatarkkuus (1-10):";
+const std::string& kNamePrompt = test::kNamePromptUtf8;
+const std::string& kInflectedPrompt = test::kInflectedPromptUtf8;
+const std::string& kMapKeyPrompt = test::kGlyphPromptUtf8;
+const std::string& kColourPrompt = test::kColourPromptUtf8;
+const std::string& kAccuracyPrompt = test::kAccuracyPromptUtf8;
 const std::string kReadOnlyReport = "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.";
 const std::string kExampleLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
