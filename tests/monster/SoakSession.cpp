@@ -37,7 +37,8 @@ std::unique_ptr<PtyScreen> startFor(const TempDir& dir, const SoakScript& script
     // yet marked close-on-exec: one dialogue starts at a time.
     static std::mutex starting;
     std::lock_guard lock(starting);
-    return startOnTerminal(dir, PtyOptions{.rows = script.rows, .columns = script.columns});
+    return startOnTerminal(
+        dir, PtyOptions{.rows = script.rows, .columns = script.columns, .echo = false});
 }
 
 bool isPollSyscall(long number) {

@@ -135,6 +135,12 @@ void PtyScreen::openPty() {
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
     ioctl(master_, TIOCSWINSZ, &size);
+    if (!options_.echo) {
+        termios quiet{};
+        tcgetattr(slave_, &quiet);
+        quiet.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
+        tcsetattr(slave_, TCSANOW, &quiet);
+    }
     tcgetattr(slave_, &before_);
 }
 

@@ -24,6 +24,10 @@ struct PtyOptions {
     std::string workDir{};      // empty: the current directory
     std::string stdinFile{};    // non-empty: the child's stdin is this file instead of the pty
     bool stdoutToPipe = false;  // the child's stdout is a pipe collected in output()
+    // The terminal's own echo before the child starts (and so after it gives the terminal back):
+    // off for tests that may still be typing when the child ends, so that the terminal does not
+    // echo those keys onto the screen.
+    bool echo = true;
 };
 
 struct ScreenCell {
