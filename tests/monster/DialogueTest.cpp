@@ -111,13 +111,7 @@ TEST(Dialogue, CtrlCEndsWithBreakAndWritesNothing) {
     auto screen = startOnTerminal(dir);
     ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
     screen->send("Peik\x03");
-    ASSERT_TRUE(screen->waitForText("Hit any key to return to system"));
-    EXPECT_EQ(screen->rowText(1), kNamePromptUtf8 + " Peik*Break*");
-    EXPECT_EQ(screen->rowText(2), "Hit any key to return to system");
-    EXPECT_FALSE(screen->exited());
-    EXPECT_EQ(pressUntilExit(*screen), 0);
-    EXPECT_TRUE(screen->terminalRestored());
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+    expectBreakEndOfName(*screen, dir, "Peik");
 }
 
 }  // namespace

@@ -63,4 +63,14 @@ int pressUntilExit(PtyScreen& screen) {
     return exitCode;
 }
 
+void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::string& typed) {
+    ASSERT_TRUE(screen.waitForText("Hit any key to return to system")) << screen.screenText();
+    EXPECT_EQ(screen.rowText(1), kNamePromptUtf8 + " " + typed + "*Break*");
+    EXPECT_EQ(screen.rowText(2), "Hit any key to return to system");
+    EXPECT_FALSE(screen.exited());
+    EXPECT_EQ(pressUntilExit(screen), 0);
+    EXPECT_TRUE(screen.terminalRestored());
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+}
+
 }  // namespace mentry::test

@@ -32,4 +32,9 @@ void answer(PtyScreen& screen, const std::string& prompt, const std::string& tex
 // the exit code, or -1 when it does not end.
 int pressUntilExit(PtyScreen& screen);
 
+// The break end of a name answer typed as `typed`: "*Break*" right behind the text, the prompt
+// "Hit any key to return to system" on the next row, exit 0 after a key, the terminal given back
+// and nothing written.
+void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::string& typed);
+
 }  // namespace mentry::test

@@ -163,12 +163,7 @@ TEST(Typing, InterruptSignalDuringAQuestionIsABreak) {
     screen->send("Peik");
     ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
     screen->signal(SIGINT);
-    ASSERT_TRUE(screen->waitForText("Hit any key to return to system")) << screen->screenText();
-    EXPECT_EQ(screen->rowText(1), kNamePrompt + "Peik*Break*");
-    EXPECT_EQ(screen->rowText(2), "Hit any key to return to system");
-    EXPECT_EQ(pressUntilExit(*screen), 0);
-    EXPECT_TRUE(screen->terminalRestored());
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+    expectBreakEndOfName(*screen, dir, "Peik");
 }
 
 TEST(Typing, InterruptSignalDuringTheKeyPollGivesNoKey) {
