@@ -6,11 +6,31 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 #include "bench/BenchTable.h"
 #include "bench/Figures.h"
 
-int main() {
+namespace {
+
+struct NamedFigure {
+    std::string_view name;
+    void (*measure)(mentry::bench::BenchReport&);
+};
+
+// Whether the figure was asked for: every figure without arguments, else those named.
+bool wanted(std::string_view name, int argc, char** argv) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (name == argv[i]) return true;
+    return false;
+}
+
+}  // namespace
+
+// Arguments name the figures to take (startup redirected syscalls idle wakeups latency bytes
+// backspace largefile); without them all are taken.
+int main(int argc, char** argv) {
     using namespace mentry::bench;
     char date[32];
     const std::time_t now = std::time(nullptr);
@@ -21,9 +41,15 @@ int main() {
 
     BenchReport report;
     try {
-        for (auto* figure : {measureStartup, measureRedirectedRuns, measureIdleCpu,
-                             measureKeyLatency, measureOutputBytes, measureLargeFile})
-            figure(report);
+        const NamedFigure figures[] = {
+            {"startup", measureStartup},      {"redirected", measureRedirectedRuns},
+            {"syscalls", measureSystemCalls}, {"idle", measureIdleCpu},
+            {"wakeups", measureWakeUps},      {"latency", measureKeyLatency},
+            {"bytes", measureOutputBytes},    {"backspace", measureBackspaceBytes},
+            {"largefile", measureLargeFile},
+        };
+        for (const NamedFigure& figure : figures)
+            if (wanted(figure.name, argc, argv)) figure.measure(report);
     } catch (const std::exception& e) {
         report.fault(std::string("bench stopped: ") + e.what());
     }

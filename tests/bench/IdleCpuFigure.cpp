@@ -1,10 +1,14 @@
 // CPU the program uses while the map-key loop waits for a key: utime + stime of the child over a
-// quiet spell, from /proc/<pid>/stat, and how often it woke up meanwhile.
+// quiet spell, from /proc/<pid>/stat, and how often it woke up meanwhile; and the wake-ups of the
+// line editor and the map-key loop against shells waiting for a line, all over the same spell.
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
@@ -14,6 +18,7 @@ namespace mentry::bench {
 namespace {
 
 constexpr int kWaitMs = 5000;
+constexpr int kWakeUpSpellMs = 3000;
 
 struct CpuSnapshot {
     long long ticks = -1;           // utime + stime in clock ticks
@@ -92,6 +97,62 @@ void measureIdleCpu(BenchReport& report) {
                 formatFixed(100 * cpuSeconds / seconds, 2) + " % of a core", "", "",
                 "target < 1 %; utime+stime" + finerShare(before, after, seconds) + ", " +
                     formatFixed(wakeups / seconds, 0) + " wake-ups/s"});
+}
+
+}  // namespace mentry::bench
+
+namespace mentry::bench {
+namespace {
+
+struct Waiter {
+    std::string name;
+    std::unique_ptr<test::PtyScreen> screen;
+    long long before = 0;
+};
+
+std::unique_ptr<test::PtyScreen> waitingShell(std::vector<std::string> argv) {
+    auto screen = std::make_unique<test::PtyScreen>(std::move(argv));
+    if (!screen->waitForText("x", kScreenTimeoutMs)) return nullptr;
+    return screen;
+}
+
+std::string perSecond(const Waiter& waiter, double seconds) {
+    const long long after = contextSwitchesOf(waiter.screen->pid());
+    return formatFixed(static_cast<double>(after - waiter.before) / seconds, 1) + "/s";
+}
+
+}  // namespace
+
+void measureWakeUps(BenchReport& report) {
+    test::TempDir editorDir, mapKeyDir;
+    auto editor = startOnTerminal(editorDir);
+    auto mapKey = startOnTerminal(mapKeyDir);
+    if (!editor->waitForText(kNamePrompt, kScreenTimeoutMs) || !reachGlyphScreen(*mapKey)) {
+        report.fault("the program did not reach the screens that wait for a key");
+        return;
+    }
+    editor->waitQuiet(100, kScreenTimeoutMs);
+    std::vector<Waiter> waiters;
+    waiters.push_back({"line editor", std::move(editor)});
+    waiters.push_back({"map-key loop", std::move(mapKey)});
+    waiters.push_back({"dash read", waitingShell({"dash", "-c", "printf x; read y"})});
+    waiters.push_back({"bash read -e", waitingShell({"bash", "--norc", "-c", "read -e -p x y"})});
+    for (Waiter& waiter : waiters) {
+        if (!waiter.screen) {
+            report.fault("a shell never waited for its line");
+            return;
+        }
+        waiter.before = contextSwitchesOf(waiter.screen->pid());
+    }
+    const long long start = nowUs();
+    const timespec spell{kWakeUpSpellMs / 1000, 0};
+    nanosleep(&spell, nullptr);
+    const double seconds = static_cast<double>(nowUs() - start) / 1e6;
+    report.add({"wake-ups while waiting for a key: line editor / map-key loop",
+                perSecond(waiters[0], seconds) + " / " + perSecond(waiters[1], seconds),
+                perSecond(waiters[2], seconds), "",
+                "target 0; baseline: dash read; bash read -e " + perSecond(waiters[3], seconds) +
+                    "; context switches over " + std::to_string(kWakeUpSpellMs / 1000) + " s"});
 }
 
 }  // namespace mentry::bench

@@ -11,7 +11,7 @@
 namespace mentry::bench {
 namespace {
 
-constexpr int kRuns = 31;
+constexpr int kRuns = 101;
 const std::string kAnswers = "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n";
 const std::string kLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
@@ -48,10 +48,11 @@ void measureRedirectedRuns(BenchReport& report) {
     }
     const double p = median(program.wallUs), t = median(idle.wallUs);
     report.add({"whole redirected run (median of " + std::to_string(kRuns) + ")", formatUs(p),
-                formatUs(t), ratioText(p, t), "baseline: true, same pipes and stdin file"});
+                formatUs(t), ratioText(p, t),
+                "target <= 1.6x; baseline: true, same pipes and stdin file"});
     const double pm = maximum(program.rssKiB), tm = maximum(idle.rssKiB);
     report.add({"peak memory, max RSS (wait4)", formatFixed(pm, 0) + " KiB",
-                formatFixed(tm, 0) + " KiB", ratioText(pm, tm), "baseline: true"});
+                formatFixed(tm, 0) + " KiB", ratioText(pm, tm), "target <= 1.5x; baseline: true"});
 }
 
 }  // namespace mentry::bench

@@ -1,46 +1,51 @@
-// Time from spawning under a pseudo-terminal until the first prompt is on the screen, against a
-// shell that prints one character and waits: the same pty, the same libvterm screen.
+// Time from the fork of a process on a pseudo-terminal until its first prompt is written, against
+// processes that print one character and wait for a line: dash, a static C program and bash
+// with its line editor. Each round runs all of them in turn, so a busy spell of the machine
+// weighs on all alike.
 #include <string>
 #include <vector>
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/PtyLaunch.h"
 #include "bench/TerminalDialogue.h"
 
 namespace mentry::bench {
 namespace {
 
-constexpr int kRuns = 21;
+constexpr int kRounds = 101;
 
-// Microseconds until `text` shows, or a negative value when it never did.
-double timeToText(const std::vector<std::string>& argv, const std::string& workDir,
-                  const std::string& text) {
-    test::PtyOptions options;
-    options.workDir = workDir;
-    const long long start = nowUs();
-    test::PtyScreen screen(argv, options);
-    if (!screen.waitForText(text, kScreenTimeoutMs)) return -1;
-    return static_cast<double>(nowUs() - start);
-}
+struct Starter {
+    std::vector<std::string> argv;
+    std::string prompt;  // the bytes that show the first prompt is out
+    std::vector<double> samples;
+};
 
 }  // namespace
 
 void measureStartup(BenchReport& report) {
-    std::vector<double> program, shell;
-    // Taken in turns, so a busy spell of the machine weighs on both alike.
-    for (int run = 0; run < kRuns; ++run) {
-        test::TempDir dir;
-        const double us = timeToText({MENTRY_BINARY}, dir.path(), kNamePrompt);
-        if (us < 0) {
-            report.fault("the first prompt never appeared on the terminal");
-            return;
+    Starter program{{MENTRY_BINARY}, kNamePrompt, {}};
+    Starter dash{{"dash", "-c", "printf x; read y"}, "x", {}};
+    Starter staticC{{MENTRY_PRINT_AND_READ}, "x", {}};
+    Starter bash{{"bash", "--norc", "-c", "read -e -p x y"}, "x", {}};
+    test::TempDir dir;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Starter* starter : {&program, &dash, &staticC, &bash}) {
+            PtyLaunch launch(starter->argv, dir.path());
+            const double us = launch.waitFor(starter->prompt, kScreenTimeoutMs);
+            if (us < 0) {
+                report.fault("no prompt from " + starter->argv.front() + " on the terminal");
+                return;
+            }
+            starter->samples.push_back(us);
         }
-        program.push_back(us);
-        shell.push_back(timeToText({"sh", "-c", "printf x; read y"}, dir.path(), "x"));
     }
-    const double p = median(program), s = median(shell);
-    report.add({"start to first prompt on a pty (median of " + std::to_string(kRuns) + ")",
-                formatUs(p), formatUs(s), ratioText(p, s), "baseline: sh -c 'printf x; read y'"});
+    const double p = median(program.samples), d = median(dash.samples);
+    report.add({"fork to the first prompt on a pty (median of " + std::to_string(kRounds) + ")",
+                formatUs(p), formatUs(d), ratioText(p, d),
+                "target <= 1.1x; baseline: dash -c 'printf x; read y'; static C program " +
+                    formatUs(median(staticC.samples)) + ", bash read -e " +
+                    formatUs(median(bash.samples))});
 }
 
 }  // namespace mentry::bench

@@ -1,0 +1,96 @@
+// System calls of a whole redirected run, counted with ptrace at every entry into the kernel,
+// against a process that does nothing. The exec that starts each process counts as one, as a
+// system-call trace shows it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "bench/Figures.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace mentry::bench {
+namespace {
+
+const std::string kAnswers = "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n";
+constexpr int kSyscallStop = SIGTRAP | 0x80;
+
+// Follows the child from its exec to its end; -1 when it could not be traced.
+long traceCount(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // stopped at exec
+    ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    long entries = 1;  // the exec
+    bool inside = false;
+    int deliver = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, 0, deliver) != 0) return -1;
+        deliver = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) return entries;
+        if (!WIFSTOPPED(status)) continue;
+        if (WSTOPSIG(status) == kSyscallStop) {
+            if (!inside) ++entries;
+            inside = !inside;
+        } else {
+            deliver = WSTOPSIG(status);  // a signal for the child: passed on
+        }
+    }
+}
+
+// One traced run with the answers on standard input and the output thrown away.
+long countSystemCalls(const std::vector<std::string>& argv, const test::TempDir& dir) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = test::childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, {});
+    std::vector<char*> argp = test::execVector(args);
+    std::vector<char*> envp = test::execVector(env);
+    const std::string answers = dir.filePath("answers.txt");
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int in = open(answers.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        close(in);
+        close(out);
+        test::resetSignalsForExec();
+        if (ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) _exit(125);
+        execvpe(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    const long count = traceCount(pid);
+    if (count < 0) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void measureSystemCalls(BenchReport& report) {
+    test::TempDir dir;
+    dir.writeFile("answers.txt", kAnswers);
+    const long program = countSystemCalls({MENTRY_BINARY}, dir);
+    const long idle = countSystemCalls({"true"}, dir);
+    if (program < 0 || idle < 0) {
+        report.add({"system calls per redirected run", "-", "-", "", "ptrace not permitted here"});
+        return;
+    }
+    if (dir.readFile("MONSTERS.DAT").empty()) report.fault("the traced run wrote no line");
+    report.add({"system calls per redirected run", std::to_string(program), std::to_string(idle),
+                ratioText(static_cast<double>(program), static_cast<double>(idle)),
+                "target <= 60; baseline: true; counted with ptrace"});
+}
+
+}  // namespace mentry::bench
