@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "host/KeySequenceTable.h"
+
 namespace mentry::host {
 
 namespace {
@@ -121,10 +123,20 @@ constexpr std::array<TerminalFamily, 4> kFamilies = {{
     {"Linux console", kLinuxConsole},
 }};
 
+// Every sequence of every family, sorted, made once by the compiler.
+constexpr std::size_t kExpanded = sequence_build::expandedCount(kFamilies);
+constexpr auto kExpansion = sequence_build::sortedExpansion<kExpanded>(kFamilies);
+constexpr auto kSequences = sequence_build::firstOfEach<kExpansion.distinct>(kExpansion);
+constexpr KeySequenceTable kStandardTable(kSequences);
+
 }  // namespace
 
 std::span<const TerminalFamily> terminalFamilies() {
     return kFamilies;
+}
+
+const KeySequenceTable& KeySequenceTable::standard() {
+    return kStandardTable;
 }
 
 }  // namespace mentry::host

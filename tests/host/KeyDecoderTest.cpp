@@ -242,8 +242,9 @@ TEST(KeyDecoderEscape, ClearDropsEverything) {
 // Every sequence of every family, with its modifier and Alt forms: whole, it is decided at once;
 // split at any byte and fed in two reads well within the time, it gives the same key.
 TEST(KeyDecoderSequences, EverySplitDecodesLikeTheWhole) {
-    for (const auto& [bytes, key] : KeySequenceTable::standard().sequences()) {
-        std::string expected = keysText({key});
+    for (const KeySequence& sequence : KeySequenceTable::standard().sequences()) {
+        const std::string bytes(sequence.text());
+        std::string expected = keysText({sequence.press()});
         KeyDecoder whole;
         whole.feed(bytes, 0);
         EXPECT_EQ(drain(whole, 0), expected) << ::testing::PrintToString(bytes);
@@ -259,16 +260,38 @@ TEST(KeyDecoderSequences, EverySplitDecodesLikeTheWhole) {
     }
 }
 
-// The shortest match wins, which is only right while no sequence begins another.
-TEST(KeyDecoderSequences, NoSequenceBeginsAnother) {
-    const auto& sequences = KeySequenceTable::standard().sequences();
-    for (auto it = sequences.begin(); it != sequences.end(); ++it) {
-        auto following = std::next(it);
-        if (following == sequences.end()) break;
-        EXPECT_FALSE(following->first.starts_with(it->first))
-            << ::testing::PrintToString(it->first) << " begins "
-            << ::testing::PrintToString(following->first);
+// The shortest match wins, which is only right while no sequence begins another; the search in
+// place needs the table in byte order with each sequence once.
+TEST(KeyDecoderSequences, SortedDistinctAndNoSequenceBeginsAnother) {
+    const auto sequences = KeySequenceTable::standard().sequences();
+    ASSERT_GT(sequences.size(), 1000u);
+    for (std::size_t i = 1; i < sequences.size(); ++i) {
+        const std::string_view before = sequences[i - 1].text(), after = sequences[i].text();
+        EXPECT_LT(before, after) << ::testing::PrintToString(std::string(after));
+        EXPECT_FALSE(after.starts_with(before))
+            << ::testing::PrintToString(std::string(before)) << " begins "
+            << ::testing::PrintToString(std::string(after));
     }
+}
+
+// The table holds the modifier placeholder expanded up to its highest parameter and the Alt form
+// of every sequence; a shared sequence (the VT220 and Linux console Home) is there once.
+TEST(KeyDecoderSequences, ExpandedFormsAndAltForms) {
+    const KeySequenceTable& table = KeySequenceTable::standard();
+    const auto known = [&](std::string_view bytes) {
+        KeySequenceTable::Match match = table.match(bytes);
+        return match.kind == KeySequenceTable::Match::Kind::Known && match.length == bytes.size()
+                   ? keysText({match.key})
+                   : std::string("none");
+    };
+    EXPECT_EQ(known("\x1b[1~"), "00 47");
+    EXPECT_EQ(known("\x1b[1;16A"), "unreported");  // Ctrl+Alt+Meta+Shift+Up
+    EXPECT_EQ(known("\x1b[24;16~"), "00 8C");      // Alt outranks the rest on F12
+    EXPECT_EQ(known("\x1b\x1b[24;16~"), "00 8C");
+    EXPECT_EQ(known("\x1b\x1bOP"), "00 68");  // Alt+F1 by prefix
+    EXPECT_EQ(known("\x1b[1;17A"), "none");   // past the highest modifier parameter
+    EXPECT_EQ(table.match("\x1b[2").kind, KeySequenceTable::Match::Kind::Prefix);
+    EXPECT_EQ(table.match("\x1b[9").kind, KeySequenceTable::Match::Kind::None);
 }
 
 }  // namespace
