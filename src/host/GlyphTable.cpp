@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include <iconv.h>
@@ -31,9 +32,29 @@ std::string convert(iconv_t converter, const std::string& utf8) {
     return result == "?" && utf8 != "?" ? std::string{} : result;
 }
 
+// The locale that names the character set: the first of LC_ALL, LC_CTYPE and LANG that is set
+// and not empty, as the C library picks it.
+std::string_view environmentLocaleName() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+
+// The character set part of a locale name, language_territory.codeset@modifier.
+std::string_view codesetOfName(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    std::string_view codeset = locale.substr(dot + 1);
+    return codeset.substr(0, codeset.find('@'));
+}
+
 }  // namespace
 
 std::string environmentCodeset() {
+    // The usual case needs no locale loaded: a name that says UTF-8 is taken at its word.
+    if (isUtf8Codeset(codesetOfName(environmentLocaleName()))) return "UTF-8";
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string previous = current != nullptr ? current : "C";
     std::string codeset;

@@ -9,7 +9,9 @@ namespace mentry::host {
 
 using GlyphTable = std::array<std::string, 256>;
 
-// The character set that the locale of the environment (LC_ALL, LC_CTYPE, LANG) names.
+// The character set that the locale of the environment (LC_ALL, LC_CTYPE, LANG) names. A locale
+// name with a UTF-8 character set ("fi_FI.UTF-8", "C.utf8") gives "UTF-8" without the locale
+// being loaded, also when it is not installed: the terminal that the name describes speaks it.
 std::string environmentCodeset();
 bool isUtf8Codeset(std::string_view codeset);
 

@@ -45,10 +45,19 @@ void setHandler(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+bool isCrash(int signal) {
+    for (int crash : kCrashSignals)
+        if (crash == signal) return true;
+    return false;
+}
+
 void dieBy(int signal) {
     ExitList::process().leave();
-    for (int i = 0; i < state.hookCount; ++i)
-        state.hooks[i](signal);
+    // A crashed run's data is not to be trusted: the hooks are for the signals that end a run.
+    if (!isCrash(signal)) {
+        for (int i = 0; i < state.hookCount; ++i)
+            state.hooks[i](signal);
+    }
     setHandler(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -117,16 +126,20 @@ void leaveAtExit() {
 
 bool Signals::install(bool breakKeys, int terminalFd) {
     if (state.installed) return true;
-    if (!makePipe(state.breakPipe) || !makePipe(state.wakePipe)) return false;
+    // Only a keyboard waits on the pipes.
+    if (breakKeys && (!makePipe(state.breakPipe) || !makePipe(state.wakePipe))) return false;
     state.terminalFd = terminalFd;
     for (int signal : kEndingSignals)
         setHandler(signal, onEndingSignal);
-    for (int signal : kCrashSignals)
-        setHandler(signal, onEndingSignal);
     setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
-    setHandler(SIGWINCH, onResize);
-    setHandler(SIGTSTP, onStop);
-    setHandler(SIGCONT, onContinue);
+    // Crashes, stops, continues and resizes matter only to a terminal that the run has taken.
+    if (breakKeys || terminalFd >= 0) {
+        for (int signal : kCrashSignals)
+            setHandler(signal, onEndingSignal);
+        setHandler(SIGWINCH, onResize);
+        setHandler(SIGTSTP, onStop);
+        setHandler(SIGCONT, onContinue);
+    }
     // A file-size limit then shows as a short write that the file channels report.
     setHandler(SIGXFSZ, SIG_IGN);
     std::atexit(leaveAtExit);

@@ -9,13 +9,14 @@ namespace mentry::host {
 class Signals {
   public:
     // Work done by a dying process after the terminal is given back and before it dies by the
-    // signal, e.g. writing out a file buffer. Must be async-signal-safe.
+    // signal, e.g. writing out a file buffer; not run for a crash. Must be async-signal-safe.
     using FatalHook = void (*)(int signal);
     static constexpr int kMaxFatalHooks = 8;
 
     // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
     // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
-    // foreground the continue handler checks (-1: none). False when a pipe cannot be made.
+    // foreground the continue handler checks (-1: none). Without a terminal only the signals that
+    // end a run are handled, and no pipes are made. False when a pipe cannot be made.
     static bool install(bool breakKeys, int terminalFd);
 
     static bool addFatalHook(FatalHook hook);

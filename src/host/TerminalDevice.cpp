@@ -64,13 +64,13 @@ void TerminalDevice::finish(const ScreenState& screen) {
     finished_ = true;
 }
 
+// Redirected output waits in the buffer: it is written before the program waits for input.
 void TerminalDevice::present(const ScreenState& screen) {
     lastScreen_ = &screen;
-    if (outputTerminal_) {
-        followSignals();
-        output_ += renderer_.render(screen);
-        session_.setFarewell(renderer_.farewell(screen));
-    }
+    if (!outputTerminal_) return;
+    followSignals();
+    output_ += renderer_.render(screen);
+    session_.setFarewell(renderer_.farewell(screen));
     flush();
 }
 
@@ -139,9 +139,11 @@ void TerminalDevice::discardTypeAhead() {
 }
 
 std::optional<std::uint8_t> TerminalDevice::readInputByte() {
-    // What was written so far appears before the program waits for its input.
-    flush();
-    if (inputRead_ == input_.size() && !fillInput(true)) return std::nullopt;
+    if (inputRead_ == input_.size()) {
+        // What was written so far appears before the program waits for its input.
+        flush();
+        if (!fillInput(true)) return std::nullopt;
+    }
     return static_cast<std::uint8_t>(input_[inputRead_++]);
 }
 

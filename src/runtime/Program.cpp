@@ -9,8 +9,12 @@
 namespace mentry {
 
 int Program::startProgram() {
-    stdinRedirected_ = isatty(STDIN_FILENO) == 0;
-    stdoutRedirected_ = isatty(STDOUT_FILENO) == 0;
+    // The console knows already which streams are its own; the frame does not ask the system again.
+    const StreamKinds kinds =
+        slots_.streamKinds ? slots_.streamKinds()
+                           : StreamKinds{isatty(STDIN_FILENO) == 0, isatty(STDOUT_FILENO) == 0};
+    stdinRedirected_ = kinds.stdinRedirected;
+    stdoutRedirected_ = kinds.stdoutRedirected;
     std::function<void()> next = [this] {
         try {
             if (slots_.consoleStart) slots_.consoleStart();

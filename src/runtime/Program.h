@@ -13,6 +13,12 @@ struct ProgramEnd {
     int exitCode;
 };
 
+// Which standard streams are not the console device (a file or a pipe).
+struct StreamKinds {
+    bool stdinRedirected = false;
+    bool stdoutRedirected = false;
+};
+
 struct ProgramSlots {
     std::function<void()> consoleStart;      // takes the console over (adoptStartScreen)
     std::function<void()> consoleEnd;        // hands the console back (restoreStartScreen)
@@ -23,6 +29,8 @@ struct ProgramSlots {
     std::function<void()> discardTypeAhead;
     std::function<void()> waitForKey;   // one key, not echoed
     std::function<void()> platformEnd;  // gives the terminal back (last step of the end)
+    // Asked once at start; unset: the frame asks the system itself.
+    std::function<StreamKinds()> streamKinds;
 };
 
 class Program {

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
     ProgramSlots& slots = program.slots();
+    slots.streamKinds = [&] {
+        return StreamKinds{!device.inputIsKeyboard(), !device.outputIsScreen()};
+    };
     slots.consoleStart = [&] {
         device.start();
         screen.adoptStartScreen();
