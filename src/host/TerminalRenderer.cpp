@@ -24,6 +24,15 @@ std::string cursorForward(int count) {
     return count == 1 ? "\x1b[C" : "\x1b[" + std::to_string(count) + 'C';
 }
 
+// Back along the row: a backspace per cell for a step or a few (the cursor is never in the
+// pending-wrap place here, as it is not known there), else CUB, whichever is shortest.
+std::string cursorBack(int count, std::string absolute) {
+    constexpr int kMostBackspaces = 3;
+    std::string back = count <= kMostBackspaces ? std::string(static_cast<std::size_t>(count), '\b')
+                                                : "\x1b[" + std::to_string(count) + 'D';
+    return back.size() < absolute.size() ? back : absolute;
+}
+
 // Erases `count` cells from the cursor on, in the current background; the cursor stays.
 std::string eraseCharacters(int count) {
     return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + 'X';
@@ -237,6 +246,8 @@ std::string TerminalRenderer::moveSequence(std::optional<Position> from, Positio
 std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Position to) const {
     if (from && from->row == to.row && from->column < to.column)
         return cursorForward(to.column - from->column);
+    if (from && from->row == to.row && from->column > to.column)
+        return cursorBack(from->column - to.column, cursorPosition(to.row, to.column));
     return cursorPosition(to.row, to.column);
 }
 

@@ -177,6 +177,26 @@ TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
     EXPECT_EQ(view_.cursor().col, 9);
 }
 
+// Backspace at the end of an answer blanks the last cell and steps back onto it: backspaces, not
+// a positioned rewrite. Longer steps back along the row take the shorter of CUB and CUP.
+TEST_F(RendererTest, StepsBackAlongTheRowAreBackspacesOrCub) {
+    writeText(model_, 10, 1, "Nimi: abc", 0x0F);
+    model_.cursor = ConsoleCursor{10, 10, true, CursorShape::Underline};
+    present();
+    model_.cell(10, 9) = Cell{0x20, 0x0F};
+    model_.cursor.column = 9;
+    EXPECT_EQ(present(), "\b \b");
+    expectShows(view_, model_, size_);
+    EXPECT_EQ(view_.cursor().col, 8);
+
+    model_.cursor.column = 7;  // two steps: two backspaces
+    EXPECT_EQ(present(), "\b\b");
+    model_.cursor.column = 1;  // six steps: CUB is shorter than six backspaces and than CUP
+    EXPECT_EQ(present(), "\x1b[6D");
+    expectShows(view_, model_, size_);
+    EXPECT_EQ(view_.cursor().col, 0);
+}
+
 // The prompt drawn after the mode switch left grey blanks: the first answer letter in bright white
 // still needs no colour switch.
 TEST_F(RendererTest, FirstTypedCharacterAfterAFreshPromptNeedsNoColour) {

@@ -251,6 +251,29 @@ void expectNothingOutside80x25(const PtyScreen& screen) {
     }
 }
 
+// Backspace at the end of an answer takes its letter away with a step back, a blank and a step
+// back, as a shell's line editor would, and the answer is stored without it.
+TEST(Typing, BackspaceAtTheEndRedrawsOnlyTheLastCell) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    screen->send("Peikkoo");
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peikkoo"; }));
+    ASSERT_TRUE(screen->waitQuiet());
+    const std::size_t before = screen->ptyOutput().size();
+    screen->send("\x7f");
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peikko"; }));
+    ASSERT_TRUE(screen->waitQuiet());
+    EXPECT_EQ(screen->ptyOutput().substr(before), "\b \b");
+    EXPECT_EQ(screen->cursor().column, 21);
+
+    screen->send("\r");
+    answer(*screen, kInflectedPromptUtf8, "x");
+    answerFromGlyphOn(*screen, "P");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,x" + kLineAfterInflected);
+}
+
 TEST(Typing, ResizeRepaintsTheScreenAndTheAnswerGoesOn) {
     TempDir dir;
     auto screen = startOnTerminal(dir);
