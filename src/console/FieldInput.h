@@ -10,7 +10,7 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/LineEditor.h"
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
 namespace mentry {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/MpfrDecimalModel.h"
-#include "console/TextToNumber.h"
+#include "numtext/MpfrDecimalModel.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
 namespace mentry::fuzz {

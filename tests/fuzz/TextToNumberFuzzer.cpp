@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "console/TextToNumber.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberReference.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry::fuzz {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 namespace {

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "console/MpfrDecimalModel.h"
-#include "console/NumberPowersOfTen.h"
-#include "console/NumberReadCase.h"
+#include "numtext/MpfrDecimalModel.h"
+#include "numtext/NumberPowersOfTen.h"
+#include "numtext/NumberReadCase.h"
 
 namespace mentry {
 namespace {

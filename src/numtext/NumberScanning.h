@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 #include "runtime/RaiseError.h"
 

@@ -1,9 +1,9 @@
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console/NumberScanning.h"
+#include "numtext/NumberScanning.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {

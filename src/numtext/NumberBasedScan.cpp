@@ -2,7 +2,7 @@
 // digits of the base, read directly with nothing passed over.
 #include <cstdint>
 
-#include "console/NumberScanning.h"
+#include "numtext/NumberScanning.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {

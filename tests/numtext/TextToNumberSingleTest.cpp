@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "console/NumberReadCase.h"
+#include "numtext/NumberReadCase.h"
 
 namespace mentry {
 namespace {
