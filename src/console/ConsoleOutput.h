@@ -9,6 +9,7 @@
 
 #include "console/ConsoleDevice.h"
 #include "console/TextScreen.h"
+#include "runtime/ChannelSink.h"
 
 namespace mentry {
 

@@ -31,6 +31,13 @@ struct FieldsResult {
     std::optional<ErrorCode> conversionError;
 };
 
+// The run-time's code for a typed number's error; the two share their numbers.
+constexpr ErrorCode conversionErrorCode(NumberError error) {
+    return static_cast<ErrorCode>(error);
+}
+static_assert(conversionErrorCode(NumberError::Overflow) == errc::Overflow);
+static_assert(conversionErrorCode(NumberError::TypeMismatch) == errc::TypeMismatch);
+
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 
 class FieldInput {

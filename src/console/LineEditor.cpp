@@ -185,7 +185,7 @@ void LineEditor::breakLine() {
     moveCursorTo(line_.text().size());
     settlePendingWrap();
     device_.discardTypeAhead();
-    program_.breakEnd();
+    throw BreakOutcome{};
 }
 
 void LineEditor::placePending() {

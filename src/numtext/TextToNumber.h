@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace mentry {
@@ -27,15 +28,37 @@ struct NumberScan {
 
 using NumberValue = std::variant<std::int16_t, float, double, std::int32_t>;
 
+// Why a text gives no number. Each carries the number of the error its answer is refused with.
+enum class NumberError : std::uint16_t {
+    Overflow = 6,
+    TypeMismatch = 13,
+};
+
+// What reading gives: its value, or the error that stopped it.
+template <class Value>
+class NumberResult {
+  public:
+    NumberResult(Value value) : outcome_(std::move(value)) {}
+    NumberResult(NumberError error) : outcome_(error) {}
+
+    bool ok() const { return std::holds_alternative<Value>(outcome_); }
+    const Value& value() const { return std::get<Value>(outcome_); }
+    NumberError error() const { return std::get<NumberError>(outcome_); }
+
+  private:
+    std::variant<Value, NumberError> outcome_;
+};
+
 struct NumberRead {
     NumberValue value;
     std::size_t end;  // first byte after the number and its type suffix
 };
 
-// Reads the number and its suffix; raises 13 for a suffix that does not fit.
-NumberScan scanNumber(std::string_view line, std::size_t position);
-// Reads and converts to `kind` (not Text); raises 6 or 13.
-NumberRead textToNumber(std::string_view line, std::size_t position, FieldKind kind);
+// Reads the number and its suffix; TypeMismatch for a suffix that does not fit, Overflow for a
+// hexadecimal or octal form past 32 bits.
+NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position);
+// Reads and converts to `kind` (not Text): Overflow or TypeMismatch when it cannot.
+NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t position, FieldKind kind);
 
 // M x 10^k with the extended-precision factors, as the decimal conversion does it, k limited to
 // -346..314; exposed so tests can check it step by step.

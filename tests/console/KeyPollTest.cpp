@@ -67,12 +67,7 @@ TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
     InputRig rig(false, true);
     bool channelsClosed = false;
     rig.program.slots().filesEnd = [&] { channelsClosed = true; };
-    try {
-        rig.poll.pollKey();
-        FAIL() << "the poll returned";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
+    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), 0);
     EXPECT_TRUE(channelsClosed);
     EXPECT_EQ(rig.errors.currentErrorCode(), 0);
     EXPECT_EQ(rig.direct, "");  // no "Hit any key" with the code unchanged at 0

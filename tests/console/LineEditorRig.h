@@ -1,6 +1,8 @@
 #pragma once
 // The in-memory console for the input tests: the real text screen and console output on a
 // scripted device, with the line editor, prompted input and key poll wired as the program does.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,9 @@ struct InputRig {
     TextScreen screen;
     ConsoleOutput output{screen, device};
     RedirectedInput input{device};
-    LineEditor editor{screen, output, device, input, program};
+    LineEditor editor{screen, output, device, input};
     FieldInput fields{output, editor};
-    KeyPoll poll{screen, device, input, program};
+    KeyPoll poll{screen, device, input};
     std::string direct;  // what the run-time wrote past the console
 
     explicit InputRig(bool fromKeyboard = true, bool toScreen = true)
@@ -65,6 +67,19 @@ struct InputRig {
             direct += text;
             output.writeDirect(text);
         };
+    }
+
+    // Runs `step` as the program's main routine, as the program runs its dialogue: the exit code
+    // when the step ended the program, nothing when it returned.
+    std::optional<int> runToTheEnd(const std::function<void()>& step) {
+        bool returned = false;
+        program.slots().mainRoutine = [&] {
+            step();
+            returned = true;
+        };
+        const int exitCode = program.startProgram();
+        if (returned) return std::nullopt;
+        return exitCode;
     }
 
     ScreenState& state() { return screen.state(); }
