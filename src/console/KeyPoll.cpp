@@ -1,15 +1,14 @@
 #include "console/KeyPoll.h"
 
+#include "console/ScanCodes.h"
+
 namespace mentry {
 
 namespace {
 
-// The extended keyboard delivers these typed bytes in the form of extended keys, and 0xFD is
-// never passed on; none of them makes a key string.
+// None of the untypeable bytes makes a key string.
 bool isUnreportedByte(const std::string& bytes) {
-    if (bytes.size() != 1) return false;
-    const auto byte = static_cast<unsigned char>(bytes[0]);
-    return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
+    return bytes.size() == 1 && isUntypeableKeyboardByte(static_cast<std::uint8_t>(bytes[0]));
 }
 
 }  // namespace

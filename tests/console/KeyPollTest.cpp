@@ -22,9 +22,9 @@ TEST_F(KeyPollTest, NothingWaitingGivesTheEmptyStringEveryTime) {
 }
 
 TEST_F(KeyPollTest, TypeAheadComesBackInOrderOneKeyPerCall) {
-    rig.type({"a", enter, f1, up, del, extended(0x2D), extended(0x0F), ctrlC});
-    for (const std::string& expected : {std::string("a"), enter, f1, up, del, extended(0x2D),
-                                        extended(0x0F), std::string("\x03")}) {
+    rig.type({"a", enter, f1, up, del, extended(scan::kAltX), extended(scan::kShiftTab), ctrlC});
+    for (const std::string& expected : {std::string("a"), enter, f1, up, del, extended(scan::kAltX),
+                                        extended(scan::kShiftTab), std::string("\x03")}) {
         EXPECT_EQ(poll(), expected);
     }
     EXPECT_EQ(poll(), "");

@@ -11,6 +11,7 @@
 #include "console/KeyPoll.h"
 #include "console/LineEditor.h"
 #include "console/RedirectedInput.h"
+#include "console/ScanCodes.h"
 #include "console/TextScreen.h"
 #include "runtime/Program.h"
 #include "runtime/RunTimeErrors.h"
@@ -125,21 +126,21 @@ inline const std::string ctrlC = "\x03";
 inline const std::string ctrlJ = "\n";
 inline const std::string ctrlT = "\x14";
 inline const std::string ctrlR = "\x12";
-inline const std::string f1 = extended(0x3B);
-inline const std::string f12 = extended(0x86);
-inline const std::string up = extended(0x48);
-inline const std::string left = extended(0x4B);
-inline const std::string right = extended(0x4D);
-inline const std::string home = extended(0x47);
-inline const std::string end = extended(0x4F);
-inline const std::string pageUp = extended(0x49);
-inline const std::string insert = extended(0x52);
-inline const std::string del = extended(0x53);
-inline const std::string ctrlLeft = extended(0x73);
-inline const std::string ctrlRight = extended(0x74);
-inline const std::string ctrlEnd = extended(0x75);
-inline const std::string altA = extended(0x1E);
-inline const std::string altEnter = extended(0x1C);
+inline const std::string f1 = extended(scan::kF1);
+inline const std::string f12 = extended(scan::kF12);
+inline const std::string up = extended(scan::kUp);
+inline const std::string left = extended(scan::kLeft);
+inline const std::string right = extended(scan::kRight);
+inline const std::string home = extended(scan::kHome);
+inline const std::string end = extended(scan::kEnd);
+inline const std::string pageUp = extended(scan::kPageUp);
+inline const std::string insert = extended(scan::kInsert);
+inline const std::string del = extended(scan::kDelete);
+inline const std::string ctrlLeft = extended(scan::kCtrlLeft);
+inline const std::string ctrlRight = extended(scan::kCtrlRight);
+inline const std::string ctrlEnd = extended(scan::kCtrlEnd);
+inline const std::string altA = extended(scan::kAltA);
+inline const std::string altEnter = extended(scan::kAltEnter);
 }  // namespace keys
 
 }  // namespace mentry::test
