@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeyTables.h"
 
 namespace mentry::host {
