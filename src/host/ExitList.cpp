@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace mentry::host {
@@ -22,9 +23,17 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
     }
 }
 
+// The settings take effect once the output written so far has gone out. On Linux the settings
+// go straight to the terminal, whose own layout the C library's termios begins with on these
+// machines: its tcsetattr would read them back before and after.
 void setTermios(int fd, const termios& settings) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    while (::ioctl(fd, TCSETSW, &settings) != 0 && errno == EINTR) {
+    }
+#else
     while (::tcsetattr(fd, TCSADRAIN, &settings) != 0 && errno == EINTR) {
     }
+#endif
 }
 
 }  // namespace
@@ -34,6 +43,12 @@ ExitList& ExitList::process() {
 }
 
 bool ExitList::enterBytes(int fd, std::string_view enter, std::string_view leave) {
+    if (!registerBytes(fd, enter, leave)) return false;
+    apply(entries_[count_ - 1], true);
+    return true;
+}
+
+bool ExitList::registerBytes(int fd, std::string_view enter, std::string_view leave) {
     if (count_ >= kCapacity || enter.size() > kMaxBytes || leave.size() > kMaxBytes) return false;
     Entry& entry = entries_[count_];
     entry = Entry{};
@@ -42,19 +57,18 @@ bool ExitList::enterBytes(int fd, std::string_view enter, std::string_view leave
     entry.enterSize = enter.size();
     std::memcpy(entry.leave, leave.data(), leave.size());
     entry.leaveSize = leave.size();
-    apply(entry, true);
     count_ = count_ + 1;  // only now may a handler undo it
     taken_ = 1;
     return true;
 }
 
-bool ExitList::enterTermios(int fd, const termios& during) {
+bool ExitList::enterTermios(int fd, const termios& before, const termios& during) {
     if (count_ >= kCapacity) return false;
     Entry& entry = entries_[count_];
     entry = Entry{};
     entry.isTermios = true;
     entry.fd = fd;
-    if (::tcgetattr(fd, &entry.before) != 0) return false;
+    entry.before = before;
     entry.during = during;
     count_ = count_ + 1;  // registered before the switch: a signal in between still undoes it
     taken_ = 1;

@@ -21,9 +21,13 @@ class ExitList {
     // Writes `enter` to `fd` now and `leave` when the terminal is given back. False when the
     // list is full or a text is too long (nothing is written then).
     bool enterBytes(int fd, std::string_view enter, std::string_view leave);
-    // Switches terminal `fd` to `during` now and back to its present settings when the terminal
-    // is given back. False when `fd` is no terminal or the list is full.
-    bool enterTermios(int fd, const termios& during);
+    // The same, except that the caller writes `enter` itself, with its own first output: the
+    // screen's modes go out in one write with the first screen.
+    bool registerBytes(int fd, std::string_view enter, std::string_view leave);
+    // Switches terminal `fd` from `before`, its settings as the caller has just read them, to
+    // `during` now, and back to `before` when the terminal is given back. False when the list is
+    // full.
+    bool enterTermios(int fd, const termios& before, const termios& during);
 
     // Bytes written first when the terminal is given back, before the settings are undone: the
     // move of the cursor below the last output. Safe against a handler that runs meanwhile.

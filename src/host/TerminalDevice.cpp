@@ -51,7 +51,8 @@ void TerminalDevice::start() {
     if (inputTerminal_ && session_.takeKeyboard(kInputFd))
         keyboard_ = std::make_unique<TerminalKeyboard>(
             kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd());
-    if (outputTerminal_) session_.takeScreen(kOutputFd);
+    // The modes go out with the first screen, in one write.
+    if (outputTerminal_) session_.takeScreen(kOutputFd, output_);
 }
 
 void TerminalDevice::finish(const ScreenState& screen) {

@@ -27,17 +27,21 @@ bool TerminalSession::takeKeyboard(int fd) {
     if (::tcgetattr(fd, &original) != 0) return false;
     cc_t erase = original.c_cc[VERASE];
     if (erase != _POSIX_VDISABLE && erase != 0) erase_ = static_cast<std::uint8_t>(erase);
-    if (!ExitList::process().enterTermios(fd, rawSettings(original))) return false;
+    if (!ExitList::process().enterTermios(fd, original, rawSettings(original))) return false;
     active_ = true;
     return true;
 }
 
-bool TerminalSession::takeScreen(int fd) {
+bool TerminalSession::takeScreen(int fd, std::string& opening) {
     ExitList& list = ExitList::process();
     // The sequences that the run changes, each with the one that puts it back.
-    bool ok = list.enterBytes(fd, "\x1b[?7l", "\x1b[?7h") &&
-              list.enterBytes(fd, "\x1b[?25l", "\x1b[?25h") &&
-              list.enterBytes(fd, "", "\x1b[0 q") && list.enterBytes(fd, "", "\x1b[0m");
+    constexpr std::string_view kModes[][2] = {
+        {"\x1b[?7l", "\x1b[?7h"}, {"\x1b[?25l", "\x1b[?25h"}, {"", "\x1b[0 q"}, {"", "\x1b[0m"}};
+    bool ok = true;
+    for (const auto& [enter, leave] : kModes) {
+        ok = ok && list.registerBytes(fd, enter, leave);
+        if (ok) opening += enter;
+    }
     screenFd_ = fd;
     active_ = true;
     return ok;

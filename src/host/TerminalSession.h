@@ -3,6 +3,7 @@
 // list: raw mode on the keyboard side; autowrap off, a hidden cursor and, on the way out, the
 // cursor's own shape and plain attributes on the screen side.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <termios.h>
@@ -17,8 +18,9 @@ class TerminalSession {
   public:
     // Raw mode on `fd`; remembers the terminal's erase character. False when `fd` is no terminal.
     bool takeKeyboard(int fd);
-    // Screen modes on `fd`.
-    bool takeScreen(int fd);
+    // Screen modes on `fd`: their bytes are appended to `opening`, for the caller to write
+    // with its first output.
+    bool takeScreen(int fd, std::string& opening);
 
     // The erase character the user's terminal settings name (0x7F when unknown).
     std::uint8_t erase() const { return erase_; }

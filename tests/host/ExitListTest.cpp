@@ -47,6 +47,17 @@ TEST_F(ExitListTest, LeaveUndoesNewestFirstAfterTheFarewell) {
     EXPECT_EQ(written(), "AB");
 }
 
+// Registered bytes are the caller's to write first; undoing and taking again treat them alike.
+TEST_F(ExitListTest, RegisteredBytesAreWrittenOnlyOnTakingAgain) {
+    ASSERT_TRUE(list_.registerBytes(pipe_[1], "A", "a"));
+    ASSERT_TRUE(list_.enterBytes(pipe_[1], "B", "b"));
+    EXPECT_EQ(written(), "B");
+    list_.leave();
+    EXPECT_EQ(written(), "ba");
+    list_.reenter();
+    EXPECT_EQ(written(), "AB");
+}
+
 TEST_F(ExitListTest, ReleasedListIsNotTakenAgain) {
     list_.enterBytes(pipe_[1], "A", "a");
     written();
@@ -68,7 +79,7 @@ TEST(ExitListTermios, RawModeIsGivenBack) {
     termios before{};
     ::tcgetattr(slave, &before);
     ExitList list;
-    ASSERT_TRUE(list.enterTermios(slave, rawSettings(before)));
+    ASSERT_TRUE(list.enterTermios(slave, before, rawSettings(before)));
     termios during{};
     ::tcgetattr(slave, &during);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
