@@ -52,7 +52,22 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 constexpr char32_t kNoBreakSpace = 0x00A0;
 
+constexpr std::array<Glyph, 256> makeUtf8Glyphs() {
+    std::array<Glyph, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool ascii = byte >= 0x20 && byte < 0x7F;
+        table[byte] = utf8Glyph(ascii ? static_cast<char32_t>(byte) : kGlyphs[byte]);
+    }
+    return table;
+}
+
+constexpr std::array<Glyph, 256> kUtf8Glyphs = makeUtf8Glyphs();
+
 }  // namespace
+
+const std::array<Glyph, 256>& cp437Utf8Glyphs() {
+    return kUtf8Glyphs;
+}
 
 char32_t cp437ToUnicode(std::uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return byte;
@@ -73,23 +88,7 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
 }
 
 std::string encodeUtf8(char32_t character) {
-    std::string out;
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (character >> 18));
-        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
-    return out;
+    return std::string(utf8Glyph(character).view());
 }
 
 }  // namespace mentry::host

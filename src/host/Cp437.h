@@ -1,11 +1,14 @@
 #pragma once
 // Code page 437 and Unicode: the glyph of every byte on the screen, and the byte of every typed
 // character that code page 437 has.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/Glyph.h"
 
 namespace mentry::host {
 
@@ -16,6 +19,8 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // UTF-8 bytes of one character.
 std::string encodeUtf8(char32_t character);
+// The UTF-8 glyph of every byte, a table made by the compiler.
+const std::array<Glyph, 256>& cp437Utf8Glyphs();
 
 // The first character of some UTF-8 bytes. Invalid: the `length` bytes at the start form no
 // character (a stray or bad byte, or a sequence cut short by a byte that cannot continue it).

@@ -71,11 +71,8 @@ bool isUtf8Codeset(std::string_view codeset) {
     return folded == "utf8";
 }
 
-GlyphTable utf8Glyphs() {
-    GlyphTable table;
-    for (int byte = 0; byte < 256; ++byte)
-        table[byte] = encodeUtf8(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-    return table;
+const GlyphTable& utf8Glyphs() {
+    return cp437Utf8Glyphs();
 }
 
 GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
@@ -85,17 +82,18 @@ GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
     iconv_t exact = ::iconv_open(codeset.c_str(), "UTF-8");
     iconv_t approximate = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
     for (int byte = 0; byte < 256; ++byte) {
+        const std::string utf8(table[byte].view());
         std::string converted;
-        if (exact != failed) converted = convert(exact, table[byte]);
+        if (exact != failed) converted = convert(exact, utf8);
         // A byte's glyph must take exactly one cell: an approximation only when it is one byte.
         if (converted.empty() && approximate != failed) {
-            converted = convert(approximate, table[byte]);
+            converted = convert(approximate, utf8);
             if (converted.size() != 1) converted.clear();
         }
         bool ascii = byte >= 0x20 && byte < 0x7F;
-        if (converted.empty())
+        if (converted.empty() || converted.size() > Glyph::kMaxBytes)
             converted = std::string(1, ascii ? static_cast<char>(byte) : fallback);
-        table[byte] = converted;
+        table[byte] = glyphOf(converted);
     }
     if (exact != failed) ::iconv_close(exact);
     if (approximate != failed) ::iconv_close(approximate);

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/Glyph.h"
+
 namespace mentry::host {
 
-using GlyphTable = std::array<std::string, 256>;
+using GlyphTable = std::array<Glyph, 256>;
 
 // The character set that the locale of the environment (LC_ALL, LC_CTYPE, LANG) names. A locale
 // name with a UTF-8 character set ("fi_FI.UTF-8", "C.utf8") gives "UTF-8" without the locale
@@ -15,7 +17,8 @@ using GlyphTable = std::array<std::string, 256>;
 std::string environmentCodeset();
 bool isUtf8Codeset(std::string_view codeset);
 
-GlyphTable utf8Glyphs();
+// Made by the compiler: the usual table costs nothing at start.
+const GlyphTable& utf8Glyphs();
 // Each glyph converted to `codeset`; a glyph the character set lacks shows as `fallback`.
 GlyphTable glyphsForCodeset(const std::string& codeset, char fallback = '?');
 // The table for the environment's locale.

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "host/ExitList.h"
@@ -103,8 +104,37 @@ TEST(GlyphTable, LocaleCharacterSets) {
     EXPECT_EQ(latin1['A'], "A");
     EXPECT_EQ(latin1[0x01], "?");  // the smiley has no Latin-1 form
     GlyphTable ascii = glyphsForCodeset("ANSI_X3.4-1968");
-    for (const std::string& glyph : ascii)
-        EXPECT_EQ(glyph.size(), 1u);
+    for (const Glyph& glyph : ascii)
+        EXPECT_EQ(glyph.size, 1u);
+}
+
+// A locale name that says UTF-8 is taken at its word; the first of LC_ALL, LC_CTYPE and LANG
+// that is set and not empty decides, as in the C library.
+TEST(GlyphTable, EnvironmentCodesetFromTheLocaleName) {
+    struct Case {
+        const char *all, *ctype, *lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", "fi_FI.UTF-8@euro", "C", true},    {nullptr, nullptr, "xx_YY.utf8", true},
+        {"C", "fi_FI.UTF-8", "C.UTF-8", false}, {"", "", "", false},
+        {"POSIX", nullptr, nullptr, false},
+    };
+    const auto set = [](const char* name, const char* value) {
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        set("LC_ALL", c.all);
+        set("LC_CTYPE", c.ctype);
+        set("LANG", c.lang);
+        EXPECT_EQ(isUtf8Codeset(environmentCodeset()), c.utf8)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
 }
 
 }  // namespace
