@@ -110,9 +110,9 @@ int largestChannelDifference(Rgb a, Rgb b) {
         {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
 }
 
-// Every PC colour takes the cube or grey entry nearest its exact colour, and none lies further
-// than 10 in any channel from it: the levels 85 and 170 of the PC palette fall on the cube's 95
-// and 175. Entries 0-15 are the terminal's theme colours and never nearest by definition.
+// Every PC colour takes the cube or grey entry nearest its exact colour (entries 0-15 are the
+// terminal's theme colours and left out), and none lies further than 10 in any channel from it:
+// the PC levels 85 and 170 fall on the cube's 95 and 175.
 TEST(Palette256, EachColourIsItsNearestCubeOrGreyEntry) {
     constexpr int kLargestChannelDifference = 10;
     int largest = 0;
