@@ -25,7 +25,8 @@ struct MonsterRecord {
     float hitAccuracy = 0;
 };
 
-// A new text of `left` followed by `right`; raises 5 past 32,767 bytes.
+// A new text of `left` followed by `right`; raises IllegalFunctionCall past 32,767
+// bytes.
 std::string concatenate(std::string_view left, std::string_view right);
 // A number as it stands in the data file: its text without the sign blank.
 std::string numberField(float value);
