@@ -1,4 +1,6 @@
 #pragma once
+// src/monster/: the program's own work, the monster entry dialogue and its data-file line, on top
+// of the console and the files.
 // The monster entry: the dialogue, the data-file line and the report of an unexpected error.
 #include <string>
 #include <string_view>
