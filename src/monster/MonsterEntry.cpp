@@ -1,7 +1,5 @@
 #include "monster/MonsterEntry.h"
 
-#include <cmath>
-
 #include "numtext/NumberText.h"
 #include "runtime/RaiseError.h"
 
@@ -74,7 +72,7 @@ void MonsterEntry::runMonsterEntry() {
     screen_.clearScreen();
 
     for (float counter = kFirstPaletteColour; counter <= kLastPaletteColour; counter += 1.0f) {
-        screen_.setColour(static_cast<int>(std::lround(counter)));
+        screen_.setColour(static_cast<int>(counter));  // the counter holds whole numbers
         output_.printItem(counter, FollowUp::LineEnd);
     }
     screen_.setColour(kDialogueColour);

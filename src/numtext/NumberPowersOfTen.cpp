@@ -94,6 +94,21 @@ struct TruncatedBits {
     bool sticky = false;
 };
 
+// value x 2^exponent, exact for the extended format's range: each step multiplies by a power of
+// two that the format holds exactly.
+long double timesPowerOfTwo(long double value, int exponent) {
+    constexpr int kStep = 60;
+    constexpr long double kUp = static_cast<long double>(std::uint64_t{1} << kStep);
+    constexpr long double kDown = 1.0L / kUp;
+    for (; exponent >= kStep; exponent -= kStep)
+        value *= kUp;
+    for (; exponent <= -kStep; exponent += kStep)
+        value *= kDown;
+    const long double rest =
+        static_cast<long double>(std::uint64_t{1} << (exponent < 0 ? -exponent : exponent));
+    return exponent < 0 ? value / rest : value * rest;
+}
+
 long double roundToExtended(TruncatedBits bits) {
     if (bits.roundBit && (bits.sticky || (bits.significand & 1u) != 0)) {
         ++bits.significand;
@@ -102,7 +117,7 @@ long double roundToExtended(TruncatedBits bits) {
             ++bits.binaryExponent;
         }
     }
-    return std::ldexp(static_cast<long double>(bits.significand), bits.binaryExponent);
+    return timesPowerOfTwo(static_cast<long double>(bits.significand), bits.binaryExponent);
 }
 
 TruncatedBits leadingBitsOf(const ExactInteger& value) {

@@ -1,18 +1,16 @@
 #include "numtext/NumberText.h"
 
-#include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace mentry {
 
 namespace {
 
-// A single widened to double has at most 112 significant decimal digits; asking for more makes
-// the library's conversion exact, so its leading digits are the truncated digits we need.
-constexpr int kExactDigits = 150;
 constexpr std::size_t kKeptDigits = 7;
 
 // The magnitude as 0.d1d2... x 10^exponent: first the eight leading digits of the exact value
@@ -22,18 +20,69 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
+// A whole number of up to 112 decimal digits, in limbs of nine digits, lowest first: a single's
+// exact value is its significand times a power of two, and a negative power of two is a power of
+// five over the same power of ten.
+class DecimalInteger {
+  public:
+    explicit DecimalInteger(std::uint32_t value) {
+        do {
+            limbs_.push_back(value % kLimbBase);
+            value /= kLimbBase;
+        } while (value != 0);
+    }
+
+    // Multiplies by `factor` `times` times; factor * kLimbBase must fit in 64 bits.
+    void multiply(std::uint32_t factor, int times) {
+        for (int i = 0; i < times; ++i) {
+            std::uint64_t carry = 0;
+            for (std::uint32_t& limb : limbs_) {
+                const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+                limb = static_cast<std::uint32_t>(product % kLimbBase);
+                carry = product / kLimbBase;
+            }
+            while (carry != 0) {
+                limbs_.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
+                carry /= kLimbBase;
+            }
+        }
+    }
+
+    std::string digits() const {
+        std::string text = std::to_string(limbs_.back());
+        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+            const std::string limb = std::to_string(limbs_[i]);
+            text += std::string(kLimbDigits - limb.size(), '0') + limb;
+        }
+        return text;
+    }
+
+  private:
+    static constexpr std::uint32_t kLimbBase = 1'000'000'000;
+    static constexpr std::size_t kLimbDigits = 9;
+    std::vector<std::uint32_t> limbs_;
+};
+
 DecimalDigits exactLeadingDigits(float magnitude) {
-    std::array<char, kExactDigits + 16> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(magnitude),
-                      std::chars_format::scientific, kExactDigits);
-    // The text reads d.ddd...e[+-]xx.
-    const std::string_view text(buffer.data(), result.ptr);
-    const std::size_t exponentAt = text.find('e');
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 23 & 0xFF);
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    // value = significand x 2^power; subnormals have no hidden bit.
+    const std::uint32_t significand = biased == 0 ? fraction : fraction | 0x800000;
+    const int power = (biased == 0 ? 1 : biased) - 127 - 23;
+    DecimalInteger whole(significand);
+    int scale = 0;  // value = whole x 10^-scale
+    if (power >= 0) {
+        whole.multiply(2, power);
+    } else {
+        whole.multiply(5, -power);
+        scale = -power;
+    }
+    const std::string text = whole.digits();
     DecimalDigits out;
-    out.digits.push_back(text[0]);
-    out.digits.append(text.substr(2, kKeptDigits));  // d2..d8
-    out.exponent = std::atoi(std::string(text.substr(exponentAt + 1)).c_str()) + 1;
+    out.digits = text.substr(0, kKeptDigits + 1);
+    out.digits.resize(kKeptDigits + 1, '0');
+    out.exponent = static_cast<int>(text.size()) - scale;
     return out;
 }
 

@@ -49,6 +49,10 @@ const KindCase kKindCases[] = {
     {"2.5", kShort, i16(2)},
     {"3.5", kShort, i16(4)},
     {"-2.5", kShort, i16(-2)},
+    {"-3.5", kShort, i16(-4)},
+    {"-0.5", kShort, i16(0)},
+    {"0.49999999999999994", kShort, i16(0)},  // the largest double below a half
+    {"2.5000000000000004", kShort, i16(3)},   // just above the tie
     {"32767", kShort, i16(32767)},
     {"-32768", kShort, i16(-32768)},
     {"-32768.5", kShort, i16(-32768)},
