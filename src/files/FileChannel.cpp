@@ -31,6 +31,7 @@ ErrorCode FileChannel::identify() {
     device = status.st_dev;
     inode = status.st_ino;
     regularFile = S_ISREG(status.st_mode);
+    identifiedSize = status.st_size;
     return 0;
 }
 
@@ -40,9 +41,14 @@ ErrorCode FileChannel::findAppendPosition() {
         appendPosition = 0;
         return 0;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) return errorForFailedTransfer(errno);
-    const off_t size = status.st_size;
+    off_t size = 0;
+    if (identifiedSize) {
+        size = *std::exchange(identifiedSize, std::nullopt);
+    } else {
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0) return errorForFailedTransfer(errno);
+        size = status.st_size;
+    }
     appendPosition = size;
     if (size == 0) return 0;
     std::array<char, kEndScanLength> tail{};

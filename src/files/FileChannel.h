@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,10 @@ struct FileChannel {
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    // Reads the host file's identity; 0 or the error.
+    // Reads the host file's identity and size; 0 or the error.
     ErrorCode identify();
-    // The first 0x1A among the last 128 bytes, or the end of the file.
+    // The first 0x1A among the last 128 bytes, or the end of the file. The first search after
+    // `identify` takes the size it read; later ones read it anew.
     ErrorCode findAppendPosition();
     bool bufferFull() const { return buffered == kBufferSize; }
     // Takes as many of the bytes as fit; returns how many.
@@ -46,6 +48,7 @@ struct FileChannel {
     ino_t inode = 0;
     bool regularFile = true;
     off_t appendPosition = 0;
+    std::optional<off_t> identifiedSize;
     // From the first write-out to the close the file is locked against other runs, and the
     // append position is found again once the lock is held.
     bool locked = false;

@@ -16,10 +16,7 @@ namespace {
 // The longest current directory ("\A\B\C") the name rules are shown.
 constexpr std::size_t kMaxShownDirectory = 64;
 
-struct WorkingDirectory {
-    std::vector<std::string> hostParts;   // from the host's root
-    std::vector<std::string> shownParts;  // the deepest host parts, in 8.3 form
-};
+using WorkingDirectory = HostDirectory::WorkingDirectory;
 
 std::optional<std::string> hostWorkingDirectory() {
     std::string buffer(256, '\0');
@@ -101,15 +98,21 @@ std::string joinedHostPath(const std::string& directory, const std::string& name
 
 }  // namespace
 
+const std::optional<WorkingDirectory>& HostDirectory::working() const {
+    if (!read_) working_ = readWorkingDirectory();
+    read_ = true;
+    return working_;
+}
+
 std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char drive) const {
     if (drive != kDrive) return std::nullopt;
-    auto directory = readWorkingDirectory();
+    const auto& directory = working();
     if (!directory) return std::nullopt;
-    return std::move(directory->shownParts);
+    return directory->shownParts;
 }
 
 std::string HostDirectory::hostPath(const CanonicalName& name) const {
-    const auto working = readWorkingDirectory();
+    const auto& working = this->working();
     if (name.drive != kDrive || !working || name.components.empty()) {
         raiseError(errc::DeviceUnavailable);
     }

@@ -27,6 +27,18 @@ class HostDirectory {
     // The host path the name stands for. Raises DeviceUnavailable for another drive or an
     // unreadable current directory.
     std::string hostPath(const CanonicalName& name) const;
+
+    struct WorkingDirectory {
+        std::vector<std::string> hostParts;   // from the host's root
+        std::vector<std::string> shownParts;  // the deepest host parts, in 8.3 form
+    };
+
+  private:
+    // The host's current directory, read once for the questions about one name.
+    const std::optional<WorkingDirectory>& working() const;
+
+    mutable bool read_ = false;
+    mutable std::optional<WorkingDirectory> working_;
 };
 
 }  // namespace mentry
