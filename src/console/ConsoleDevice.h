@@ -12,11 +12,14 @@
 namespace mentry {
 
 // A key as the keyboard delivers it. Unreported keys (known to the keyboard but not to the key
-// table) are used up without a key string; Break is Ctrl+Break.
+// table) are used up without a key string; Break is Ctrl+Break. Text is a character the user
+// typed as a character (a letter of the terminal's character set, ♥ or §): its code page 437
+// byte, which is text even where that byte is a control code, so it never acts as Enter, Ctrl+C
+// or another editing key.
 struct KeyPress {
-    enum class Kind { Key, Unreported, Break };
+    enum class Kind { Key, Text, Unreported, Break };
     Kind kind = Kind::Key;
-    std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key
+    std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key; 1 byte for Kind::Text
 };
 
 class ConsoleDevice {
@@ -26,9 +29,13 @@ class ConsoleDevice {
     virtual bool inputIsKeyboard() = 0;  // standard input is the terminal
     virtual bool outputIsScreen() = 0;   // standard output is the terminal
 
-    // Keyboard. `nextKey(false)` returns at once (it may give up the processor for a few
-    // milliseconds first, waking as soon as a key arrives); `nextKey(true)` waits for a key.
+    // Keyboard. `nextKey(false)` returns at once; `nextKey(true)` waits for a key.
     virtual std::optional<KeyPress> nextKey(bool wait) = 0;
+    // Sleeps until a key may be there: something typed, a break, the screen to be shown again
+    // (a resize, a continue), or the moment a lone Esc is decided. For a loop that polls.
+    virtual void awaitInput() = 0;
+    // Whether a key is already queued, without reading the terminal: a batch of keys read at once
+    // is taken before the screen is shown again.
     virtual bool keyWaiting() = 0;
     virtual void discardTypeAhead() = 0;
 

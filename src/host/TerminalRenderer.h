@@ -48,6 +48,8 @@ class TerminalRenderer {
     std::string farewell(const ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
+    // The terminal bytes of each code page 437 byte's glyph.
+    const GlyphTable& glyphs() const { return glyphs_; }
 
   private:
     struct Position {

@@ -1,6 +1,4 @@
 // The program: one instance of each subsystem, wired into the frame's slots.
-#include <csignal>
-
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -20,9 +18,8 @@ namespace {
 mentry::FileChannels* channelsForSignals = nullptr;
 
 void finishChannelsOnSignal(int signal) {
-    const bool crashed = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
-                         signal == SIGILL || signal == SIGABRT;
-    if (!crashed && channelsForSignals != nullptr) channelsForSignals->finishAllForSignal();
+    if (!mentry::host::Signals::isCrash(signal) && channelsForSignals != nullptr)
+        channelsForSignals->finishAllForSignal();
 }
 
 }  // namespace
