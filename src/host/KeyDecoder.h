@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeySequenceTable.h"
 #include "host/TypedCharset.h"
 

@@ -13,7 +13,7 @@
 #include <deque>
 #include <optional>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeyDecoder.h"
 #include "host/TypedCharset.h"
 
