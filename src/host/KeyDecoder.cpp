@@ -14,6 +14,7 @@ constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
+constexpr std::size_t kLongestSequence = 256;
 
 KeyPress textKey(std::uint8_t byte) {
     return {KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))};
@@ -192,7 +193,9 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
         case Shape::Kind::Incomplete:
             break;
     }
-    if (!timedOut) return {};
+    // A sequence that goes on past any real one is taken as it stands, so that no stream of
+    // parameter bytes fills the memory.
+    if (!timedOut && bytes.size() < kLongestSequence) return {};
     // Esc [ or Esc O with nothing after them was Alt with that key.
     if (bytes.size() == 2) return altStep(bytes, timedOut);
     return {bytes.size(), unreportedKey()};

@@ -330,6 +330,17 @@ TEST(KeyDecoderReplies, LongStringIsNotKept) {
     EXPECT_EQ(drain(decoder, 1000), "unreported");
 }
 
+TEST(KeyDecoderReplies, EndlessParametersAreCutOff) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b[", 0);
+    for (int i = 0; i < 100; ++i)
+        decoder.feed("1;2;3;4;5;", 0);
+    decoder.feed("A", 0);
+    std::string keys = drain(decoder, 0);
+    EXPECT_TRUE(keys.starts_with("unreported | ")) << keys;
+    EXPECT_TRUE(keys.ends_with(" | 41")) << keys;
+}
+
 TEST(KeyDecoderReplies, StringThatStopsComingEndsAtItsTime) {
     KeyDecoder decoder;
     decoder.feed("\x1b]52;c;abc", 0);
