@@ -40,7 +40,8 @@ TerminalDevice::TerminalDevice()
       outputTerminal_(::isatty(kOutputFd) == 1 && !plainText_),
       codeset_(environmentCodeset()),
       charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
-      renderer_(colourFormFor(std::getenv("COLORTERM")), glyphsForCodeset(codeset_),
+      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")),
+                glyphsForCodeset(codeset_),
                 outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {
