@@ -91,7 +91,11 @@ void TerminalDevice::present(const ScreenState& screen) {
 void TerminalDevice::followSignals() {
     bool resumed = Signals::takeResume();
     bool retaken = session_.retakeIfGivenBack(resumed);
-    if (resumed || retaken) renderer_.invalidate();
+    if (resumed || retaken) {
+        // The continue that ended a wait for the foreground is answered by this one repaint.
+        Signals::takeResume();
+        renderer_.invalidate();
+    }
     if (Signals::takeResize()) renderer_.resize(terminalSize(kOutputFd));
 }
 
