@@ -188,12 +188,6 @@ int Signals::wakeReadFd() {
     return state.wakePipe[0];
 }
 
-void Signals::drainWake() {
-    char bytes[64];
-    while (state.wakePipe[0] >= 0 && ::read(state.wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
 bool Signals::takeResize() {
     if (!state.resized) return false;
     state.resized = 0;

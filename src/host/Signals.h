@@ -36,7 +36,6 @@ class Signals {
     static int breakReadFd();
     // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
     static int wakeReadFd();
-    static void drainWake();
 
     // Whether a resize, or a continue after a stop, came since the last call.
     static bool takeResize();

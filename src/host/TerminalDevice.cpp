@@ -1,7 +1,5 @@
 #include "host/TerminalDevice.h"
 
-#include <csignal>
-
 #include <cerrno>
 #include <cstdlib>
 
