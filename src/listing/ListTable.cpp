@@ -11,7 +11,6 @@ namespace mentry {
 namespace {
 
 constexpr std::size_t kColumns = kMonsterFields + 1;  // the line number first
-constexpr int kGap = 2;
 constexpr int kShortestName = 4;
 constexpr std::size_t kNameColumn = 1;
 constexpr std::size_t kInflectedColumn = 2;
@@ -95,6 +94,13 @@ bool alignsRight(std::size_t column) {
     return column == 0 || column > kColourField;
 }
 
+// The blanks before a column: two between the texts, one between the numbers, which their right
+// alignment keeps apart.
+int gapBefore(std::size_t column) {
+    if (column == 0) return 0;
+    return column > kColourField + 1 ? 1 : 2;
+}
+
 // A name longer than `width` keeps its first cells and ends with the ellipsis.
 Cell cut(const Cell& cell, int width, const std::string& ellipsis) {
     if (cellsOf(cell) <= width) return cell;
@@ -111,9 +117,9 @@ Cell cut(const Cell& cell, int width, const std::string& ellipsis) {
 
 // Narrows the two name columns, the wider first, until the rows fit or both are at their least.
 void fitNames(std::array<int, kColumns>& widths, int available) {
-    int total = kGap * static_cast<int>(kColumns - 1);
-    for (int width : widths)
-        total += width;
+    int total = 0;
+    for (std::size_t column = 0; column < kColumns; ++column)
+        total += gapBefore(column) + widths[column];
     while (total > available) {
         int& name = widths[kNameColumn];
         int& inflected = widths[kInflectedColumn];
@@ -132,7 +138,7 @@ std::string renderRow(const std::array<Cell, kColumns>& row,
                               ? cut(row[column], widths[column], style.ellipsis)
                               : row[column];
         const int padding = widths[column] - cellsOf(cell);
-        if (column > 0) line.insert(line.end(), kGap, Piece{" ", 1});
+        line.insert(line.end(), gapBefore(column), Piece{" ", 1});
         if (alignsRight(column)) line.insert(line.end(), padding, Piece{" ", 1});
         line.insert(line.end(), cell.begin(), cell.end());
         if (!alignsRight(column)) line.insert(line.end(), padding, Piece{" ", 1});

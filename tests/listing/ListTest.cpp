@@ -24,15 +24,15 @@ const std::string kFixture =
     "Kesken,kesken,K,3,1";
 
 const std::string kFixtureTable =
-    "Line  Name        Inflected        Map  Col    HPmax  HPmin  ARmax  ARmin         DMmax"
-    "     DMmin  Acc\n"
-    "   1  Örkki       örkkiin          F1    10  1234568     -3    .25      0  1.234568E+07"
-    "  .0000001   .5\n"
-    "   2  Peikko      peikkoon         P      2       20     12      3      1             6"
-    "         2    7\n"
-    "   3  Lohikäärme  lohikäärmeeseen  ☻      4      1x0     50     10      5            30"
-    "        10    9\n"
-    "   4  Kesken      kesken           K      3        1\n";
+    "Line  Name        Inflected        Map  Col   HPmax HPmin ARmax ARmin        DMmax    DMmin "
+    "Acc\n"
+    "   1  Örkki       örkkiin          F1    10 1234568    -3   .25     0 1.234568E+07 .0000001  "
+    ".5\n"
+    "   2  Peikko      peikkoon         P      2      20    12     3     1            6        2   "
+    "7\n"
+    "   3  Lohikäärme  lohikäärmeeseen  ☻      4     1x0    50    10     5           30       10   "
+    "9\n"
+    "   4  Kesken      kesken           K      3       1\n";
 
 const std::string kFixtureReports =
     "MONSTERS.DAT:3: the maximum hit points '1x0' is not a number\n"
@@ -118,8 +118,9 @@ TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.err, "monster-entry: write error: No space left on device\n");
 }
 
+// TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
 std::unique_ptr<PtyScreen> listOnTerminal(const TempDir& dir, int columns,
-                                          std::vector<std::string> env = {}) {
+                                          std::vector<std::string> env = {"TERM=xterm"}) {
     PtyOptions options;
     options.columns = columns;
     options.workDir = dir.path();
@@ -171,12 +172,21 @@ TEST(ListOnATerminal, TwentyFourBitColourWhenTheTerminalHasIt) {
     dir.writeFile("MONSTERS.DAT", kPeikko);
     PtyOptions options;
     options.workDir = dir.path();
-    options.env = {"COLORTERM=truecolor"};
+    options.env = {"TERM=xterm", "COLORTERM=truecolor"};
     PtyScreen screen({MENTRY_BINARY, "--list"}, options);
     ASSERT_EQ(screen.waitExit(), 0);
     const ScreenCell map = screen.cell(2, 26);
     EXPECT_EQ(map.text, "P");
     EXPECT_EQ(std::vector<int>({map.fgR, map.fgG, map.fgB}), std::vector<int>({0, 170, 0}));
+}
+
+TEST(ListOnATerminal, ADumbTerminalGetsNoColours) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    const auto screen = listOnTerminal(dir, 120, {"TERM=dumb"});
+    EXPECT_EQ(screen->rowText(3).substr(0, 36), "   2  Peikko      peikkoon         P");
+    EXPECT_TRUE(screen->cell(3, 36).fgDefault);
+    EXPECT_EQ(screen->ptyOutput().find('\x1b'), std::string::npos);
 }
 
 TEST(ListOnATerminal, ANarrowTerminalCutsNamesAndNeverWrapsARow) {
