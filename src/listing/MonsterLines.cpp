@@ -78,12 +78,12 @@ void checkControlBytes(std::string_view text, std::size_t mark,
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') problems.push_back("a CR inside the line, " + column(i));
         if (text[i] == kEndOfFileMark && i != mark)
-            problems.push_back("an end-of-file mark (Ctrl-Z) inside the line, " + column(i));
+            problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(i));
     }
 }
 
 std::string markProblem(std::size_t index, std::size_t bytesAfter) {
-    std::string problem = "an end-of-file mark (Ctrl-Z), " + column(index) +
+    std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
                           ": the next monster added is written from here";
     if (bytesAfter > 0) {
         problem += ", over the " + std::to_string(bytesAfter) +

@@ -74,7 +74,7 @@ TEST(ListThroughAPipe, TheFileThatTheDialogueWouldUseUnderItsOwnName) {
     dir.writeFile("monsters.dat", kPeikko + "\x1a");
     const PipeResult run = list(dir);
     EXPECT_EQ(run.err,
-              "monsters.dat:2: an end-of-file mark (Ctrl-Z), column 1: the next monster added "
+              "monsters.dat:2: an end-of-file mark (Ctrl+Z), column 1: the next monster added "
               "is written from here\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));

@@ -62,14 +62,14 @@ const LineCase kLineCases[] = {
      {"1: a CR inside the line, column 4"}},
     {"the end-of-file mark after the last line",
      kPeikko + "\x1a",
-     {"2: an end-of-file mark (Ctrl-Z), column 1: the next monster added is written from here"}},
+     {"2: an end-of-file mark (Ctrl+Z), column 1: the next monster added is written from here"}},
     {"the end-of-file mark as a map key, within the last 128 bytes",
      "A,a,\x1a,2,1,1,1,1,1,1,1\r\n" + kPeikko,
-     {"1: an end-of-file mark (Ctrl-Z), column 5: the next monster added is written from here, "
+     {"1: an end-of-file mark (Ctrl+Z), column 5: the next monster added is written from here, "
       "over the 55 bytes after it"}},
     {"an end-of-file mark further back than 128 bytes",
      "A,a,\x1a,2,1,1,1,1,1,1,1\r\nB,b,b," + kOver112 + ",1,1,1,1,1,1,1\r\n",
-     {"1: an end-of-file mark (Ctrl-Z) inside the line, column 5",
+     {"1: an end-of-file mark (Ctrl+Z) inside the line, column 5",
       "2: the colour '" + kOver112 + "' is not a number"}},
 };
 
