@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleDevice.h"
+#include "runtime/ChannelSink.h"
 
 namespace mentry {
 

@@ -47,7 +47,7 @@ TableStyle styleForStandardOutput() {
         style.width = terminalColumns();
         const char* term = std::getenv("TERM");
         if (term == nullptr || std::string_view(term) != "dumb")
-            style.colours = host::colourFormFor(std::getenv("COLORTERM"));
+            style.colours = host::colourFormFor(std::getenv("COLORTERM"), term);
     }
     return style;
 }

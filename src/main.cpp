@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     channelsForSignals = &files;
     host::TerminalDevice::addFatalSignalHook(finishChannelsOnSignal);
     RedirectedInput input(device);
-    KeyPoll keys(screen, device, input, program);
-    LineEditor editor(screen, output, device, input, program);
+    KeyPoll keys(screen, device, input);
+    LineEditor editor(screen, output, device, input);
     FieldInput fields(output, editor);
     MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
