@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/ScanCodes.h"
 #include "host/KeyScanCodes.h"
 
 namespace mentry::host {
@@ -62,8 +63,8 @@ Names allNames() {
             name(names, *press, std::string("Alt+") + byte);
     }
     // Two keys that no terminal sends as a sequence of its own.
-    name(names, extendedKey(0x03), "Ctrl+2");
-    name(names, extendedKey(0x72), "Ctrl+PrtSc");
+    name(names, extendedKey(scan::kCtrl2), "Ctrl+2");
+    name(names, extendedKey(scan::kCtrlPrintScreen), "Ctrl+PrtSc");
     return names;
 }
 
