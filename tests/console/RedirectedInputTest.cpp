@@ -44,7 +44,7 @@ TEST(RedirectedInput, OnlyTheLineFeedRightAfterTheEndingReturnIsDropped) {
     EXPECT_EQ(rig.editor.readEditedLine(), "b");
 }
 
-TEST(RedirectedInput, InputEndingBeforeALineEndRaises62BehindTheText) {
+TEST(RedirectedInput, InputEndingBeforeALineEndRaisesInputPastEndOfFileBehindTheText) {
     InputRig rig(false, true);
     rig.device.feedInput("abc\x02");  // Ctrl-B leaves the point at 0
     EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
@@ -52,7 +52,7 @@ TEST(RedirectedInput, InputEndingBeforeALineEndRaises62BehindTheText) {
     EXPECT_EQ(rig.state().cursor.column, 4);
 }
 
-TEST(RedirectedInput, EmptyInputRaises62) {
+TEST(RedirectedInput, EmptyInputRaisesInputPastEndOfFile) {
     InputRig rig(false, true);
     EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
 }

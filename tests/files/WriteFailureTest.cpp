@@ -83,7 +83,7 @@ class DiskFullTest : public testing::ScratchDirectoryTest {
     FileChannels channels_;
 };
 
-TEST_F(DiskFullTest, AtCloseRaises61WithTheChannelFree) {
+TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.writeToChannel(1, "Peikko\r\n");
     EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), errc::DiskFull);
@@ -116,7 +116,7 @@ TEST_F(DiskFullTest, ClosingAllStillClosesTheOthers) {
 
 class FileSizeLimitTest : public testing::ScratchDirectoryTest {};
 
-TEST_F(FileSizeLimitTest, KeepsWhatTheHostStoredAndRaises61) {
+TEST_F(FileSizeLimitTest, KeepsWhatTheHostStoredAndRaisesDiskFull) {
     constexpr rlim_t kLimit = 100;
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
     const int code = testing::exitCodeOfChild([] {
