@@ -1,4 +1,6 @@
 #pragma once
+// src/listing/: `--list`, MONSTERS.DAT read back without changing it, its lines checked and shown
+// as a table; beside the monster entry, showing through the host's glyphs, key names and colours.
 // `monster-entry --list`: MONSTERS.DAT as a table on standard output, every line that is not a
 // monster line reported on standard error as "FILE:LINE: what is wrong".
 namespace mentry {
