@@ -1,6 +1,9 @@
 #include "listing/MonsterLines.h"
 
+#include <cstdint>
 #include <cstdlib>
+
+#include "host/KeyNames.h"
 
 namespace mentry {
 
@@ -44,8 +47,20 @@ std::string quoted(std::string_view bytes) {
     return "'" + std::string(bytes) + "'";
 }
 
+std::string hexByte(std::uint8_t byte) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
+
 void checkMapCharacter(const std::string& map, std::vector<std::string>& problems) {
-    if (map.size() == 1 || (map.size() == 2 && map[0] == '\0')) return;
+    if (map.size() == 1) return;
+    if (map.size() == 2 && map[0] == '\0') {
+        const auto scanCode = static_cast<std::uint8_t>(map[1]);
+        if (!host::extendedKeyName(scanCode))
+            problems.push_back("the map character 0x00 " + hexByte(scanCode) +
+                               " is the code of no key");
+        return;
+    }
     if (map.empty()) {
         problems.push_back("the map character is empty");
     } else {
