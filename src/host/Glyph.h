@@ -9,12 +9,13 @@
 namespace mentry::host {
 
 struct Glyph {
-    static constexpr std::size_t kMaxBytes = 15;
+    static constexpr std::size_t kMaxBytes = 4;  // a UTF-8 character at most
 
     std::array<char, kMaxBytes> bytes{};
-    std::uint8_t size = 0;
+    std::uint8_t length = 0;
 
-    constexpr std::string_view view() const { return {bytes.data(), size}; }
+    constexpr std::size_t size() const { return length; }
+    constexpr std::string_view view() const { return {bytes.data(), length}; }
     constexpr operator std::string_view() const { return view(); }
     friend constexpr bool operator==(const Glyph& glyph, std::string_view text) {
         return glyph.view() == text;
@@ -26,7 +27,7 @@ constexpr Glyph glyphOf(std::string_view text) {
     Glyph glyph;
     if (text.size() > Glyph::kMaxBytes) return glyph;
     for (char c : text)
-        glyph.bytes[glyph.size++] = c;
+        glyph.bytes[glyph.length++] = c;
     return glyph;
 }
 
@@ -34,7 +35,7 @@ constexpr Glyph glyphOf(std::string_view text) {
 constexpr Glyph utf8Glyph(char32_t character) {
     Glyph glyph;
     const auto put = [&](std::uint32_t byte) {
-        glyph.bytes[glyph.size++] = static_cast<char>(byte);
+        glyph.bytes[glyph.length++] = static_cast<char>(byte);
     };
     if (character < 0x80) {
         put(character);

@@ -85,13 +85,16 @@ GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
         const std::string utf8(table[byte].view());
         std::string converted;
         if (exact != failed) converted = convert(exact, utf8);
-        // A byte's glyph must take exactly one cell: an approximation only when it is one byte.
+        // In a character set other than UTF-8 a character of several bytes is a wide one (or
+        // needs a shift), and a byte's glyph must take exactly one cell.
+        if (converted.size() != 1) converted.clear();
+        // So is an approximation taken only when it is one byte.
         if (converted.empty() && approximate != failed) {
             converted = convert(approximate, utf8);
             if (converted.size() != 1) converted.clear();
         }
         bool ascii = byte >= 0x20 && byte < 0x7F;
-        if (converted.empty() || converted.size() > Glyph::kMaxBytes)
+        if (converted.empty())
             converted = std::string(1, ascii ? static_cast<char>(byte) : fallback);
         table[byte] = glyphOf(converted);
     }

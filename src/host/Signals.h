@@ -9,23 +9,35 @@ namespace mentry::host {
 class Signals {
   public:
     // Work done by a dying process after the terminal is given back and before it dies by the
-    // signal, e.g. writing out a file buffer; not run for a crash. Must be async-signal-safe.
+    // signal, e.g. writing out a file buffer. Must be async-signal-safe.
     using FatalHook = void (*)(int signal);
     static constexpr int kMaxFatalHooks = 8;
 
     // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
     // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
-    // foreground the continue handler checks (-1: none). Without a terminal only the signals that
-    // end a run are handled, and no pipes are made. False when a pipe cannot be made.
+    // foreground the continue handler checks (-1: none). Without a terminal the crashes, stops,
+    // continues and resizes keep their own actions and no pipes are made. False when a pipe
+    // cannot be made.
     static bool install(bool breakKeys, int terminalFd);
 
     static bool addFatalHook(FatalHook hook);
+
+    // Whether `signal` reports a fault of the program itself (a bad access, an abort, ...).
+    static bool isCrash(int signal);
+
+    // The end a hang-up signal gives, from the program's own flow: the terminal given back, the
+    // fatal hooks run, then the process dies by SIGHUP, also when SIGHUP was blocked or ignored.
+    [[noreturn]] static void endByHangUp();
+
+    // Returns once the process is in the terminal's foreground; until then it is stopped (as a
+    // background job that reads the terminal is), so that it neither takes the terminal nor
+    // draws over the shell.
+    static void awaitForeground();
 
     // Read end of the pipe that gets one byte per SIGINT (-1 before `install`).
     static int breakReadFd();
     // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
     static int wakeReadFd();
-    static void drainWake();
 
     // Whether a resize, or a continue after a stop, came since the last call.
     static bool takeResize();

@@ -7,8 +7,8 @@ namespace mentry::bench {
 void measureStartup(BenchReport& report);         // fork to the first prompt on a terminal
 void measureRedirectedRuns(BenchReport& report);  // a whole redirected run, and its peak memory
 void measureSystemCalls(BenchReport& report);     // system calls of a whole redirected run
-void measureIdleCpu(BenchReport& report);         // CPU while the map-key loop waits
-void measureWakeUps(BenchReport& report);         // wake-ups while the program waits for a key
+void measureIdleCpu(BenchReport& report);         // CPU and wake-ups while a key is awaited
+void measureWakeUps(BenchReport& report);         // wake-ups while waiting, against shells
 void measureBackspaceBytes(BenchReport& report);  // bytes for Backspace at the end of an answer
 void measureKeyLatency(BenchReport& report);      // key to its effect on the screen
 void measureOutputBytes(BenchReport& report);     // bytes written to the terminal
