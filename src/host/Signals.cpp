@@ -44,6 +44,12 @@ constexpr EndingSignal kEndingSignals[] = {
     {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},   {SIGPWR, false},    {SIGSYS, true},
 };
 
+// Without a terminal there is nothing to give back, and the handlers are there only for what is
+// buffered for the data file: the signals that a user, a shell or a pipeline sends to end a run
+// are handled; the others end it at once, and a line not yet written out is then not written at
+// all, never in part.
+constexpr int kRequestedEnds[] = {SIGHUP, SIGQUIT, SIGPIPE, SIGTERM};
+
 void poke(int fd) {
     if (fd < 0) return;
     char byte = 1;
@@ -135,20 +141,19 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     // Only a keyboard waits on the pipes.
     if (breakKeys && (!makePipe(state.breakPipe) || !makePipe(state.wakePipe))) return false;
     state.terminalFd = terminalFd;
-    // A crash, a stop, a continue and a resize matter only to a terminal that the run has
-    // taken: without one a crash has nothing to give back (the hooks leave its data alone).
-    const bool terminal = breakKeys || terminalFd >= 0;
-    for (EndingSignal ending : kEndingSignals) {
-        if (terminal || !ending.crash) setHandler(ending.signal, onEndingSignal);
-    }
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        setHandler(signal, onEndingSignal);
-    setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
-    if (terminal) {
+    if (breakKeys || terminalFd >= 0) {
+        for (EndingSignal ending : kEndingSignals)
+            setHandler(ending.signal, onEndingSignal);
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+            setHandler(signal, onEndingSignal);
         setHandler(SIGWINCH, onResize);
         setHandler(SIGTSTP, onStop);
         setHandler(SIGCONT, onContinue);
+    } else {
+        for (int signal : kRequestedEnds)
+            setHandler(signal, onEndingSignal);
     }
+    setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
     // A file-size limit then shows as a short write that the file channels report.
     setHandler(SIGXFSZ, SIG_IGN);
     std::atexit(leaveAtExit);

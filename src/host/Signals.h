@@ -15,9 +15,9 @@ class Signals {
 
     // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
     // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
-    // foreground the continue handler checks (-1: none). Without a terminal the crashes, stops,
-    // continues and resizes keep their own actions and no pipes are made. False when a pipe
-    // cannot be made.
+    // foreground the continue handler checks (-1: none). Without a terminal only SIGINT, SIGHUP,
+    // SIGQUIT, SIGPIPE and SIGTERM are handled (for the data file's buffer), every other signal
+    // keeps its own action, and no pipes are made. False when a pipe cannot be made.
     static bool install(bool breakKeys, int terminalFd);
 
     static bool addFatalHook(FatalHook hook);

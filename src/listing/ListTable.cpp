@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "host/KeyNames.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 namespace {
@@ -66,7 +66,7 @@ std::optional<int> pcColour(const MonsterLine& line) {
     if (line.fields.size() <= kColourField) return std::nullopt;
     const auto value = numberFieldValue(line.fields[kColourField]);
     if (!value) return std::nullopt;
-    const double colour = std::nearbyint(*value);
+    const double colour = roundHalfToEven(*value);
     if (!(colour >= 1 && colour <= 15)) return std::nullopt;
     return static_cast<int>(colour);
 }

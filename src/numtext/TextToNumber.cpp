@@ -58,18 +58,6 @@ NumberResult<NumberValue> toDouble(const NumberScan& scan) {
     return NumberValue{scan.value};
 }
 
-// The nearest whole number, a half going to the even one. From 2^52 on every double is whole.
-double roundHalfToEven(double value) {
-    constexpr double kAllWhole = 4503599627370496.0;  // 2^52
-    if (!(std::fabs(value) < kAllWhole)) return value;
-    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));  // towards zero
-    const double rest = value - whole;                                         // exact
-    const double away = value < 0 ? whole - 1 : whole + 1;
-    if (std::fabs(rest) > 0.5) return away;
-    if (std::fabs(rest) < 0.5) return whole;
-    return static_cast<std::int64_t>(whole) % 2 == 0 ? whole : away;
-}
-
 template <class Integer>
 NumberResult<NumberValue> toRoundedInteger(const NumberScan& scan) {
     if (scan.overflow) return NumberError::Overflow;
@@ -100,6 +88,18 @@ NumberResult<NumberValue> convert(const NumberScan& scan, FieldKind kind) {
 }
 
 }  // namespace
+
+// From 2^52 on every double is whole.
+double roundHalfToEven(double value) {
+    constexpr double kAllWhole = 4503599627370496.0;  // 2^52
+    if (!(std::fabs(value) < kAllWhole)) return value;
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));  // towards zero
+    const double rest = value - whole;                                         // exact
+    const double away = value < 0 ? whole - 1 : whole + 1;
+    if (std::fabs(rest) > 0.5) return away;
+    if (std::fabs(rest) < 0.5) return whole;
+    return static_cast<std::int64_t>(whole) % 2 == 0 ? whole : away;
+}
 
 NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position) {
     ByteCursor cursor(line, position);

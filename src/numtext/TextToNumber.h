@@ -60,4 +60,7 @@ NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position)
 // Reads and converts to `kind` (not Text): Overflow or TypeMismatch when it cannot.
 NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t position, FieldKind kind);
 
+// The nearest whole number, a half going to the even one: how the integer kinds round.
+double roundHalfToEven(double value);
+
 }  // namespace mentry
