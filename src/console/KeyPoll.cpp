@@ -19,7 +19,7 @@ std::string KeyPoll::pollKey() {
     device_.present(screen_.state());
     if (device_.inputIsKeyboard()) return pollKeyboard();
     const std::optional<std::uint8_t> byte = input_.readByte();
-    if (!byte) program_.endKeepingErrorCode();
+    if (!byte) program_.endAtEndOfInput();
     return std::string(1, static_cast<char>(*byte));
 }
 

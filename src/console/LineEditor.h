@@ -21,8 +21,8 @@ class LineEditor {
                RedirectedInput& input, Program& program)
         : screen_(screen), output_(output), device_(device), input_(input), program_(program) {}
 
-    // Returns at Enter; Ctrl-C and Ctrl+Break end the program through the break end; redirected
-    // input that ends before a line end raises 62.
+    // Returns at Enter; Ctrl-C and Ctrl+Break end the program through the break end. Redirected
+    // input that ends after some bytes of a line ends the line; before any byte, it raises 62.
     std::string readEditedLine();
 
   private:
@@ -57,6 +57,7 @@ class LineEditor {
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
     bool echo_ = true;  // the editing is shown only when output is the screen
+    bool anyByteRead_ = false;  // redirected input gave this line at least one byte
 };
 
 }  // namespace mentry

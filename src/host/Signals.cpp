@@ -19,14 +19,17 @@ struct SignalState {
     int terminalFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
-    Signals::FatalHook hooks[Signals::kMaxFatalHooks] = {};
-    volatile std::sig_atomic_t hookCount = 0;
+    struct Hook {
+        Signals::FatalHook run = nullptr;
+        void* context = nullptr;
+    };
+    Hook hooks[Signals::kMaxFatalHooks] = {};
     bool installed = false;
 };
 
 constinit SignalState state;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void poke(int fd) {
@@ -36,19 +39,36 @@ void poke(int fd) {
     (void)ignored;
 }
 
-void setHandler(int signal, void (*handler)(int)) {
+bool setHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     // No handler interrupts another: giving the terminal back and taking it again never mix.
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
+    return ::sigaction(signal, &action, nullptr) == 0;
 }
+
+// Changes to the hook list are made with every signal blocked.
+class SignalsBlocked {
+  public:
+    SignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &before_);
+    }
+    ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 void dieBy(int signal) {
     ExitList::process().leave();
-    for (int i = 0; i < state.hookCount; ++i)
-        state.hooks[i](signal);
+    for (const auto& hook : state.hooks) {
+        if (hook.run != nullptr) hook.run(hook.context);
+    }
     setHandler(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -119,26 +139,40 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (state.installed) return true;
     if (!makePipe(state.breakPipe) || !makePipe(state.wakePipe)) return false;
     state.terminalFd = terminalFd;
+    bool handled = true;
     for (int signal : kEndingSignals)
-        setHandler(signal, onEndingSignal);
+        handled = setHandler(signal, onEndingSignal) && handled;
     for (int signal : kCrashSignals)
-        setHandler(signal, onEndingSignal);
-    setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
-    setHandler(SIGWINCH, onResize);
-    setHandler(SIGTSTP, onStop);
-    setHandler(SIGCONT, onContinue);
+        handled = setHandler(signal, onEndingSignal) && handled;
+    handled = setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal) && handled;
+    handled = setHandler(SIGWINCH, onResize) && handled;
+    handled = setHandler(SIGTSTP, onStop) && handled;
+    handled = setHandler(SIGCONT, onContinue) && handled;
+    // A reader that went away costs its output only; the writer sees the failed write.
+    handled = setHandler(SIGPIPE, SIG_IGN) && handled;
     // A file-size limit then shows as a short write that the file channels report.
-    setHandler(SIGXFSZ, SIG_IGN);
-    std::atexit(leaveAtExit);
+    handled = setHandler(SIGXFSZ, SIG_IGN) && handled;
+    if (!handled || std::atexit(leaveAtExit) != 0) return false;
     state.installed = true;
     return true;
 }
 
-bool Signals::addFatalHook(FatalHook hook) {
-    if (state.hookCount >= kMaxFatalHooks) return false;
-    state.hooks[state.hookCount] = hook;
-    state.hookCount = state.hookCount + 1;
-    return true;
+bool Signals::addFatalHook(FatalHook hook, void* context) {
+    const SignalsBlocked blocked;
+    for (auto& slot : state.hooks) {
+        if (slot.run != nullptr) continue;
+        slot.context = context;
+        slot.run = hook;
+        return true;
+    }
+    return false;
+}
+
+void Signals::removeFatalHook(FatalHook hook, void* context) {
+    const SignalsBlocked blocked;
+    for (auto& slot : state.hooks) {
+        if (slot.run == hook && slot.context == context) slot = {};
+    }
 }
 
 int Signals::breakReadFd() {

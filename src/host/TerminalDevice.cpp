@@ -43,15 +43,16 @@ TerminalDevice::~TerminalDevice() {
     session_.giveBack();
 }
 
-void TerminalDevice::start() {
-    if (started_) return;
+bool TerminalDevice::start() {
+    if (started_) return true;
     started_ = true;
     int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ ? kOutputFd : -1;
-    Signals::install(inputTerminal_, terminalFd);
+    if (!Signals::install(inputTerminal_, terminalFd)) return false;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd))
         keyboard_ = std::make_unique<TerminalKeyboard>(
             kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd());
     if (outputTerminal_) session_.takeScreen(kOutputFd);
+    return true;
 }
 
 void TerminalDevice::finish(const ScreenState& screen) {
@@ -171,6 +172,7 @@ bool TerminalDevice::fillInput(bool wait) {
 }
 
 void TerminalDevice::flush() {
+    if (outputGone_) output_.clear();
     std::size_t done = 0;
     while (done < output_.size()) {
         ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
@@ -182,7 +184,10 @@ void TerminalDevice::flush() {
             pollfd watched{kOutputFd, POLLOUT, 0};
             ::poll(&watched, 1, -1);
         } else {
-            break;  // the output is gone or full: what cannot be written is dropped
+            // The output is gone or full: what cannot be written is dropped, and once its reader
+            // has gone, nothing more is tried.
+            if (written < 0 && errno == EPIPE) outputGone_ = true;
+            break;
         }
     }
     output_.clear();

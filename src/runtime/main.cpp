@@ -1,5 +1,5 @@
 // The program: one instance of each subsystem, wired into the frame's slots.
-#include <csignal>
+#include <chrono>
 
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
@@ -12,17 +12,17 @@
 #include "monster/MonsterEntry.h"
 #include "runtime/Arguments.h"
 #include "runtime/Program.h"
+#include "runtime/RaiseError.h"
 
 namespace {
 
-// The one object a signal handler must reach: a run that SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends
-// still gets the bytes already buffered for the data file into it, as the orderly end would.
-mentry::FileChannels* channelsForSignals = nullptr;
+// Thrown by a break key that comes while the data file waits for another program's lock; the
+// wait unwinds first, then the break end runs.
+struct BreakWhileWaiting {};
 
-void finishChannelsOnSignal(int signal) {
-    const bool crashed = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
-                         signal == SIGILL || signal == SIGABRT;
-    if (!crashed && channelsForSignals != nullptr) channelsForSignals->finishAllForSignal();
+bool isBreakKey(const mentry::KeyPress& key) {
+    return key.kind == mentry::KeyPress::Kind::Break ||
+           (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
 }
 
 }  // namespace
@@ -36,10 +36,15 @@ int main(int argc, char** argv) {
     host::TerminalDevice device;
     TextScreen screen;
     ConsoleOutput output(screen, device);
-    FileChannels files;
+    // A signal that ends the run leaves the data file as it was before the run.
+    FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook});
     output.attachChannels(files);
-    channelsForSignals = &files;
-    host::TerminalDevice::addFatalSignalHook(finishChannelsOnSignal);
+    bool inMainRoutine = false;
+    files.setLockWait({std::chrono::seconds(10), [&] {
+                           while (const auto key = device.nextKey(false)) {
+                               if (inMainRoutine && isBreakKey(*key)) throw BreakWhileWaiting{};
+                           }
+                       }});
     RedirectedInput input(device);
     KeyPoll keys(screen, device, input, program);
     LineEditor editor(screen, output, device, input, program);
@@ -48,12 +53,20 @@ int main(int argc, char** argv) {
 
     ProgramSlots& slots = program.slots();
     slots.consoleStart = [&] {
-        device.start();
+        if (!device.start()) raiseError(errc::RunTimeInitialization);
         screen.adoptStartScreen();
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
-    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
+    slots.mainRoutine = [&] {
+        try {
+            inMainRoutine = true;
+            entry.runMonsterEntry();
+        } catch (const BreakWhileWaiting&) {
+            inMainRoutine = false;
+            program.breakEnd();
+        }
+    };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
     slots.discardTypeAhead = [&] { device.discardTypeAhead(); };

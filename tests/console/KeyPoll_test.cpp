@@ -63,6 +63,7 @@ TEST(KeyPollRedirected, ReadsOneByteAsItIs) {
     EXPECT_EQ(rig.poll.pollKey(), "\xFD");
 }
 
+// The run ends without a report, but its work is not done: the caller learns that from the code.
 TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
     InputRig rig(false, true);
     bool channelsClosed = false;
@@ -71,7 +72,7 @@ TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
         rig.poll.pollKey();
         FAIL() << "the poll returned";
     } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(end.exitCode, exitcode::Failed);
     }
     EXPECT_TRUE(channelsClosed);
     EXPECT_EQ(rig.errors.currentErrorCode(), 0);

@@ -148,11 +148,11 @@ TEST_F(OpenAppendTest, LeavesTheChannelFreeAfterAFailure) {
 TEST_F(OpenAppendTest, OpensOnEveryChannelNumber) {
     channels_.openAppend("LOW.DAT", 1);
     channels_.openAppend("HIGH.DAT", 255);
-    channels_.writeToChannel(255, "H");
+    channels_.writeToChannel(255, "H\r\n");
     channels_.closeChannel({});
     EXPECT_FALSE(channels_.isOpen(1));
     EXPECT_FALSE(channels_.isOpen(255));
-    EXPECT_EQ(testing::fileBytes("HIGH.DAT"), "H");
+    EXPECT_EQ(testing::fileBytes("HIGH.DAT"), "H\r\n");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
     PtyOptions options;
     options.workDir = dir.path();
     PtyScreen screen(asUnprivilegedUser({MENTRY_BINARY}), options);
-    ASSERT_EQ(screen.waitExit(), 0);
+    ASSERT_EQ(screen.waitExit(), 1);
     EXPECT_EQ(screen.rowText(1), "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen.cell(1, 1).blink);
     EXPECT_EQ(screen.cell(1, 1).fgIndex, 1);  // red
@@ -93,7 +93,7 @@ TEST(DataFile, AFullDiskIsReportedAfterTheLastQuestion) {
         screen->send(std::string(number) + "\r");
         screen->pump(30);
     }
-    ASSERT_EQ(screen->waitExit(), 0);
+    ASSERT_EQ(screen->waitExit(), 1);
     EXPECT_EQ(screen->rowText(1), "Odottamaton virhe ( 61 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen->terminalRestored());
 }
@@ -102,9 +102,10 @@ TEST(DataFile, AFileSizeLimitIsADiskFullAndDoesNotKillTheProgram) {
     TempDir dir;
     PipeResult run = runWithPipes({"sh", "-c", "ulimit -f 0; exec \"$0\"", MENTRY_BINARY},
                                   exampleOneAnswers("\n"), dir.path());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Odottamaton virhe ( 61 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: File too large (error 61)\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 
