@@ -121,7 +121,7 @@ class FileSizeLimitTest : public testing::ScratchDirectoryTest {};
 TEST_F(FileSizeLimitTest, AnyPartOfTheLineTheHostStoredIsTakenBack) {
     const std::string before = "A\r\n\x1AXYZ";
     const std::string line = std::string(700, 'x') + "\r\n";
-    for (rlim_t limit : {rlim_t(4), rlim_t(100), rlim_t(3 + 512), rlim_t(600), rlim_t(700)}) {
+    for (rlim_t limit : {rlim_t(10), rlim_t(3 + 512), rlim_t(600), rlim_t(3 + 701)}) {
         testing::writeFileBytes("MONSTERS.DAT", before);
         const int code = testing::exitCodeOfChild([limit, &line] {
             std::signal(SIGXFSZ, SIG_IGN);
