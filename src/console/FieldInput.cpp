@@ -9,8 +9,7 @@ constexpr std::uint8_t kNoQuestionMark = 0x01;
 constexpr std::uint8_t kNoLineEnd = 0x02;
 }  // namespace
 
-std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt,
-                                                const FieldList& fieldList,
+std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
                                                 const Acceptable& acceptable) {
     for (;;) {
         // No line end before the prompt: it wraps where it stands, byte by byte.

@@ -56,7 +56,7 @@ class LineEditor {
     EditLine line_;
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
-    bool echo_ = true;  // the editing is shown only when output is the screen
+    bool echo_ = true;          // the editing is shown only when output is the screen
     bool anyByteRead_ = false;  // redirected input gave this line at least one byte
 };
 

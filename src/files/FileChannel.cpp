@@ -92,9 +92,9 @@ ChannelFailure FileChannel::prepare() {
     if (S_ISFIFO(status.st_mode)) {
         // Opened for reading and writing, a pipe would take the line and lose it with the
         // program's own reading end; only another program reading it can receive the line.
-        const int writer = ::open(hostPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (writer < 0) return {errc::PathFileAccessError, errno};
-        ::close(std::exchange(descriptor, writer));
+        closeHost();
+        descriptor = ::open(hostPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (descriptor < 0) return {errc::PathFileAccessError, errno};
         return {};
     }
     // A device that is no disk (one that reports a full disk, say) gets the line as it is; a
@@ -118,8 +118,8 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     if (got < 0) return transferFailure(errno);
     const off_t searchFrom = std::max<off_t>(0, size - kEndScanLength) - start;
     const auto end = tail.begin() + got;
-    const auto endMark = std::find(tail.begin() + std::min<off_t>(searchFrom, got), end,
-                                   kEndOfFileMark);
+    const auto endMark =
+        std::find(tail.begin() + std::min<off_t>(searchFrom, got), end, kEndOfFileMark);
     appendPosition = start + (endMark - tail.begin());
     mark->position = appendPosition;
     mark->originalEnd = start + got;
@@ -157,8 +157,7 @@ ChannelFailure FileChannel::lockWithin(const LockWait& wait,
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK};
         if (wait.tick) wait.tick();
-        pause(std::min(kLockRetry,
-                       std::chrono::ceil<std::chrono::milliseconds>(until - now)));
+        pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
     }
     locked = true;
     return {};

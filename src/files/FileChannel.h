@@ -123,7 +123,6 @@ struct FileChannel {
     ChannelFailure synchronise();
     void dropUnfinishedLine();
     ChannelFailure failed(ChannelFailure failure);
-
 };
 
 }  // namespace mentry

@@ -88,8 +88,9 @@ void FileChannels::undoForSignal() const noexcept {
 
 UndoMark* FileChannels::freeMark() {
     for (UndoMark& mark : marks_) {
-        const bool taken = std::any_of(open_.begin(), open_.end(),
-                                       [&mark](const auto& open) { return open.second->mark == &mark; });
+        const bool taken = std::any_of(open_.begin(), open_.end(), [&mark](const auto& open) {
+            return open.second->mark == &mark;
+        });
         if (!taken) return &mark;
     }
     return nullptr;
@@ -113,8 +114,8 @@ void FileChannels::openAppend(std::string_view name, int channel) {
 
     std::string path = host.hostPath(canonical);
     const int descriptor = openForAppending(path);
-    auto record =
-        newChannelRecord(channel, std::move(canonical.text), std::move(path), descriptor, freeMark());
+    auto record = newChannelRecord(channel, std::move(canonical.text), std::move(path), descriptor,
+                                   freeMark());
     if (const ChannelFailure failure = record->prepare()) raiseFailure(failure);
     raiseIfSameFileOpen(*record);
     open_.emplace(channel, std::move(record));

@@ -75,7 +75,8 @@ void keepFirst(std::optional<std::string>& kept, const char* candidate) {
 
 std::string matchingEntry(const std::string& directory, const std::string& component,
                           bool acceptShortForm) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
     if (!listing) return component;
     std::optional<std::string> sameIgnoringCase;
     std::optional<std::string> sameShortForm;

@@ -4,10 +4,11 @@
 // deepest components as fit in 64 bytes (a deeper host directory starts at a shown root), so a
 // short name in the current directory always fits the 129-byte limit.
 //
-// A canonical name is found from the current directory, and the host path is relative to it: the directories it shares with the shown
-// current directory are the host's own, each further component is the entry of that directory
-// whose name equals it ignoring letter case (for a directory also an entry whose 8.3 form equals
-// it), and a file that matches no entry gets the canonical name itself when it is created.
+// A canonical name is found from the current directory, and the host path is relative to it: the
+// directories it shares with the shown current directory are the host's own, each further component
+// is the entry of that directory whose name equals it ignoring letter case (for a directory also an
+// entry whose 8.3 form equals it), and a file that matches no entry gets the canonical name itself
+// when it is created.
 #include <optional>
 #include <string>
 #include <vector>

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     output.attachChannels(files);
     bool inMainRoutine = false;
     files.setLockWait({std::chrono::seconds(10), [&] {
+                           device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
                                if (inMainRoutine && isBreakKey(*key)) throw BreakWhileWaiting{};
                            }
