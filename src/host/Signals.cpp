@@ -1,5 +1,6 @@
 #include "host/Signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,14 +20,17 @@ struct SignalState {
     int terminalFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
+    // A handler sees a hook whole or not at all: the function is set after its context and
+    // cleared before it, each store a single lock-free one.
     struct Hook {
-        Signals::FatalHook run = nullptr;
+        std::atomic<Signals::FatalHook> run = nullptr;
         void* context = nullptr;
     };
     Hook hooks[Signals::kMaxFatalHooks] = {};
     bool installed = false;
 };
 
+static_assert(std::atomic<Signals::FatalHook>::is_always_lock_free);
 constinit SignalState state;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
@@ -48,26 +52,10 @@ bool setHandler(int signal, void (*handler)(int)) {
     return ::sigaction(signal, &action, nullptr) == 0;
 }
 
-// Changes to the hook list are made with every signal blocked.
-class SignalsBlocked {
-  public:
-    SignalsBlocked() {
-        sigset_t all;
-        sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, &before_);
-    }
-    ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
-  private:
-    sigset_t before_;
-};
-
 void dieBy(int signal) {
     ExitList::process().leave();
     for (const auto& hook : state.hooks) {
-        if (hook.run != nullptr) hook.run(hook.context);
+        if (const Signals::FatalHook run = hook.run.load()) run(hook.context);
     }
     setHandler(signal, SIG_DFL);
     sigset_t only;
@@ -158,20 +146,20 @@ bool Signals::install(bool breakKeys, int terminalFd) {
 }
 
 bool Signals::addFatalHook(FatalHook hook, void* context) {
-    const SignalsBlocked blocked;
     for (auto& slot : state.hooks) {
-        if (slot.run != nullptr) continue;
+        if (slot.run.load() != nullptr) continue;
         slot.context = context;
-        slot.run = hook;
+        slot.run.store(hook);
         return true;
     }
     return false;
 }
 
 void Signals::removeFatalHook(FatalHook hook, void* context) {
-    const SignalsBlocked blocked;
     for (auto& slot : state.hooks) {
-        if (slot.run == hook && slot.context == context) slot = {};
+        if (slot.run.load() != hook || slot.context != context) continue;
+        slot.run.store(nullptr);
+        slot.context = nullptr;
     }
 }
 

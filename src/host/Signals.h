@@ -20,8 +20,7 @@ class Signals {
     // reads any more is dropped by its writer. False when a pipe or a handler cannot be made.
     static bool install(bool breakKeys, int terminalFd);
 
-    // Hooks are added and removed by their owners, before and after the handlers may need them;
-    // a handler never meets one half-added.
+    // Hooks are added and removed by their owners; a handler never meets one half-added.
     static bool addFatalHook(FatalHook hook, void* context);
     static void removeFatalHook(FatalHook hook, void* context);
 

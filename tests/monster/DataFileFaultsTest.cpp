@@ -271,5 +271,28 @@ TEST(DataFileFaults, ASignalWhileWaitingForTheLockWritesNothing) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "OLD\r\n");
 }
 
+// The file is opened where the run stands: a parent directory the user may not search, or a
+// current directory longer than the host's longest path, does not stand in the way.
+TEST(DataFileFaults, TheFileIsOpenedInTheCurrentDirectoryWhateverIsAboveIt) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.filePath("closed").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.filePath("closed/open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.filePath("closed/open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    PipeResult run = runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), exampleOneAnswers("\n"),
+                                  dir.filePath("closed/open"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dir.readFile("closed/open/MONSTERS.DAT"), kLine);
+
+    // 25 directories of 200 bytes: about 5,000 bytes below the scratch directory.
+    const std::string script =
+        "set -e; name=$(printf 'd%.0s' $(seq 200)); for i in $(seq 25); do mkdir $name; cd $name; "
+        "done; \"$0\" >/dev/null; cat MONSTERS.DAT; cd \"$1\"; rm -rf $name";
+    PipeResult deep = runWithPipes({"bash", "-c", script, MENTRY_BINARY, dir.path()},
+                                   exampleOneAnswers("\n"), dir.path());
+    EXPECT_EQ(deep.exitCode, 0) << deep.err;
+    EXPECT_EQ(deep.out, kLine);
+}
+
 }  // namespace
 }  // namespace mentry::test
