@@ -4,20 +4,12 @@
 // an in-memory one.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "console/KeyPress.h"
 #include "console/ScreenState.h"
 
 namespace mentry {
-
-// A key as the keyboard delivers it. Unreported keys (known to the keyboard but not to the key
-// table) are used up without a key string; Break is Ctrl+Break.
-struct KeyPress {
-    enum class Kind { Key, Unreported, Break };
-    Kind kind = Kind::Key;
-    std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key
-};
 
 class ConsoleDevice {
   public:
@@ -43,15 +35,6 @@ class ConsoleDevice {
     virtual void bell() = 0;
     // Bytes to standard output as they are (redirected console output).
     virtual void writeOutput(std::string_view bytes) = 0;
-};
-
-// The file side of output statements, provided by the file channels.
-class ChannelSink {
-  public:
-    virtual ~ChannelSink() = default;
-    // Raises 52 for a channel that is not open, 54 for one open for reading.
-    virtual void checkOutputChannel(int channel) = 0;
-    virtual void writeToChannel(int channel, std::string_view bytes) = 0;
 };
 
 }  // namespace mentry

@@ -11,7 +11,7 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/LineEditor.h"
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
 namespace mentry {
@@ -31,6 +31,13 @@ struct FieldsResult {
     std::vector<FieldValue> values;
     std::optional<ErrorCode> conversionError;
 };
+
+// The run-time's code for a typed number's error; the two share their numbers.
+constexpr ErrorCode conversionErrorCode(NumberError error) {
+    return static_cast<ErrorCode>(error);
+}
+static_assert(conversionErrorCode(NumberError::Overflow) == errc::Overflow);
+static_assert(conversionErrorCode(NumberError::TypeMismatch) == errc::TypeMismatch);
 
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleDevice.h"
 #include "files/FileChannel.h"
+#include "runtime/ChannelSink.h"
 
 namespace mentry {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
-// terminal size, COLORTERM and the locale); `start` takes the terminal, `finish` gives it back.
+// terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it
+// back.
 #include <cstdint>
 #include <memory>
 #include <optional>

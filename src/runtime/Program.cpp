@@ -10,6 +10,7 @@
 
 #include <new>
 
+#include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
 
 namespace mentry {
@@ -64,6 +65,10 @@ int Program::startProgram() {
             next = afterRaise(error);
         } catch (const std::bad_alloc&) {
             next = afterRaise(RaisedError{errc::OutOfMemory, {}});
+        } catch (const BreakOutcome&) {
+            next = [this] { breakEnd(); };
+        } catch (const InputEndOutcome&) {
+            next = [this] { endAtEndOfInput(); };
         } catch (const ProgramEnd& end) {
             return end.exitCode;
         }

@@ -70,12 +70,13 @@ std::size_t skipBlanks(std::string_view line, std::size_t at) {
 
 // A one-field number question is exactly one number and blanks.
 void checkOneNumber(const std::string& line, FieldKind kind, const FieldsResult& result) {
-    std::optional<NumberRead> read;
-    const std::optional<ErrorCode> error =
-        takeConversionError([&] { read = textToNumber(line, 0, kind); });
-    FUZZ_CHECK(result.conversionError == error);
-    if (error) return;
-    FUZZ_CHECK(result.accepted == (skipBlanks(line, read->end) == line.size()));
+    const NumberResult<NumberRead> read = textToNumber(line, 0, kind);
+    if (!read.ok()) {
+        FUZZ_CHECK(result.conversionError == conversionErrorCode(read.error()));
+        return;
+    }
+    FUZZ_CHECK(!result.conversionError);
+    FUZZ_CHECK(result.accepted == (skipBlanks(line, read.value().end) == line.size()));
 }
 
 // A one-field text question: a quoted text and blanks, or an unquoted one without a comma.

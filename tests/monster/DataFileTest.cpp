@@ -71,7 +71,7 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
     ASSERT_EQ(screen.waitExit(), 1);
     EXPECT_EQ(screen.rowText(1), "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen.cell(1, 1).blink);
-    EXPECT_EQ(screen.cell(1, 1).fgIndex, 1);  // red
+    EXPECT_EQ(screen.cell(1, 1).fgIndex, 124);  // red, as a 256-colour terminal shows it
     EXPECT_EQ(screen.rowText(2), "");
     EXPECT_EQ(screen.cursor().row, 2);
     EXPECT_TRUE(screen.terminalRestored());

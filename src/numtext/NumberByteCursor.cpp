@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "console/NumberScanning.h"
+#include "numtext/NumberScanning.h"
 
 namespace mentry {
 

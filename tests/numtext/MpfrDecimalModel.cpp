@@ -1,4 +1,4 @@
-#include "console/MpfrDecimalModel.h"
+#include "numtext/MpfrDecimalModel.h"
 
 #include <mpfr.h>
 

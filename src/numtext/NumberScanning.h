@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 
@@ -29,9 +29,9 @@ class ByteCursor {
 
 // A decimal number from the cursor on: fills value, integer, isReal and overflow.
 NumberScan scanDecimal(ByteCursor& cursor);
-// A hexadecimal or octal form, the cursor on its "&": fills value, integer and isReal. Raises
-// "Overflow" when the digits pass 32 bits.
-NumberScan scanBased(ByteCursor& cursor);
+// A hexadecimal or octal form, the cursor on its "&": fills value, integer and isReal; Overflow
+// when the digits pass 32 bits.
+NumberResult<NumberScan> scanBased(ByteCursor& cursor);
 
 inline bool isDecimalDigit(int byte) {
     return byte >= '0' && byte <= '9';

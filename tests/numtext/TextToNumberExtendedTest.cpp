@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 namespace {
@@ -46,7 +46,8 @@ TEST(ExtendedArithmetic, RoundingToDoubleIsToNearestUnderTruncatingSetting) {
     {
         const ForeignX87Setting truncating(_FPU_EXTENDED | _FPU_RC_ZERO);
         // 2^53 + 1.5 needs rounding up to 2^53 + 2; truncation would give 2^53.
-        value = std::get<double>(textToNumber("9007199254740993.5", 0, FieldKind::Double).value);
+        value = std::get<double>(
+            textToNumber("9007199254740993.5", 0, FieldKind::Double).value().value);
     }
     EXPECT_EQ(value, 9007199254740994.0);
 }

@@ -4,9 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/TextToNumber.h"
-#include "runtime/ErrorCodes.h"
-#include "runtime/RaiseError.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry {
 
@@ -14,17 +12,19 @@ inline constexpr std::size_t kWholeText = std::string::npos;
 
 struct NumberOutcome {
     std::optional<NumberValue> value;
-    std::optional<ErrorCode> error;
+    std::optional<NumberError> error;
     std::size_t end = 0;
 };
 
 inline NumberOutcome readNumber(const std::string& text, FieldKind kind) {
+    const NumberResult<NumberRead> read = textToNumber(text, 0, kind);
     NumberOutcome outcome;
-    outcome.error = takeConversionError([&] {
-        const NumberRead read = textToNumber(text, 0, kind);
-        outcome.value = read.value;
-        outcome.end = read.end;
-    });
+    if (!read.ok()) {
+        outcome.error = read.error();
+        return outcome;
+    }
+    outcome.value = read.value().value;
+    outcome.end = read.value().end;
     return outcome;
 }
 

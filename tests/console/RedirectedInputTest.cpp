@@ -105,7 +105,7 @@ TEST(RedirectedInput, CtrlCBreaks) {
     rig.device.feedInput(
         "ab\x03"
         "cd\r");
-    EXPECT_THROW(rig.editor.readEditedLine(), ProgramEnd);
+    EXPECT_TRUE(rig.runToTheEnd([&] { rig.editor.readEditedLine(); }));
     EXPECT_EQ(rig.row(1), "ab*Break*");
 }
 

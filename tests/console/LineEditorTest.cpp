@@ -258,7 +258,7 @@ TEST_P(LineEditorBreak, EndsTheProgramBehindTheText) {
         rig.type({ctrlC});
     }
     rig.type({"left over", enter});
-    EXPECT_THROW(rig.editor.readEditedLine(), ProgramEnd);
+    EXPECT_TRUE(rig.runToTheEnd([&] { rig.editor.readEditedLine(); }));
     EXPECT_TRUE(rig.device.keys.empty());
     EXPECT_EQ(rig.direct.substr(0, 7), "*Break*");
     EXPECT_EQ(rig.row(1), "abc*Break*");

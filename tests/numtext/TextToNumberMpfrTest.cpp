@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "console/MpfrDecimalModel.h"
-#include "console/NumberPowersOfTen.h"
-#include "console/NumberReadCase.h"
+#include "numtext/MpfrDecimalModel.h"
+#include "numtext/NumberPowersOfTen.h"
+#include "numtext/NumberReadCase.h"
 
 namespace mentry {
 namespace {
@@ -136,7 +136,7 @@ std::string bitsDiffer(double got, double want) {
 
 // The scan gives the double value and the overflow flag; the single comes from a full reading.
 std::string difference(const std::string& text, const ModelConversion& model) {
-    const NumberScan scan = scanNumber(text, 0);
+    const NumberScan scan = scanNumber(text, 0).value();
     if (scan.end != text.size()) return "end " + std::to_string(scan.end);
     if (scan.overflow != model.overflow) return "overflow " + std::to_string(scan.overflow);
     if (!model.overflow) {
@@ -144,8 +144,9 @@ std::string difference(const std::string& text, const ModelConversion& model) {
         if (!problem.empty()) return "double " + problem;
     }
     const NumberOutcome single = readNumber(text, FieldKind::Single);
-    if (!model.single) return single.error == errc::Overflow ? "" : "expected single Overflow";
-    if (single.error) return "unexpected error " + std::to_string(*single.error);
+    if (!model.single)
+        return single.error == NumberError::Overflow ? "" : "expected single Overflow";
+    if (single.error) return "unexpected error " + std::to_string(static_cast<int>(*single.error));
     return bitsDiffer(std::get<float>(*single.value), *model.single);
 }
 

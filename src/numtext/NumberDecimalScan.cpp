@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "console/NumberExtendedArithmetic.h"
-#include "console/NumberPowersOfTen.h"
-#include "console/NumberScanning.h"
+#include "numtext/NumberExtendedArithmetic.h"
+#include "numtext/NumberPowersOfTen.h"
+#include "numtext/NumberScanning.h"
 
 namespace mentry {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "console/NumberReadCase.h"
+#include "numtext/NumberReadCase.h"
 
 namespace mentry {
 namespace {
@@ -15,7 +15,7 @@ struct KindCase {
     std::string text;
     FieldKind kind;
     std::optional<NumberValue> value;  // empty when an error is expected
-    std::optional<ErrorCode> error = std::nullopt;
+    std::optional<NumberError> error = std::nullopt;
     std::size_t end = kWholeText;
 };
 
@@ -37,7 +37,7 @@ NumberValue f32(float value) {
     return value;
 }
 
-KindCase fails(std::string text, FieldKind kind, ErrorCode code) {
+KindCase fails(std::string text, FieldKind kind, NumberError code) {
     return {std::move(text), kind, std::nullopt, code, 0};
 }
 
@@ -52,14 +52,14 @@ const KindCase kKindCases[] = {
     {"32767", kShort, i16(32767)},
     {"-32768", kShort, i16(-32768)},
     {"-32768.5", kShort, i16(-32768)},
-    fails("32768", kShort, errc::Overflow),
-    fails("32767.5", kShort, errc::Overflow),
-    fails("1E400", kShort, errc::Overflow),
+    fails("32768", kShort, NumberError::Overflow),
+    fails("32767.5", kShort, NumberError::Overflow),
+    fails("1E400", kShort, NumberError::Overflow),
     {"&HFFFF", kShort, i16(-1)},
     {"&HFFFF%", kShort, i16(-1)},
     {"&H8000", kShort, i16(-32768)},
-    fails("&HFFFF&", kShort, errc::Overflow),
-    fails("40000&", kShort, errc::Overflow),
+    fails("&HFFFF&", kShort, NumberError::Overflow),
+    fails("40000&", kShort, NumberError::Overflow),
     {"5&", kShort, i16(5)},
     // 32-bit fields: integers directly, everything real rounded.
     {"2147483647", kLong, i32(2147483647)},
@@ -68,9 +68,9 @@ const KindCase kKindCases[] = {
     {"-2147483648.5", kLong, i32(-2147483648LL)},
     {"1.5E1", kLong, i32(15)},
     {"0.5", kLong, i32(0)},
-    fails("2147483648", kLong, errc::Overflow),
-    fails("2147483647.5", kLong, errc::Overflow),
-    fails("2147483648&", kLong, errc::TypeMismatch),
+    fails("2147483648", kLong, NumberError::Overflow),
+    fails("2147483647.5", kLong, NumberError::Overflow),
+    fails("2147483648&", kLong, NumberError::TypeMismatch),
     {"&HFFFFFFFF", kLong, i32(-1)},
     {"&H7FFFFFFF", kLong, i32(2147483647)},
     {"&H80000000", kLong, i32(-2147483648LL)},
@@ -82,9 +82,9 @@ const KindCase kKindCases[] = {
     {"0.1", kDouble, f64(0.1)},
     {"1.7976931348623157E+308", kDouble, f64(kLargestDouble)},
     {"1.797693134862315708E+308", kDouble, f64(kLargestDouble)},
-    fails("1.79769313486231571E+308", kDouble, errc::Overflow),
-    fails("1.7976931348623158E+308", kDouble, errc::Overflow),
-    fails("-1E309", kDouble, errc::Overflow),
+    fails("1.79769313486231571E+308", kDouble, NumberError::Overflow),
+    fails("1.7976931348623158E+308", kDouble, NumberError::Overflow),
+    fails("-1E309", kDouble, NumberError::Overflow),
     {"4.9406564584124654E-324", kDouble, f64(kSmallestDouble)},
     {"2.4703282292062328E-324", kDouble, f64(kSmallestDouble)},
     {"2.4703282292062327E-324", kDouble, f64(0.0)},
@@ -105,13 +105,13 @@ const KindCase kKindCases[] = {
     {"&o-7", kSingle, f32(-7.0f)},
     {"\t\n &H10", kSingle, f32(16.0f)},
     {"&H10%", kSingle, f32(16.0f)},
-    fails("&H10000%", kSingle, errc::TypeMismatch),
-    fails("&HFFFFFFFF&", kSingle, errc::TypeMismatch),
-    fails("&H%", kSingle, errc::TypeMismatch),
+    fails("&H10000%", kSingle, NumberError::TypeMismatch),
+    fails("&HFFFFFFFF&", kSingle, NumberError::TypeMismatch),
+    fails("&H%", kSingle, NumberError::TypeMismatch),
     // Digits that pass 32 bits leave no usable value: the form is refused.
-    fails("&H100000000", kSingle, errc::Overflow),
-    fails("&HFFFFFFFF0", kLong, errc::Overflow),
-    fails("&O40000000000", kLong, errc::Overflow),
+    fails("&H100000000", kSingle, NumberError::Overflow),
+    fails("&HFFFFFFFF0", kLong, NumberError::Overflow),
+    fails("&O40000000000", kLong, NumberError::Overflow),
     {"&H00000000000FFFFFFFF", kLong, i32(-1)},
     // Decimal scan: blanks of every kind inside, points, signs and exponents.
     {"- \r\n\t5", kSingle, f32(-5.0f)},
@@ -123,12 +123,12 @@ const KindCase kKindCases[] = {
     {"12 abc", kSingle, f32(12.0f), std::nullopt, 3},
     {"0.005", kSingle, f32(0.005f)},
     {"000123.4500", kSingle, f32(123.45f)},
-    {"-&H5", kSingle, std::nullopt, errc::TypeMismatch},
-    fails("1E2%", kSingle, errc::TypeMismatch),
+    {"-&H5", kSingle, std::nullopt, NumberError::TypeMismatch},
+    fails("1E2%", kSingle, NumberError::TypeMismatch),
     {"32767%", kSingle, f32(32767.0f)},
     {"-32768%", kSingle, f32(-32768.0f)},
-    fails("-32769%", kSingle, errc::TypeMismatch),
-    fails("1 2", FieldKind::Text, errc::TypeMismatch),
+    fails("-32769%", kSingle, NumberError::TypeMismatch),
+    fails("1 2", FieldKind::Text, NumberError::TypeMismatch),
 };
 
 TEST(TextToNumberKinds, ValuesErrorsAndEnds) {
@@ -140,7 +140,7 @@ TEST(TextToNumberKinds, ValuesErrorsAndEnds) {
             EXPECT_EQ(outcome.error, example.error);
             continue;
         }
-        ASSERT_FALSE(outcome.error) << "error " << *outcome.error;
+        ASSERT_FALSE(outcome.error) << "error " << static_cast<int>(*outcome.error);
         EXPECT_EQ(*outcome.value, *example.value);
         EXPECT_EQ(outcome.end, example.end == kWholeText ? example.text.size() : example.end);
     }
@@ -148,41 +148,41 @@ TEST(TextToNumberKinds, ValuesErrorsAndEnds) {
 
 TEST(TextToNumberKinds, ZeroResultsArePositive) {
     for (const char* text : {"-0", "-1E-400", "-.0E5", "&H-0"}) {
-        const NumberScan scan = scanNumber(text, 0);
+        const NumberScan scan = scanNumber(text, 0).value();
         EXPECT_FALSE(std::signbit(scan.value)) << text;
     }
 }
 
 TEST(TextToNumberKinds, ScanStartsAtThePositionAndLooksAt255BytesOnly) {
     const std::string line = "1,  42 ,3";
-    const NumberRead second = textToNumber(line, 2, kSingle);
+    const NumberRead second = textToNumber(line, 2, kSingle).value();
     EXPECT_EQ(std::get<float>(second.value), 42.0f);
     EXPECT_EQ(second.end, 7u);
 
     const std::string blanks(254, ' ');
-    EXPECT_EQ(std::get<float>(textToNumber(blanks + "5", 0, kSingle).value), 5.0f);
-    const NumberRead beyond = textToNumber(blanks + " 5", 0, kSingle);
+    EXPECT_EQ(std::get<float>(textToNumber(blanks + "5", 0, kSingle).value().value), 5.0f);
+    const NumberRead beyond = textToNumber(blanks + " 5", 0, kSingle).value();
     EXPECT_EQ(std::get<float>(beyond.value), 0.0f);
     EXPECT_EQ(beyond.end, 255u);
-    EXPECT_EQ(std::get<float>(textToNumber("x" + blanks + "5", 1, kSingle).value), 5.0f);
+    EXPECT_EQ(std::get<float>(textToNumber("x" + blanks + "5", 1, kSingle).value().value), 5.0f);
 }
 
 TEST(TextToNumberKinds, ScanFlagsFollowTheText) {
-    const NumberScan decimal = scanNumber("-123", 0);
+    const NumberScan decimal = scanNumber("-123", 0).value();
     EXPECT_EQ(decimal.integer, -123);
     EXPECT_FALSE(decimal.isReal);
     EXPECT_TRUE(decimal.isShortInteger);
 
-    const NumberScan wide = scanNumber("40000", 0);
+    const NumberScan wide = scanNumber("40000", 0).value();
     EXPECT_FALSE(wide.isReal);
     EXPECT_FALSE(wide.isShortInteger);
 
-    EXPECT_TRUE(scanNumber("99999999999", 0).isReal);
-    EXPECT_TRUE(scanNumber("1.", 0).isReal);
-    EXPECT_TRUE(scanNumber("1E0", 0).isReal);
-    EXPECT_TRUE(scanNumber("", 0).isReal);
-    EXPECT_FALSE(scanNumber("5&", 0).isShortInteger);
-    EXPECT_TRUE(scanNumber("1E400", 0).overflow);
+    EXPECT_TRUE(scanNumber("99999999999", 0).value().isReal);
+    EXPECT_TRUE(scanNumber("1.", 0).value().isReal);
+    EXPECT_TRUE(scanNumber("1E0", 0).value().isReal);
+    EXPECT_TRUE(scanNumber("", 0).value().isReal);
+    EXPECT_FALSE(scanNumber("5&", 0).value().isShortInteger);
+    EXPECT_TRUE(scanNumber("1E400", 0).value().overflow);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/NumberExtendedArithmetic.h"
+#include "numtext/NumberExtendedArithmetic.h"
 
 namespace mentry {
 

@@ -1,10 +1,10 @@
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console/NumberScanning.h"
-#include "runtime/RaiseError.h"
+#include <optional>
+#include "numtext/NumberScanning.h"
 
 namespace mentry {
 
@@ -34,77 +34,83 @@ void applySixteenBitReading(NumberScan& scan) {
     scan.value = scan.integer;
 }
 
-void checkSuffix(int suffix, NumberScan& scan) {
-    if (suffix == '%' && !scan.isShortInteger) raiseError(errc::TypeMismatch);
+std::optional<NumberError> checkSuffix(int suffix, NumberScan& scan) {
+    if (suffix == '%' && !scan.isShortInteger) return NumberError::TypeMismatch;
     if (suffix == '&') {
-        if (scan.isReal) raiseError(errc::TypeMismatch);
+        if (scan.isReal) return NumberError::TypeMismatch;
         scan.isShortInteger = false;
     }
+    return std::nullopt;
 }
 
-float toSingle(const NumberScan& scan) {
+NumberResult<NumberValue> toSingle(const NumberScan& scan) {
     // 2^128 - 2^103, half a unit above the largest single: from here rounding gives infinity.
     constexpr double kSingleOverflow = 0x1.ffffffp127;
-    if (scan.overflow || std::fabs(scan.value) >= kSingleOverflow) raiseError(errc::Overflow);
+    if (scan.overflow || std::fabs(scan.value) >= kSingleOverflow) return NumberError::Overflow;
     // A negative value too small for a single gives +0, as every zero result does.
     const float single = static_cast<float>(scan.value);
-    return single == 0.0f ? 0.0f : single;
+    return NumberValue{single == 0.0f ? 0.0f : single};
 }
 
-double toDouble(const NumberScan& scan) {
-    if (scan.overflow) raiseError(errc::Overflow);
-    return scan.value;
+NumberResult<NumberValue> toDouble(const NumberScan& scan) {
+    if (scan.overflow) return NumberError::Overflow;
+    return NumberValue{scan.value};
 }
 
 template <class Integer>
-Integer toRoundedInteger(const NumberScan& scan) {
-    if (scan.overflow) raiseError(errc::Overflow);
+NumberResult<NumberValue> toRoundedInteger(const NumberScan& scan) {
+    if (scan.overflow) return NumberError::Overflow;
     const double rounded = std::nearbyint(scan.value);  // ties to even
     if (!(rounded >= std::numeric_limits<Integer>::min() &&
           rounded <= std::numeric_limits<Integer>::max())) {
-        raiseError(errc::Overflow);
+        return NumberError::Overflow;
     }
-    return static_cast<Integer>(rounded);
+    return NumberValue{static_cast<Integer>(rounded)};
 }
 
-NumberValue convert(const NumberScan& scan, FieldKind kind) {
+NumberResult<NumberValue> convert(const NumberScan& scan, FieldKind kind) {
     switch (kind) {
         case FieldKind::Single:
             return toSingle(scan);
         case FieldKind::Double:
             return toDouble(scan);
         case FieldKind::ShortInteger:
-            if (scan.isShortInteger) return static_cast<std::int16_t>(scan.integer);
+            if (scan.isShortInteger) return NumberValue{static_cast<std::int16_t>(scan.integer)};
             return toRoundedInteger<std::int16_t>(scan);
         case FieldKind::LongInteger:
-            if (!scan.isReal) return scan.integer;
+            if (!scan.isReal) return NumberValue{scan.integer};
             return toRoundedInteger<std::int32_t>(scan);
         case FieldKind::Text:
             break;
     }
-    raiseError(errc::TypeMismatch);  // a text field has no number to convert
+    return NumberError::TypeMismatch;  // a text field has no number to convert
 }
 
 }  // namespace
 
-NumberScan scanNumber(std::string_view line, std::size_t position) {
+NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position) {
     ByteCursor cursor(line, position);
     skipLeadingBlanks(cursor);
     const bool based = cursor.peek() == '&';
-    NumberScan scan = based ? scanBased(cursor) : scanDecimal(cursor);
+    const NumberResult<NumberScan> form = based ? scanBased(cursor) : scanDecimal(cursor);
+    if (!form.ok()) return form;
+    NumberScan scan = form.value();
 
     const int suffix = cursor.peek();
     if (isTypeSuffix(suffix)) cursor.advance();
     if (based && suffix != '&') applySixteenBitReading(scan);
     scan.isShortInteger = !scan.isReal && fitsShortInteger(scan.integer);
-    checkSuffix(suffix, scan);
+    if (const std::optional<NumberError> error = checkSuffix(suffix, scan)) return *error;
     scan.end = cursor.position();
     return scan;
 }
 
-NumberRead textToNumber(std::string_view line, std::size_t position, FieldKind kind) {
-    const NumberScan scan = scanNumber(line, position);
-    return NumberRead{convert(scan, kind), scan.end};
+NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t position, FieldKind kind) {
+    const NumberResult<NumberScan> scan = scanNumber(line, position);
+    if (!scan.ok()) return scan.error();
+    const NumberResult<NumberValue> value = convert(scan.value(), kind);
+    if (!value.ok()) return value.error();
+    return NumberRead{value.value(), scan.value().end};
 }
 
 }  // namespace mentry

@@ -2,8 +2,7 @@
 // digits of the base, read directly with nothing passed over.
 #include <cstdint>
 
-#include "console/NumberScanning.h"
-#include "runtime/RaiseError.h"
+#include "numtext/NumberScanning.h"
 
 namespace mentry {
 
@@ -29,7 +28,7 @@ int takeBase(ByteCursor& cursor) {
 
 }  // namespace
 
-NumberScan scanBased(ByteCursor& cursor) {
+NumberResult<NumberScan> scanBased(ByteCursor& cursor) {
     cursor.advance();  // the "&"
     const int base = takeBase(cursor);
     const int sign = cursor.peek();
@@ -44,7 +43,7 @@ NumberScan scanBased(ByteCursor& cursor) {
         magnitude =
             magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         // Such a form has no usable value: refuse it rather than keep a truncated pattern.
-        if (magnitude > 0xFFFFFFFFu) raiseError(errc::Overflow);
+        if (magnitude > 0xFFFFFFFFu) return NumberError::Overflow;
         anyDigit = true;
     }
 

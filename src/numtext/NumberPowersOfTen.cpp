@@ -1,4 +1,4 @@
-#include "console/NumberPowersOfTen.h"
+#include "numtext/NumberPowersOfTen.h"
 
 #include <cmath>
 #include <cstdint>

@@ -11,14 +11,11 @@
 #include "host/TerminalDevice.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/Arguments.h"
+#include "runtime/EndOutcomes.h"
 #include "runtime/Program.h"
 #include "runtime/RaiseError.h"
 
 namespace {
-
-// Thrown by a break key that comes while the data file waits for another program's lock; the
-// wait unwinds first, then the break end runs.
-struct BreakWhileWaiting {};
 
 bool isBreakKey(const mentry::KeyPress& key) {
     return key.kind == mentry::KeyPress::Kind::Break ||
@@ -39,16 +36,16 @@ int main(int argc, char** argv) {
     // A signal that ends the run leaves the data file as it was before the run.
     FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook});
     output.attachChannels(files);
-    bool inMainRoutine = false;
+    // A break key still ends the run while the data file waits for another program's lock.
     files.setLockWait({std::chrono::seconds(10), [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
-                               if (inMainRoutine && isBreakKey(*key)) throw BreakWhileWaiting{};
+                               if (isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
     RedirectedInput input(device);
-    KeyPoll keys(screen, device, input, program);
-    LineEditor editor(screen, output, device, input, program);
+    KeyPoll keys(screen, device, input);
+    LineEditor editor(screen, output, device, input);
     FieldInput fields(output, editor);
     MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
@@ -59,15 +56,7 @@ int main(int argc, char** argv) {
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
-    slots.mainRoutine = [&] {
-        try {
-            inMainRoutine = true;
-            entry.runMonsterEntry();
-        } catch (const BreakWhileWaiting&) {
-            inMainRoutine = false;
-            program.breakEnd();
-        }
-    };
+    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
     slots.discardTypeAhead = [&] { device.discardTypeAhead(); };

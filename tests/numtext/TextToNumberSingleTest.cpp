@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "console/NumberReadCase.h"
+#include "numtext/NumberReadCase.h"
 
 namespace mentry {
 namespace {
@@ -14,10 +14,10 @@ struct SingleCase {
     std::string text;
     float value = 0.0f;
     std::size_t end = kWholeText;  // where the number and its suffix end
-    std::optional<ErrorCode> error = std::nullopt;
+    std::optional<NumberError> error = std::nullopt;
 };
 
-SingleCase fails(std::string text, ErrorCode code) {
+SingleCase fails(std::string text, NumberError code) {
     return {std::move(text), 0.0f, 0, code};
 }
 
@@ -57,20 +57,20 @@ const SingleCase kSingleCases[] = {
     {"5!", 5.0f},
     {"5#", 5.0f},
     {"5 %", 5.0f},
-    fails("5.0%", errc::TypeMismatch),
-    fails("40000%", errc::TypeMismatch),
-    fails("1.5&", errc::TypeMismatch),
+    fails("5.0%", NumberError::TypeMismatch),
+    fails("40000%", NumberError::TypeMismatch),
+    fails("1.5&", NumberError::TypeMismatch),
     {"3.4028235E+38", kLargestSingle},
-    fails("3.4028236E+38", errc::Overflow),
-    fails("1E39", errc::Overflow),
-    fails("1E400", errc::Overflow),
+    fails("3.4028236E+38", NumberError::Overflow),
+    fails("1E39", NumberError::Overflow),
+    fails("1E400", NumberError::Overflow),
     {"1E-50", 0.0f},
     {"1E-400", 0.0f},
     {"1,5", 1.0f, 1},
     {"1.2.3", static_cast<float>(1.2), 3},
     {"12abc", 12.0f, 2},
-    fails("1E40000", errc::Overflow),
-    fails("1234567890123456789E40000", errc::Overflow),
+    fails("1E40000", NumberError::Overflow),
+    fails("1234567890123456789E40000", NumberError::Overflow),
     {"1E-40000", 0.0f},
     {"0.00001E-40000", 0.0f},
 };
@@ -83,7 +83,7 @@ TEST(TextToNumberSingle, AnswersOfTheDialogue) {
             EXPECT_EQ(outcome.error, example.error);
             continue;
         }
-        ASSERT_FALSE(outcome.error) << "error " << *outcome.error;
+        ASSERT_FALSE(outcome.error) << "error " << static_cast<int>(*outcome.error);
         const float value = std::get<float>(*outcome.value);
         EXPECT_EQ(value, example.value);
         EXPECT_EQ(std::signbit(value), std::signbit(example.value));

@@ -22,9 +22,9 @@ TEST_F(KeyPollTest, NothingWaitingGivesTheEmptyStringEveryTime) {
 }
 
 TEST_F(KeyPollTest, TypeAheadComesBackInOrderOneKeyPerCall) {
-    rig.type({"a", enter, f1, up, del, extended(0x2D), extended(0x0F), ctrlC});
-    for (const std::string& expected : {std::string("a"), enter, f1, up, del, extended(0x2D),
-                                        extended(0x0F), std::string("\x03")}) {
+    rig.type({"a", enter, f1, up, del, extended(scan::kAltX), extended(scan::kShiftTab), ctrlC});
+    for (const std::string& expected : {std::string("a"), enter, f1, up, del, extended(scan::kAltX),
+                                        extended(scan::kShiftTab), std::string("\x03")}) {
         EXPECT_EQ(poll(), expected);
     }
     EXPECT_EQ(poll(), "");
@@ -68,12 +68,7 @@ TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
     InputRig rig(false, true);
     bool channelsClosed = false;
     rig.program.slots().filesEnd = [&] { channelsClosed = true; };
-    try {
-        rig.poll.pollKey();
-        FAIL() << "the poll returned";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, exitcode::Failed);
-    }
+    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), exitcode::Failed);
     EXPECT_TRUE(channelsClosed);
     EXPECT_EQ(rig.errors.currentErrorCode(), 0);
     EXPECT_EQ(rig.direct, "");  // no "Hit any key" with the code unchanged at 0
