@@ -71,8 +71,10 @@ FileChannels::FileChannels(SignalHookRegistration signals) : signals_(signals) {
 }
 
 FileChannels::~FileChannels() {
+    // Nothing may end the run from here: the wait for a lock has no break key.
+    const LockWait quiet{lockWait_.bound, {}};
     for (auto& [number, channel] : open_)
-        channel->finish(lockWait_);
+        channel->finish(quiet);
     open_.clear();
     if (signals_.remove != nullptr) signals_.remove(&FileChannels::undoHook, this);
 }

@@ -135,6 +135,21 @@ TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile.substr(0, kOldFile.size() - 4) + kLine);
 }
 
+// With descriptors for the standard streams only and a few more, the signal pipes cannot be made:
+// the run stops at its start instead of running without its signal handling.
+TEST(DataFileFaults, AStartUpStepThatFailsEndsTheRunBeforeTheFileIsOpened) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
+    TempDir dir;
+    PipeResult run = runWithPipes({"prlimit", "--nofile=5:5", MENTRY_BINARY},
+                                  exampleOneAnswers("\n"), dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "\r\nError during run-time initialization\r\n");
+    EXPECT_EQ(run.err, "monster-entry: Error during run-time initialization\n");
+    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+}
+
 // A reader that closes its end before the program writes anything: the output is lost, the line
 // is not.
 TEST(DataFileFaults, AReaderOfTheOutputThatWentAwayDoesNotCostTheLine) {
