@@ -1,4 +1,5 @@
-// The program: one instance of each subsystem, wired into the frame's slots.
+// The program: one instance of each subsystem, wired into the frame's slots. The top of the
+// include order, and the one file that sees every folder.
 #include <chrono>
 
 #include "console/ConsoleOutput.h"

@@ -90,7 +90,7 @@ void ConsoleOutput::consoleLineEnd() {
 }
 
 void ConsoleOutput::bell() {
-    ringBell(screen_, device_);
+    device_.bell();
 }
 
 void ConsoleOutput::writeDirect(std::string_view bytes) {

@@ -23,7 +23,8 @@ class ConsoleOutput {
     ConsoleOutput(const ConsoleOutput&) = delete;  // its sink points into itself
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-    // The file side of statements; until attached every selectOutputChannel raises 52.
+    // The file side of statements; until attached every selectOutputChannel raises
+    // BadFileNameOrNumber.
     void attachChannels(ChannelSink& channels) { channels_ = &channels; }
 
     void printItem(const PrintItem& item, FollowUp followUp = FollowUp::Nothing);

@@ -24,9 +24,6 @@ class ConsoleSink {
     virtual int column() const = 0;
 };
 
-// The beep, on the screen and when output is redirected alike.
-void ringBell(TextScreen& screen, ConsoleDevice& device);
-
 // The screen: the wrap at the pending column 81, the window scroll and the control-byte table.
 class ScreenSink final : public ConsoleSink {
   public:

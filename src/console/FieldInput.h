@@ -16,9 +16,16 @@
 
 namespace mentry {
 
+// How a question is put: bits of FieldList::options.
+namespace field_option {
+inline constexpr std::uint8_t kNone = 0x00;
+inline constexpr std::uint8_t kNoQuestionMark = 0x01;  // the prompt stands as given, no "? "
+inline constexpr std::uint8_t kNoLineEnd = 0x02;       // the cursor stays behind the answer
+}  // namespace field_option
+
+// One question: how it is put, and the kinds of the answer's comma-separated fields.
 struct FieldList {
-    std::uint16_t size;    // 1 + the number of fields
-    std::uint8_t options;  // bit 0: no "? " after the prompt; bit 1: no line end after the answer
+    std::uint8_t options = field_option::kNone;
     std::vector<FieldKind> kinds;
 };
 

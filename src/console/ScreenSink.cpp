@@ -30,11 +30,6 @@ bool isPerformed(std::uint8_t byte) {
 
 }  // namespace
 
-void ringBell(TextScreen& screen, ConsoleDevice& device) {
-    device.bell();
-    ++screen.state().bells;
-}
-
 void ScreenSink::writeText(std::string_view text) {
     while (!text.empty()) {
         const auto performed = std::find_if(text.begin(), text.end(), [](char byte) {
@@ -70,7 +65,7 @@ void ScreenSink::writeByte(std::uint8_t byte) {
     ScreenState& screen = state();
     switch (byte) {
         case kBell:
-            ringBell(screen_, device_);
+            device_.bell();
             break;
         case kTab:
             writeTab();

@@ -26,8 +26,8 @@ class HostDirectory {
     // shown as the root.
     std::optional<std::vector<std::string>> currentDirectory(char drive) const;
 
-    // The host path the name stands for, relative to the current directory. Raises 68 for
-    // another drive or an unreadable current directory.
+    // The host path the name stands for, relative to the current directory. Raises
+    // DeviceUnavailable for another drive or an unreadable current directory.
     std::string hostPath(const CanonicalName& name) const;
 
   private:

@@ -1,4 +1,7 @@
 #pragma once
+// src/host/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
+// signals, rendering the screen model, code page 437, and decoding keys. Beside the console: the
+// keyboard side uses only its key vocabulary, the display side the device interface it implements.
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
 // terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it

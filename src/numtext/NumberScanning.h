@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of reading a number: a cursor over the answer line and the two number forms.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "numtext/TextToNumber.h"
@@ -32,6 +33,10 @@ NumberScan scanDecimal(ByteCursor& cursor);
 // A hexadecimal or octal form, the cursor on its "&": fills value, integer and isReal; Overflow
 // when the digits pass 32 bits.
 NumberResult<NumberScan> scanBased(ByteCursor& cursor);
+
+// Test seam, not for callers of number reading: M x 10^k with the extended-precision factors, as
+// the decimal conversion does it, k limited to -346..314, so tests can check the product itself.
+long double scaleByPowerOfTen(std::uint64_t mantissa, int k);
 
 inline bool isDecimalDigit(int byte) {
     return byte >= '0' && byte <= '9';

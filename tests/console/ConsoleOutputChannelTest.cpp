@@ -86,7 +86,7 @@ TEST_F(ChannelOutput, TheChannelsOwnErrorsLeaveTheTargetOnTheConsole) {
 
 class NoChannels : public ConsoleFixture {};
 
-TEST_F(NoChannels, SelectingAChannelRaisesFiftyTwo) {
+TEST_F(NoChannels, SelectingAChannelRaisesBadFileNameOrNumber) {
     EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(1); }), errc::BadFileNameOrNumber);
     EXPECT_EQ(output.target(), 0);
 }

@@ -70,7 +70,6 @@ TEST_F(ControlByte, BellSoundsWithoutMovingTheCursor) {
     const ScreenState before = state();
     output.writeConsoleByte(0x07);
     EXPECT_EQ(device.bells, 1);
-    EXPECT_EQ(state().bells, 1u);
     EXPECT_EQ(state().cells, before.cells);
     expectCursorAt(3, 7);
 }

@@ -16,7 +16,6 @@ TEST_F(Redirected, BytesGoOutUnchangedExceptLineEndsAsCrLf) {
     print("A\rB\nC\x07\x08\x09\x0b\x0c\x1b\x1c\x1f\x7f\x94\xff");
     EXPECT_EQ(device.output, "A\r\nB\r\nC\x07\x08\x09\x0b\x0c\x1b\x1c\x1f\x7f\x94\xff");
     EXPECT_EQ(device.bells, 0);  // the bell byte is written, not sounded
-    EXPECT_EQ(state().bells, 0u);
 }
 
 TEST_F(Redirected, SingleBytesAndTheEchoFollowTheSameRule) {

@@ -8,11 +8,14 @@
 namespace mentry::test {
 namespace {
 
-const FieldList kOneText{2, 1, {FieldKind::Text}};
-const FieldList kOneSingle{2, 1, {FieldKind::Single}};
-const FieldList kTwoSingles{3, 1, {FieldKind::Single, FieldKind::Single}};
-const FieldList kThreeSingles{4, 1, {FieldKind::Single, FieldKind::Single, FieldKind::Single}};
-const FieldList kTextAndSingle{3, 1, {FieldKind::Text, FieldKind::Single}};
+const FieldList kOneText{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Text}};
+const FieldList kOneSingle{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Single}};
+const FieldList kTwoSingles{.options = field_option::kNoQuestionMark,
+                            .kinds = {FieldKind::Single, FieldKind::Single}};
+const FieldList kThreeSingles{.options = field_option::kNoQuestionMark,
+                              .kinds = {FieldKind::Single, FieldKind::Single, FieldKind::Single}};
+const FieldList kTextAndSingle{.options = field_option::kNoQuestionMark,
+                               .kinds = {FieldKind::Text, FieldKind::Single}};
 const std::string kColourPrompt = "V\x84ri: ";
 
 struct SplitCase {
@@ -64,10 +67,9 @@ INSTANTIATE_TEST_SUITE_P(FieldInput, FieldSplitting, ::testing::ValuesIn(kSplitC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldSplittingKinds, EachKindGivesItsValue) {
-    const FieldList all{6,
-                        1,
-                        {FieldKind::ShortInteger, FieldKind::Text, FieldKind::Single,
-                         FieldKind::Double, FieldKind::LongInteger}};
+    const FieldList all{.options = field_option::kNoQuestionMark,
+                        .kinds = {FieldKind::ShortInteger, FieldKind::Text, FieldKind::Single,
+                                  FieldKind::Double, FieldKind::LongInteger}};
     const FieldsResult result = splitFields("7,x,2.5,0.1,100000", all);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.values,
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(FieldInput, RetryLayout, ::testing::ValuesIn(kAskCases)
 TEST(FieldInputPrompt, QuestionMarkAndBlankUnlessOptionBit0) {
     InputRig rig;
     rig.type({"Peikko", keys::enter});
-    const FieldList withMark{2, 0, {FieldKind::Text}};
+    const FieldList withMark{.options = field_option::kNone, .kinds = {FieldKind::Text}};
     EXPECT_EQ(rig.fields.inputFields("Nimi", withMark), V{std::string("Peikko")});
     EXPECT_EQ(rig.row(1), "Nimi? Peikko");
     EXPECT_EQ(rig.state().cursor.row, 2);
@@ -123,7 +125,8 @@ TEST(FieldInputPrompt, QuestionMarkAndBlankUnlessOptionBit0) {
 TEST(FieldInputPrompt, OptionBit1LeavesTheCursorBehindTheAnswer) {
     InputRig rig;
     rig.type({"abc", keys::enter});
-    const FieldList noLineEnd{2, 3, {FieldKind::Text}};
+    const FieldList noLineEnd{.options = field_option::kNoQuestionMark | field_option::kNoLineEnd,
+                              .kinds = {FieldKind::Text}};
     rig.fields.inputFields("", noLineEnd);
     EXPECT_EQ(rig.row(1), "abc");
     EXPECT_EQ(rig.state().cursor.row, 1);

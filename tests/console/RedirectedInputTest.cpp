@@ -54,7 +54,7 @@ TEST(RedirectedInput, TheLastAnswerWithoutALineEndIsTaken) {
     EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
 }
 
-TEST(RedirectedInput, EmptyInputRaises62) {
+TEST(RedirectedInput, EmptyInputRaisesInputPastEndOfFile) {
     InputRig rig(false, true);
     EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
 }

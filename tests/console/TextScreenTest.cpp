@@ -133,7 +133,7 @@ TEST(ScreenMode, TheCurrentModeAgainChangesNothing) {
 
 class ScreenModeRefusal : public ::testing::TestWithParam<int> {};
 
-TEST_P(ScreenModeRefusal, RaisesFiveAndLeavesEverythingAsItWas) {
+TEST_P(ScreenModeRefusal, RaisesIllegalFunctionCallAndLeavesEverythingAsItWas) {
     TextScreen screen;
     fillScreen(screen.state(), 'X');
     screen.setColour(14, 1, 2);
@@ -211,7 +211,7 @@ struct BadColours {
 
 class ColourRefusal : public ::testing::TestWithParam<BadColours> {};
 
-TEST_P(ColourRefusal, RaisesFiveBeforeChangingAnyColour) {
+TEST_P(ColourRefusal, RaisesIllegalFunctionCallBeforeChangingAnyColour) {
     const BadColours colours = GetParam();
     TextScreen screen;
     screen.setColour(14, 1, 2);
@@ -276,7 +276,7 @@ TEST(Clear, OptionOneClearsNothingInTextMode) {
 
 class ClearRefusal : public ::testing::TestWithParam<int> {};
 
-TEST_P(ClearRefusal, RaisesFiveAndLeavesTheScreen) {
+TEST_P(ClearRefusal, RaisesIllegalFunctionCallAndLeavesTheScreen) {
     TextScreen screen;
     fillScreen(screen.state(), 'X');
     const ScreenState before = screen.state();

@@ -83,7 +83,7 @@ class DiskFullTest : public testing::ScratchDirectoryTest {
     FileChannels channels_;
 };
 
-TEST_F(DiskFullTest, AtCloseRaises61WithTheChannelFree) {
+TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.writeToChannel(1, "Peikko\r\n");
     EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), errc::DiskFull);

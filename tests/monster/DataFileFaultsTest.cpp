@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "monster/MonsterRun.h"
+#include "runtime/ErrorCodes.h"
 #include "support/ChildProcess.h"
 #include "support/PipeRun.h"
 
@@ -59,7 +60,7 @@ TEST(DataFileFaults, AFileSizeLimitAnywhereInALongLineLeavesTheFileAsItWas) {
         const std::string limit = std::to_string(lineStart + into);
         PipeResult run = runWithPipes({"prlimit", "--fsize=" + limit + ":" + limit, MENTRY_BINARY},
                                       longAnswers(), dir.path());
-        expectReported(run, 61, "File too large");
+        expectReported(run, errc::DiskFull, "File too large");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile) << into;
     }
 }
@@ -67,17 +68,17 @@ TEST(DataFileFaults, AFileSizeLimitAnywhereInALongLineLeavesTheFileAsItWas) {
 TEST(DataFileFaults, AFullDeviceIsReportedAsAFullDisk) {
     TempDir dir;
     ASSERT_EQ(symlink("/dev/full", dir.filePath("MONSTERS.DAT").c_str()), 0);
-    PipeResult run = runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
-    expectReported(run, 61, "No space left on device");
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+    expectReported(run, errc::DiskFull, "No space left on device");
 }
 
 TEST(DataFileFaults, AReadOnlyDirectoryIsReportedBeforeAnyQuestion) {
     TempDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     PipeResult run =
-        runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), exampleOneAnswers("\n"), dir.path());
+        runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), peikkoAnswers("\n"), dir.path());
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    expectReported(run, 75, "Permission denied");
+    expectReported(run, errc::PathFileAccessError, "Permission denied");
     EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << run.out;
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
 }
@@ -85,8 +86,8 @@ TEST(DataFileFaults, AReadOnlyDirectoryIsReportedBeforeAnyQuestion) {
 TEST(DataFileFaults, APipeWithoutAReaderIsNoPlaceForTheLine) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.filePath("MONSTERS.DAT").c_str(), 0644), 0);
-    PipeResult run = runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
-    expectReported(run, 75, "No such device or address");
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+    expectReported(run, errc::PathFileAccessError, "No such device or address");
     EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << run.out;
 }
 
@@ -125,13 +126,13 @@ TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kOldFile);
     PipeResult run = runWithPipes({"sh", "-c", "exec \"$0\" >&- 2>&-", MENTRY_BINARY},
-                                  exampleOneAnswers("\n"), dir.path());
+                                  peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile.substr(0, kOldFile.size() - 4) + kLine);
 
     PipeResult noInput =
         runWithPipes({"sh", "-c", "exec \"$0\" <&-", MENTRY_BINARY}, "", dir.path());
-    expectReported(noInput, 62, "Input past end of file");
+    expectReported(noInput, errc::InputPastEndOfFile, "Input past end of file");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile.substr(0, kOldFile.size() - 4) + kLine);
 }
 
@@ -142,8 +143,8 @@ TEST(DataFileFaults, AStartUpStepThatFailsEndsTheRunBeforeTheFileIsOpened) {
     GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
 #endif
     TempDir dir;
-    PipeResult run = runWithPipes({"prlimit", "--nofile=5:5", MENTRY_BINARY},
-                                  exampleOneAnswers("\n"), dir.path());
+    PipeResult run =
+        runWithPipes({"prlimit", "--nofile=5:5", MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "\r\nError during run-time initialization\r\n");
     EXPECT_EQ(run.err, "monster-entry: Error during run-time initialization\n");
@@ -154,7 +155,7 @@ TEST(DataFileFaults, AStartUpStepThatFailsEndsTheRunBeforeTheFileIsOpened) {
 // is not.
 TEST(DataFileFaults, AReaderOfTheOutputThatWentAwayDoesNotCostTheLine) {
     TempDir dir;
-    dir.writeFile("answers", exampleOneAnswers("\n"));
+    dir.writeFile("answers", peikkoAnswers("\n"));
     int output[2];
     ASSERT_EQ(pipe(output), 0);
     close(output[0]);
@@ -237,8 +238,8 @@ TEST(DataFileFaults, ALockHeldTooLongIsReportedAs70) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kOldFile);
     HeldLock lock(dir.filePath("MONSTERS.DAT"));
-    PipeResult run = runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path(), {}, 30000);
-    expectReported(run, 70, "Resource temporarily unavailable");
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path(), {}, 30000);
+    expectReported(run, errc::PermissionDenied, "Resource temporarily unavailable");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile);
 }
 
@@ -294,7 +295,7 @@ TEST(DataFileFaults, TheFileIsOpenedInTheCurrentDirectoryWhateverIsAboveIt) {
     ASSERT_EQ(mkdir(dir.filePath("closed/open").c_str(), 0777), 0);
     ASSERT_EQ(chmod(dir.filePath("closed/open").c_str(), 0777), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    PipeResult run = runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), exampleOneAnswers("\n"),
+    PipeResult run = runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), peikkoAnswers("\n"),
                                   dir.filePath("closed/open"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.readFile("closed/open/MONSTERS.DAT"), kLine);
@@ -304,7 +305,7 @@ TEST(DataFileFaults, TheFileIsOpenedInTheCurrentDirectoryWhateverIsAboveIt) {
         "set -e; name=$(printf 'd%.0s' $(seq 200)); for i in $(seq 25); do mkdir $name; cd $name; "
         "done; \"$0\" >/dev/null; cat MONSTERS.DAT; cd \"$1\"; rm -rf $name";
     PipeResult deep = runWithPipes({"bash", "-c", script, MENTRY_BINARY, dir.path()},
-                                   exampleOneAnswers("\n"), dir.path());
+                                   peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(deep.exitCode, 0) << deep.err;
     EXPECT_EQ(deep.out, kLine);
 }

@@ -15,7 +15,7 @@ struct FloatExample {
     const char* text;
 };
 
-// The worked examples, plus the carries, halves and notation boundaries they imply.
+// Everyday numbers, plus the carries, halves and notation boundaries they imply.
 const FloatExample kFloatExamples[] = {
     {1.0f, " 1"},
     {10.0f, " 10"},

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "numtext/NumberScanning.h"
 #include "numtext/TextToNumber.h"
 
 namespace mentry {

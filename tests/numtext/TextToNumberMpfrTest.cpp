@@ -9,6 +9,7 @@
 #include "numtext/MpfrDecimalModel.h"
 #include "numtext/NumberPowersOfTen.h"
 #include "numtext/NumberReadCase.h"
+#include "numtext/NumberScanning.h"
 
 namespace mentry {
 namespace {
