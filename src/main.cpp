@@ -10,6 +10,7 @@
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
 #include "host/TerminalDevice.h"
+#include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/Arguments.h"
 #include "runtime/EndOutcomes.h"
@@ -27,7 +28,9 @@ bool isBreakKey(const mentry::KeyPress& key) {
 
 int main(int argc, char** argv) {
     using namespace mentry;
-    if (std::optional<int> answered = answerArguments(argc, argv)) return *answered;
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
+    if (commandLine.action == Action::List) return MonsterListing().listMonsters();
 
     RunTimeErrors errors;
     Program program(errors);

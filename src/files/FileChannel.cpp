@@ -41,8 +41,10 @@ void pause(std::chrono::milliseconds length) {
 
 }  // namespace
 
-void UndoMark::arm(int fd) noexcept {
+void UndoMark::arm(int fd, dev_t fileDevice, ino_t fileInode) noexcept {
     descriptor = fd;
+    device = fileDevice;
+    inode = fileInode;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     armed = 1;
 }
@@ -50,6 +52,15 @@ void UndoMark::arm(int fd) noexcept {
 void UndoMark::disarm() noexcept {
     armed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void UndoMark::undo() const noexcept {
+    if (armed == 0) return;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_dev != device || status.st_ino != inode) {
+        return;
+    }
+    restoreFrom(position);
 }
 
 void UndoMark::restoreFrom(off_t at) const noexcept {
@@ -224,7 +235,7 @@ ChannelFailure FileChannel::writeOut(const LockWait& wait) {
 ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
     if (!wroteOut) {
         startPosition = appendPosition;
-        if (regularFile) mark->arm(descriptor);
+        if (regularFile) mark->arm(descriptor, device, inode);
     }
     while (count > 0) {
         const ssize_t written = regularFile ? ::pwrite(descriptor, bytes, count, appendPosition)

@@ -45,18 +45,20 @@ struct UndoMark {
 
     volatile std::sig_atomic_t armed = 0;
     int descriptor = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
     off_t position = 0;
     off_t originalEnd = 0;
     std::array<char, kMaxOriginal> original{};
 
-    void arm(int fd) noexcept;
+    void arm(int fd, dev_t fileDevice, ino_t fileInode) noexcept;
     void disarm() noexcept;
     // The file as if the channel's output had ended at `at` (from `position` on). System calls
     // only: async-signal-safe.
     void restoreFrom(off_t at) const noexcept;
-    void undo() const noexcept {
-        if (armed != 0) restoreFrom(position);
-    }
+    // From a handler, also after a crash: only when the descriptor still holds the channel's
+    // file, so that a mark that a fault damaged writes nothing elsewhere. Async-signal-safe.
+    void undo() const noexcept;
 };
 
 struct FileChannel {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "host/ExitList.h"
@@ -33,8 +34,15 @@ struct SignalState {
 static_assert(std::atomic<Signals::FatalHook>::is_always_lock_free);
 constinit SignalState state;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kOrphanedRetryMs = 1000;
+
+// Every signal whose default action ends the process, apart from SIGINT (a break key on the
+// terminal), SIGPIPE (ignored, so that output nobody reads any more is dropped by its writer) and
+// SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the real-time
+// signals, which are handled all alike.
+constexpr int kEndingSignals[] = {SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 void poke(int fd) {
     if (fd < 0) return;
@@ -52,7 +60,7 @@ bool setHandler(int signal, void (*handler)(int)) {
     return ::sigaction(signal, &action, nullptr) == 0;
 }
 
-void dieBy(int signal) {
+[[noreturn]] void dieBy(int signal) {
     ExitList::process().leave();
     for (const auto& hook : state.hooks) {
         if (const Signals::FatalHook run = hook.run.load()) run(hook.context);
@@ -130,7 +138,7 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     bool handled = true;
     for (int signal : kEndingSignals)
         handled = setHandler(signal, onEndingSignal) && handled;
-    for (int signal : kCrashSignals)
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         handled = setHandler(signal, onEndingSignal) && handled;
     handled = setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal) && handled;
     handled = setHandler(SIGWINCH, onResize) && handled;
@@ -143,6 +151,25 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (!handled || std::atexit(leaveAtExit) != 0) return false;
     state.installed = true;
     return true;
+}
+
+void Signals::endByHangUp() {
+    // Straight from here, not by raising SIGHUP: whoever started the program may have blocked or
+    // ignored it, and the run would then never end.
+    dieBy(SIGHUP);
+}
+
+void Signals::awaitForeground() {
+    while (!inForeground()) {
+        // Stopped as a background job that reads the terminal is, until the shell brings it to
+        // the foreground and continues it. A process group that no shell looks after is not
+        // stopped: it looks again now and then.
+        ::raise(SIGTTIN);
+        if (!inForeground()) {
+            pollfd watched{state.wakePipe[0], POLLIN, 0};
+            ::poll(&watched, 1, kOrphanedRetryMs);
+        }
+    }
 }
 
 bool Signals::addFatalHook(FatalHook hook, void* context) {
@@ -168,12 +195,6 @@ int Signals::breakReadFd() {
 }
 int Signals::wakeReadFd() {
     return state.wakePipe[0];
-}
-
-void Signals::drainWake() {
-    char bytes[64];
-    while (state.wakePipe[0] >= 0 && ::read(state.wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
 }
 
 bool Signals::takeResize() {

@@ -81,7 +81,10 @@ void MonsterEntry::runMonsterEntry() {
     std::string lastKey;
     for (;;) {
         lastKey = keys_.pollKey();
-        if (lastKey.empty()) continue;
+        if (lastKey.empty()) {
+            keys_.awaitKey();
+            continue;
+        }
         if (!breaksTheLine(lastKey)) break;
         output_.bell();
     }
