@@ -1,6 +1,6 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev \
-            util-linux clang libclang-rt-14-dev locales man-db
+            util-linux strace clang libclang-rt-14-dev locales man-db
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS ?= $(shell nproc)
