@@ -37,8 +37,4 @@ NumberScan scanNumber(std::string_view line, std::size_t position);
 // Reads and converts to `kind` (not Text); raises 6 or 13.
 NumberRead textToNumber(std::string_view line, std::size_t position, FieldKind kind);
 
-// M x 10^k with the extended-precision factors, as the decimal conversion does it, k limited to
-// -346..314; exposed so tests can check it step by step.
-long double scaleByPowerOfTen(std::uint64_t mantissa, int k);
-
 }  // namespace mentry

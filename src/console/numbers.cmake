@@ -1,2 +1,2 @@
 list(APPEND CONSOLE_SOURCES TextToNumber.cpp NumberByteCursor.cpp NumberDecimalScan.cpp
-     NumberBasedScan.cpp NumberPowersOfTen.cpp NumberExtendedArithmetic.cpp)
+     NumberBasedScan.cpp NumberExtendedArithmetic.cpp)

@@ -5,7 +5,7 @@ mentry_add_test(host_renderer_tests
     LIBS mentry_host PkgConfig::VTERM)
 
 add_executable(display_probe display_probe.cpp)
-target_link_libraries(display_probe PRIVATE mentry_host)
+target_link_libraries(display_probe PRIVATE mentry_host mentry_warnings)
 
 mentry_add_test(host_display_pty_tests
     SOURCES DisplayPtyTest.cpp
