@@ -81,8 +81,9 @@ run: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	./$(RUN_BUILD)/src/monster-entry
 
-# Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX); the install manifest
-# in $(RUN_BUILD) lists every file put there, for `make uninstall`.
+# Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX). The install manifest
+# in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
+# exactly those.
 install: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
@@ -90,7 +91,8 @@ install: deps-build $(RUN_BUILD)/build.ninja
 uninstall:
 	@if [ ! -f $(RUN_BUILD)/install_manifest.txt ]; then \
 	  echo "Nothing to uninstall: $(RUN_BUILD)/install_manifest.txt is missing"; exit 1; fi
-	@while IFS= read -r file; do rm -fv "$$file"; done < $(RUN_BUILD)/install_manifest.txt
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done \
+	  < $(RUN_BUILD)/install_manifest.txt
 	rm -f $(RUN_BUILD)/install_manifest.txt
 
 test-normal: deps-test $(BUILD)/build.ninja
