@@ -1,23 +1,18 @@
 #pragma once
+// src/console/: the text screen and console output (through a screen or a stream sink), the key
+// vocabulary, the key poll, the line editor and prompted field input. Stands on numtext and
+// runtime; reaches the machine only through this interface.
 // What the console needs of the machine it runs on: a screen to show the model on, a keyboard,
 // and standard input and output when they are redirected. The terminal implements it; tests use
 // an in-memory one.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "console/KeyPress.h"
 #include "console/ScreenState.h"
 
 namespace mentry {
-
-// A key as the keyboard delivers it. Unreported keys (known to the keyboard but not to the key
-// table) are used up without a key string; Break is Ctrl+Break.
-struct KeyPress {
-    enum class Kind { Key, Unreported, Break };
-    Kind kind = Kind::Key;
-    std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key
-};
 
 class ConsoleDevice {
   public:
@@ -43,15 +38,6 @@ class ConsoleDevice {
     virtual void bell() = 0;
     // Bytes to standard output as they are (redirected console output).
     virtual void writeOutput(std::string_view bytes) = 0;
-};
-
-// The file side of output statements, provided by the file channels.
-class ChannelSink {
-  public:
-    virtual ~ChannelSink() = default;
-    // Raises 52 for a channel that is not open, 54 for one open for reading.
-    virtual void checkOutputChannel(int channel) = 0;
-    virtual void writeToChannel(int channel, std::string_view bytes) = 0;
 };
 
 }  // namespace mentry

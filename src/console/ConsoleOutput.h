@@ -8,7 +8,9 @@
 #include <variant>
 
 #include "console/ConsoleDevice.h"
+#include "console/ConsoleSink.h"
 #include "console/TextScreen.h"
+#include "runtime/ChannelSink.h"
 
 namespace mentry {
 
@@ -18,8 +20,11 @@ enum class FollowUp { Nothing, LineEnd };
 class ConsoleOutput {
   public:
     ConsoleOutput(TextScreen& screen, ConsoleDevice& device);
+    ConsoleOutput(const ConsoleOutput&) = delete;  // its sink points into itself
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-    // The file side of statements; until attached every selectOutputChannel raises 52.
+    // The file side of statements; until attached every selectOutputChannel raises
+    // BadFileNameOrNumber.
     void attachChannels(ChannelSink& channels) { channels_ = &channels; }
 
     void printItem(const PrintItem& item, FollowUp followUp = FollowUp::Nothing);
@@ -40,30 +45,20 @@ class ConsoleOutput {
     // the colours their cells already have; redirected, they go out unchanged.
     void writeDirect(std::string_view bytes);
 
-    bool outputIsScreen() const { return outputIsScreen_; }
+    bool outputIsScreen() const { return sink_ == &screenSink_; }
 
   private:
     bool needsLineEndFirst(std::size_t length) const;
     void writeConsoleText(std::string_view text);
     void printToChannel(std::string_view text, FollowUp followUp);
-    // Printable bytes, as many as the rows take, straight into the cells.
-    void writeGlyphRun(std::string_view glyphs);
-    void putGlyph(std::uint8_t byte);
-    void writeTab();
-    void moveCursor(std::uint8_t direction);
-    void directLineFeed();
-    void writeRedirected(std::uint8_t byte);
-    void appendRedirected(std::string& out, std::uint8_t byte);
-    void advanceRedirectedColumn(std::uint8_t byte);
-    int currentColumn() const;
-    ScreenState& state() { return screen_.state(); }
 
     TextScreen& screen_;
     ConsoleDevice& device_;
     ChannelSink* channels_ = nullptr;
+    ScreenSink screenSink_;
+    StreamSink streamSink_;
+    ConsoleSink* sink_;  // one of the two, fixed at start: where standard output goes
     int target_ = 0;
-    bool outputIsScreen_;
-    int redirectedColumn_ = 1;  // column counted over the bytes written since the last line end
 };
 
 }  // namespace mentry

@@ -4,19 +4,14 @@
 
 namespace mentry {
 
-namespace {
-constexpr std::uint8_t kNoQuestionMark = 0x01;
-constexpr std::uint8_t kNoLineEnd = 0x02;
-}  // namespace
-
 std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt,
                                                 const FieldList& fieldList) {
     for (;;) {
         // No line end before the prompt: it wraps where it stands, byte by byte.
         writeText(prompt);
-        if ((fieldList.options & kNoQuestionMark) == 0) writeText("? ");
+        if ((fieldList.options & field_option::kNoQuestionMark) == 0) writeText("? ");
         const std::string line = editor_.readEditedLine();
-        if ((fieldList.options & kNoLineEnd) == 0) output_.consoleLineEnd();
+        if ((fieldList.options & field_option::kNoLineEnd) == 0) output_.consoleLineEnd();
         FieldsResult result = splitFields(line, fieldList);
         if (result.accepted) return std::move(result.values);
         writeRetry(result);

@@ -10,14 +10,21 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/LineEditor.h"
-#include "console/TextToNumber.h"
+#include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
 namespace mentry {
 
+// How a question is put: bits of FieldList::options.
+namespace field_option {
+inline constexpr std::uint8_t kNone = 0x00;
+inline constexpr std::uint8_t kNoQuestionMark = 0x01;  // the prompt stands as given, no "? "
+inline constexpr std::uint8_t kNoLineEnd = 0x02;       // the cursor stays behind the answer
+}  // namespace field_option
+
+// One question: how it is put, and the kinds of the answer's comma-separated fields.
 struct FieldList {
-    std::uint16_t size;    // 1 + the number of fields
-    std::uint8_t options;  // bit 0: no "? " after the prompt; bit 1: no line end after the answer
+    std::uint8_t options = field_option::kNone;
     std::vector<FieldKind> kinds;
 };
 
@@ -30,6 +37,13 @@ struct FieldsResult {
     std::vector<FieldValue> values;
     std::optional<ErrorCode> conversionError;
 };
+
+// The run-time's code for a typed number's error; the two share their numbers.
+constexpr ErrorCode conversionErrorCode(NumberError error) {
+    return static_cast<ErrorCode>(error);
+}
+static_assert(conversionErrorCode(NumberError::Overflow) == errc::Overflow);
+static_assert(conversionErrorCode(NumberError::TypeMismatch) == errc::TypeMismatch);
 
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 

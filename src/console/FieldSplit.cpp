@@ -1,5 +1,4 @@
 #include "console/FieldInput.h"
-#include "runtime/RaiseError.h"
 
 namespace mentry {
 
@@ -41,8 +40,7 @@ FieldValue toFieldValue(const NumberValue& number) {
     return std::visit([](auto value) { return FieldValue{value}; }, number);
 }
 
-FieldRead readNumberField(std::string_view line, std::size_t at, FieldKind kind) {
-    const NumberRead number = textToNumber(line, at, kind);
+FieldRead readNumberField(const NumberRead& number, std::string_view line) {
     return {toFieldValue(number.value), skipBlanks(line, number.end)};
 }
 
@@ -59,9 +57,9 @@ FieldsResult splitFields(std::string_view line, const FieldList& fieldList) {
             field = readTextField(line, at);
         } else {
             // A typed number's error belongs to this answer only: it fails it, nothing more.
-            result.conversionError =
-                takeConversionError([&] { field = readNumberField(line, at, kind); });
-            if (result.conversionError) return FieldsResult{false, {}, result.conversionError};
+            const NumberResult<NumberRead> number = textToNumber(line, at, kind);
+            if (!number.ok()) return FieldsResult{false, {}, conversionErrorCode(number.error())};
+            field = readNumberField(number.value(), line);
         }
         const bool last = index + 1 == fieldCount;
         const std::size_t delimiter = field->delimiter;

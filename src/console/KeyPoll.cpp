@@ -1,15 +1,14 @@
 #include "console/KeyPoll.h"
 
+#include "console/ScanCodes.h"
+
 namespace mentry {
 
 namespace {
 
-// The extended keyboard delivers these typed bytes in the form of extended keys, and 0xFD is
-// never passed on; none of them makes a key string.
+// None of the untypeable bytes makes a key string.
 bool isUnreportedByte(const std::string& bytes) {
-    if (bytes.size() != 1) return false;
-    const auto byte = static_cast<unsigned char>(bytes[0]);
-    return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
+    return bytes.size() == 1 && isUntypeableKeyboardByte(static_cast<std::uint8_t>(bytes[0]));
 }
 
 }  // namespace
@@ -19,7 +18,7 @@ std::string KeyPoll::pollKey() {
     device_.present(screen_.state());
     if (device_.inputIsKeyboard()) return pollKeyboard();
     const std::optional<std::uint8_t> byte = input_.readByte();
-    if (!byte) program_.endKeepingErrorCode();
+    if (!byte) throw InputEndOutcome{};
     return std::string(1, static_cast<char>(*byte));
 }
 

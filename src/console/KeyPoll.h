@@ -5,17 +5,17 @@
 #include "console/ConsoleDevice.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
-#include "runtime/Program.h"
+#include "runtime/EndOutcomes.h"
 
 namespace mentry {
 
 class KeyPoll {
   public:
     // The screen is shown before each poll, so it is up to date while the caller's loop waits.
-    KeyPoll(TextScreen& screen, ConsoleDevice& device, RedirectedInput& input, Program& program)
-        : screen_(screen), device_(device), input_(input), program_(program) {}
+    KeyPoll(TextScreen& screen, ConsoleDevice& device, RedirectedInput& input)
+        : screen_(screen), device_(device), input_(input) {}
 
-    // Redirected: one byte, waiting for it; the end of the input ends the program in order.
+    // Redirected: one byte, waiting for it; at the end of the input, InputEndOutcome.
     std::string pollKey();
 
   private:
@@ -24,7 +24,6 @@ class KeyPoll {
     TextScreen& screen_;
     ConsoleDevice& device_;
     RedirectedInput& input_;
-    Program& program_;
 };
 
 }  // namespace mentry

@@ -1,5 +1,6 @@
 #include "console/LineEditor.h"
 
+#include "console/ScanCodes.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
@@ -8,11 +9,6 @@ namespace {
 
 constexpr std::uint8_t kCursorLeft = 0x1D;
 constexpr std::uint8_t kBlank = 0x20;
-
-// Bytes the extended keyboard cannot deliver as characters.
-bool isUntypeableKeyboardByte(std::uint8_t byte) {
-    return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
         case KeyPress::Kind::Break:
             return EditKey{EditAction::Break};
         case KeyPress::Kind::Unreported:
-            return EditKey{EditAction::Ignore};
+            return EditKey{EditAction::Nothing};
         case KeyPress::Kind::Key:
             break;
     }
@@ -126,7 +122,6 @@ bool LineEditor::act(const EditKey& key) {
             break;
         case EditAction::EndInsert:
         case EditAction::Nothing:
-        case EditAction::Ignore:
         case EditAction::Type:
             break;
         default:
@@ -185,7 +180,7 @@ void LineEditor::breakLine() {
     moveCursorTo(line_.text().size());
     settlePendingWrap();
     device_.discardTypeAhead();
-    program_.breakEnd();
+    throw BreakOutcome{};
 }
 
 void LineEditor::placePending() {

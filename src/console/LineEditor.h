@@ -11,18 +11,18 @@
 #include "console/LineEditorKeys.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
-#include "runtime/Program.h"
+#include "runtime/EndOutcomes.h"
 
 namespace mentry {
 
 class LineEditor {
   public:
     LineEditor(TextScreen& screen, ConsoleOutput& output, ConsoleDevice& device,
-               RedirectedInput& input, Program& program)
-        : screen_(screen), output_(output), device_(device), input_(input), program_(program) {}
+               RedirectedInput& input)
+        : screen_(screen), output_(output), device_(device), input_(input) {}
 
-    // Returns at Enter; Ctrl-C and Ctrl+Break end the program through the break end; redirected
-    // input that ends before a line end raises 62.
+    // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end; redirected
+    // input that ends before a line end raises InputPastEndOfFile.
     std::string readEditedLine();
 
   private:
@@ -50,7 +50,6 @@ class LineEditor {
     ConsoleOutput& output_;
     ConsoleDevice& device_;
     RedirectedInput& input_;
-    Program& program_;
 
     // One line's state, started afresh by every call.
     EditLine line_;

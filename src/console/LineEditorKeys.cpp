@@ -1,5 +1,10 @@
 #include "console/LineEditorKeys.h"
 
+#include <array>
+#include <cstddef>
+
+#include "console/ScanCodes.h"
+
 namespace mentry {
 
 namespace {
@@ -20,20 +25,58 @@ constexpr EditAction kControlBytes[0x20] = {
 };
 // clang-format on
 
-bool inRange(std::uint8_t code, std::uint8_t low, std::uint8_t high) {
-    return code >= low && code <= high;
-}
+struct ScanCodeRange {
+    std::uint8_t first;
+    std::uint8_t last;
+};
 
-bool isFunctionKey(std::uint8_t scanCode) {
-    return inRange(scanCode, 0x3B, 0x44) || scanCode == 0x85 || scanCode == 0x86;
-}
+// Alt with a letter, a digit, minus or equals; Shift, Ctrl or Alt with a function key: a beep.
+constexpr ScanCodeRange kModifiedKeys[] = {
+    {scan::kAltQ, scan::kAltP},      {scan::kAltA, scan::kAltL},
+    {scan::kAltZ, scan::kAltM},      {scan::kAlt1, scan::kAltEquals},
+    {scan::kShiftF1, scan::kAltF10}, {scan::kShiftF11, scan::kAltF12},
+};
 
-// Alt with a letter, a digit, minus or equals; Shift, Ctrl or Alt with a function key.
-bool isModifiedKey(std::uint8_t scanCode) {
-    return inRange(scanCode, 0x10, 0x19) || inRange(scanCode, 0x1E, 0x26) ||
-           inRange(scanCode, 0x2C, 0x32) || inRange(scanCode, 0x78, 0x83) ||
-           inRange(scanCode, 0x54, 0x71) || inRange(scanCode, 0x87, 0x8C);
-}
+struct ScanCodeAction {
+    std::uint8_t code;
+    EditAction action;
+};
+
+constexpr ScanCodeAction kEditingKeys[] = {
+    {scan::kHome, A::Home},
+    {scan::kEnd, A::End},
+    {scan::kLeft, A::Left},
+    {scan::kRight, A::Right},
+    {scan::kCtrlLeft, A::WordLeft},
+    {scan::kCtrlRight, A::WordRight},
+    {scan::kInsert, A::ToggleInsert},
+    {scan::kDelete, A::Delete},
+    {scan::kCtrlEnd, A::EraseToEnd},
+    // Keys that have no place in a one-line answer beep.
+    {scan::kUp, A::Beep},
+    {scan::kDown, A::Beep},
+    {scan::kCtrlHome, A::Beep},
+    {scan::kCtrlPageDown, A::Beep},
+    {scan::kPageUp, A::Beep},
+    {scan::kPageDown, A::Beep},
+    {scan::kShiftTab, A::Beep},
+    {scan::kCtrlPageUp, A::Beep},
+    {scan::kCtrlPrintScreen, A::Beep},
+    {scan::kCtrl2, A::Beep},
+};
+
+// Every scan code's action: the function keys and the codes without a job do nothing.
+constexpr std::array<EditAction, 256> kScanCodeActions = [] {
+    std::array<EditAction, 256> actions{};
+    actions.fill(A::Nothing);
+    for (const ScanCodeRange& range : kModifiedKeys) {
+        for (int code = range.first; code <= range.last; ++code)
+            actions[static_cast<std::size_t>(code)] = A::Beep;
+    }
+    for (const ScanCodeAction& key : kEditingKeys)
+        actions[key.code] = key.action;
+    return actions;
+}();
 
 }  // namespace
 
@@ -43,43 +86,7 @@ EditAction actionOfByte(std::uint8_t byte) {
 }
 
 EditAction actionOfScanCode(std::uint8_t scanCode) {
-    switch (scanCode) {
-        case 0x47:
-            return EditAction::Home;
-        case 0x4F:
-            return EditAction::End;
-        case 0x4B:
-            return EditAction::Left;
-        case 0x4D:
-            return EditAction::Right;
-        case 0x73:
-            return EditAction::WordLeft;
-        case 0x74:
-            return EditAction::WordRight;
-        case 0x52:
-            return EditAction::ToggleInsert;
-        case 0x53:
-            return EditAction::Delete;
-        case 0x75:
-            return EditAction::EraseToEnd;
-        // Up, Down, Ctrl-Home, Ctrl-PgDn, PgUp, PgDn, Shift-Tab, Ctrl-PgUp, Ctrl-PrtSc, Ctrl-2
-        case 0x48:
-        case 0x50:
-        case 0x77:
-        case 0x76:
-        case 0x49:
-        case 0x51:
-        case 0x0F:
-        case 0x84:
-        case 0x72:
-        case 0x03:
-            return EditAction::Beep;
-        default:
-            break;
-    }
-    if (isFunctionKey(scanCode)) return EditAction::Nothing;
-    if (isModifiedKey(scanCode)) return EditAction::Beep;
-    return EditAction::Ignore;
+    return kScanCodeActions[scanCode];
 }
 
 EditAction actionOfKey(std::string_view keyString) {
@@ -87,7 +94,7 @@ EditAction actionOfKey(std::string_view keyString) {
         return actionOfScanCode(static_cast<std::uint8_t>(keyString[1]));
     }
     if (keyString.size() == 1) return actionOfByte(static_cast<std::uint8_t>(keyString[0]));
-    return EditAction::Ignore;
+    return EditAction::Nothing;
 }
 
 bool endsInsertMode(EditAction action) {

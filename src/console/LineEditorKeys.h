@@ -23,9 +23,10 @@ enum class EditAction {
     Break,
     EndInsert,        // Ctrl-J
     ToggleKeyLabels,  // Ctrl-T
-    Nothing,          // the function keys: no change, no beep
     Beep,
-    Ignore,  // any other extended key
+    // No change and no beep: the function keys, unreported keys and every extended key without
+    // a job here.
+    Nothing,
 };
 
 // The action of a typed byte (a 1-byte key string).

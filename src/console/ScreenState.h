@@ -40,8 +40,6 @@ struct ScreenState {
     // Counts every scroll of the text window, so a renderer can scroll the terminal instead of
     // repainting the rows.
     std::uint64_t windowScrolls = 0;
-    // Counts the times the bell sounded, for renderers and tests that watch it.
-    std::uint64_t bells = 0;
 
     Cell& cell(int row, int column) { return cells[(row - 1) * columns + (column - 1)]; }
     const Cell& cell(int row, int column) const {

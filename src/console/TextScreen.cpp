@@ -25,17 +25,18 @@ struct ModeLayout {
     int foreground;  // the mode's default colour after the switch
 };
 
-// Mode 0 keeps a 40-column screen narrow; every other mode has fixed cells.
+// Text mode keeps a 40-column screen narrow; every other mode has fixed cells.
 std::optional<ModeLayout> layoutOf(int mode, int fromColumns) {
     switch (mode) {
-        case 0:
-            return ModeLayout{fromColumns == kNarrowColumns ? kNarrowColumns : 80, 25, 7};
-        case 11:
+        case kTextMode:
+            return ModeLayout{fromColumns == kNarrowColumns ? kNarrowColumns : 80, 25,
+                              colour::kLightGrey};
+        case kTwoColourGraphicsMode:
             return ModeLayout{80, 30, 1};
-        case 12:
-            return ModeLayout{80, 30, 15};
-        case 13:
-            return ModeLayout{kNarrowColumns, 25, 15};
+        case kGraphicsMode:
+            return ModeLayout{80, 30, colour::kBrightWhite};
+        case kNarrowGraphicsMode:
+            return ModeLayout{kNarrowColumns, 25, colour::kBrightWhite};
         default:
             return std::nullopt;
     }

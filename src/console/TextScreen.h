@@ -9,6 +9,21 @@
 
 namespace mentry {
 
+// The screen modes by number: colour text, and the graphics modes of 80 x 30 cells (two colours,
+// sixteen) and of 40 x 25 cells.
+inline constexpr int kTextMode = 0;
+inline constexpr int kTwoColourGraphicsMode = 11;
+inline constexpr int kGraphicsMode = 12;
+inline constexpr int kNarrowGraphicsMode = 13;
+
+// Foreground colour numbers: the sixteen colours, and 16 added for blinking.
+namespace colour {
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;  // the text mode's own colour
+inline constexpr int kBrightWhite = 15;
+inline constexpr int kBlink = 16;
+}  // namespace colour
+
 class TextScreen {
   public:
     // `displayOffers(mode)` tells whether the display can show graphics mode 11, 12 or 13; a
@@ -18,7 +33,8 @@ class TextScreen {
     ScreenState& state() { return state_; }
     const ScreenState& state() const { return state_; }
 
-    // Each of these raises 5 for an argument out of range and then changes nothing.
+    // Each of these raises IllegalFunctionCall for an argument out of range and then changes
+    // nothing.
     void setScreenMode(int mode);
     void setColour(std::optional<int> foreground, std::optional<int> background = std::nullopt,
                    std::optional<int> border = std::nullopt);

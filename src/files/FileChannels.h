@@ -1,4 +1,6 @@
 #pragma once
+// src/files/: file names, the host directory and its errors, and the file channels that output
+// statements write through (the ChannelSink of runtime/). Stands on numtext and runtime only.
 // Files opened on numbered channels for appending, written through output statements, closed.
 #include <cstdint>
 #include <map>
@@ -7,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleDevice.h"
+#include "runtime/ChannelSink.h"
 
 namespace mentry {
 

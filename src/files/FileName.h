@@ -18,8 +18,9 @@ struct CanonicalName {
 // The current directory of a drive as components from its root; nothing when it cannot be read.
 using CurrentDirectoryOf = std::function<std::optional<std::vector<std::string>>(char drive)>;
 
-// Raises 64 when the name breaks a rule, 68 when it needs the current directory of a drive that
-// has none. The current directory is asked for only when the name is relative.
+// Raises BadFileName when the name breaks a rule, DeviceUnavailable when it needs the current
+// directory of a drive that has none. The current directory is asked for only when the name is
+// relative.
 CanonicalName canonicalFileName(std::string_view name, char currentDrive,
                                 const CurrentDirectoryOf& currentDirectory);
 

@@ -24,8 +24,8 @@ class HostDirectory {
     // current directory cannot be read.
     std::optional<std::vector<std::string>> currentDirectory(char drive) const;
 
-    // The host path the name stands for. Raises 68 for another drive or an unreadable current
-    // directory.
+    // The host path the name stands for. Raises DeviceUnavailable for another drive or an
+    // unreadable current directory.
     std::string hostPath(const CanonicalName& name) const;
 };
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeySequenceTable.h"
 
 namespace mentry::host {

@@ -1,6 +1,9 @@
 #include "host/KeyScanCodes.h"
 
 #include <array>
+#include <cstddef>
+
+#include "console/ScanCodes.h"
 
 namespace mentry::host {
 
@@ -17,14 +20,17 @@ struct FunctionKeyCodes {
 
 // F1-F10 run in blocks of ten; F11 and F12 came later and sit elsewhere.
 FunctionKeyCodes functionKeyCodes(int number) {
+    const auto offset = [](std::uint8_t first, int n) {
+        return static_cast<std::uint8_t>(first + n);
+    };
     if (number <= 10) {
-        auto n = static_cast<std::uint8_t>(number);
-        return {static_cast<std::uint8_t>(0x3A + n), static_cast<std::uint8_t>(0x53 + n),
-                static_cast<std::uint8_t>(0x5D + n), static_cast<std::uint8_t>(0x67 + n)};
+        const int n = number - 1;
+        return {offset(scan::kF1, n), offset(scan::kShiftF1, n), offset(scan::kCtrlF1, n),
+                offset(scan::kAltF1, n)};
     }
-    auto n = static_cast<std::uint8_t>(number - 11);
-    return {static_cast<std::uint8_t>(0x85 + n), static_cast<std::uint8_t>(0x87 + n),
-            static_cast<std::uint8_t>(0x89 + n), static_cast<std::uint8_t>(0x8B + n)};
+    const int n = number - 11;
+    return {offset(scan::kF11, n), offset(scan::kShiftF11, n), offset(scan::kCtrlF11, n),
+            offset(scan::kAltF11, n)};
 }
 
 struct NavigationCodes {
@@ -32,53 +38,36 @@ struct NavigationCodes {
     std::uint8_t ctrl;  // 0: Ctrl with this key is not reported
 };
 
+// The cursor block in the order of NamedKey, from Up to Delete.
+constexpr NavigationCodes kNavigationCodes[] = {
+    {scan::kUp, 0},
+    {scan::kDown, 0},
+    {scan::kLeft, scan::kCtrlLeft},
+    {scan::kRight, scan::kCtrlRight},
+    {scan::kHome, scan::kCtrlHome},
+    {scan::kEnd, scan::kCtrlEnd},
+    {scan::kPageUp, scan::kCtrlPageUp},
+    {scan::kPageDown, scan::kCtrlPageDown},
+    {scan::kInsert, 0},
+    {scan::kDelete, 0},
+};
+static_assert(std::size(kNavigationCodes) == static_cast<std::size_t>(NamedKey::Delete) -
+                                                 static_cast<std::size_t>(NamedKey::Up) + 1);
+
 NavigationCodes navigationCodes(NamedKey key) {
-    switch (key) {
-        case NamedKey::Up:
-            return {0x48, 0};
-        case NamedKey::Down:
-            return {0x50, 0};
-        case NamedKey::Left:
-            return {0x4B, 0x73};
-        case NamedKey::Right:
-            return {0x4D, 0x74};
-        case NamedKey::Home:
-            return {0x47, 0x77};
-        case NamedKey::End:
-            return {0x4F, 0x75};
-        case NamedKey::PageUp:
-            return {0x49, 0x84};
-        case NamedKey::PageDown:
-            return {0x51, 0x76};
-        case NamedKey::Insert:
-            return {0x52, 0};
-        default:
-            return {0x53, 0};  // Delete
-    }
+    return kNavigationCodes[static_cast<std::size_t>(key) - static_cast<std::size_t>(NamedKey::Up)];
 }
 
+// The numeric keypad in application mode, in the order of NamedKey, from Keypad0 on.
+constexpr std::uint8_t kKeypadCharacters[] = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '\r', '+', '-', '*', '/', '.', ',', '=',
+};
+static_assert(std::size(kKeypadCharacters) == static_cast<std::size_t>(NamedKey::KeypadEquals) -
+                                                  static_cast<std::size_t>(NamedKey::Keypad0) + 1);
+
 std::uint8_t keypadCharacter(NamedKey key) {
-    switch (key) {
-        case NamedKey::KeypadEnter:
-            return 0x0D;
-        case NamedKey::KeypadPlus:
-            return '+';
-        case NamedKey::KeypadMinus:
-            return '-';
-        case NamedKey::KeypadStar:
-            return '*';
-        case NamedKey::KeypadSlash:
-            return '/';
-        case NamedKey::KeypadDot:
-            return '.';
-        case NamedKey::KeypadComma:
-            return ',';
-        case NamedKey::KeypadEquals:
-            return '=';
-        default:
-            return static_cast<std::uint8_t>(
-                '0' + (static_cast<int>(key) - static_cast<int>(NamedKey::Keypad0)));
-    }
+    return kKeypadCharacters[static_cast<std::size_t>(key) -
+                             static_cast<std::size_t>(NamedKey::Keypad0)];
 }
 
 bool isFunctionKey(NamedKey key) {
@@ -125,7 +114,7 @@ KeyPress pcKey(NamedKey key, std::uint8_t modifiers) {
     if (isFunctionKey(key)) return functionKey(key, alt, ctrl, shift);
     if (isNavigationKey(key)) return navigationKey(key, alt, ctrl);
     if (key == NamedKey::KeypadCentre || alt || ctrl) return unreportedKey();
-    if (key == NamedKey::BackTab) return extendedKey(0x0F);
+    if (key == NamedKey::BackTab) return extendedKey(scan::kShiftTab);
     return typedKey(keypadCharacter(key));
 }
 
@@ -133,10 +122,10 @@ std::optional<KeyPress> altKey(std::uint8_t byte) {
     if (byte >= 'a' && byte <= 'z') return extendedKey(kLetterScanCodes[byte - 'a']);
     if (byte >= 'A' && byte <= 'Z') return extendedKey(kLetterScanCodes[byte - 'A']);
     if (byte >= '1' && byte <= '9')
-        return extendedKey(static_cast<std::uint8_t>(0x78 + byte - '1'));
-    if (byte == '0') return extendedKey(0x81);
-    if (byte == '-') return extendedKey(0x82);
-    if (byte == '=') return extendedKey(0x83);
+        return extendedKey(static_cast<std::uint8_t>(scan::kAlt1 + byte - '1'));
+    if (byte == '0') return extendedKey(scan::kAlt0);
+    if (byte == '-') return extendedKey(scan::kAltMinus);
+    if (byte == '=') return extendedKey(scan::kAltEquals);
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 
 namespace mentry::host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeyTables.h"
 
 namespace mentry::host {

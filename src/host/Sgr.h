@@ -1,16 +1,22 @@
 #pragma once
-// The sixteen PC text colours and blink as terminal attribute sequences (SGR), in either 24-bit
-// colour or the sixteen ANSI colours.
+// The sixteen PC text colours and blink as terminal attribute sequences (SGR), in 24-bit colour,
+// in the 256-colour palette or in the sixteen ANSI colours.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace mentry::host {
 
-enum class ColourForm { Ansi16, TrueColour };
+// How the terminal is told a colour: the sixteen ANSI colours take whatever the terminal's theme
+// makes of them; the 256-colour palette comes close to the PC colours on every terminal that has
+// it; 24-bit colour gives them exactly.
+enum class ColourForm { Ansi16, Palette256, TrueColour };
 
-// 24-bit colour when COLORTERM says the terminal has it ("truecolor" or "24bit").
-ColourForm colourFormFor(const char* colorterm);
+// The richest form the terminal says it shows, from COLORTERM and TERM (either may be unset):
+// 24-bit colour when COLORTERM is "truecolor" or "24bit" or TERM ends in "-direct"; the
+// 256-colour palette when TERM names a 256-colour terminal ("xterm-256color", anything with
+// "256col"); else the sixteen ANSI colours.
+ColourForm colourFormFor(const char* colorterm, const char* term);
 
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;
@@ -19,6 +25,10 @@ struct Rgb {
 
 // The standard palette colour of PC colour `number` (0-15), its 0-63 levels scaled to 0-255.
 Rgb paletteColour(int number);
+
+// The entry (16-255) of the 256-colour palette's colour cube or grey ramp nearest PC colour
+// `number` (0-15).
+int palette256Colour(int number);
 
 // The ANSI colour (0-7) that shows PC colour `number` modulo 8: the PC order is blue-green-red,
 // the ANSI order red-green-blue.

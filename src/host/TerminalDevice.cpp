@@ -32,7 +32,7 @@ TerminalSize terminalSize(int fd) {
 TerminalDevice::TerminalDevice()
     : inputTerminal_(::isatty(kInputFd) == 1),
       outputTerminal_(::isatty(kOutputFd) == 1),
-      renderer_(colourFormFor(std::getenv("COLORTERM")), environmentGlyphs(),
+      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")), environmentGlyphs(),
                 outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {

@@ -1,7 +1,11 @@
 #pragma once
+// src/host/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
+// signals, rendering the screen model, code page 437, and decoding keys. Beside the console: the
+// keyboard side uses only its key vocabulary, the display side the device interface it implements.
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
-// terminal size, COLORTERM and the locale); `start` takes the terminal, `finish` gives it back.
+// terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it
+// back.
 #include <cstdint>
 #include <memory>
 #include <optional>

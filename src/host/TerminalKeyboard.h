@@ -9,7 +9,7 @@
 #include <deque>
 #include <optional>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 #include "host/KeyDecoder.h"
 
 namespace mentry::host {

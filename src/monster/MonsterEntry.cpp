@@ -9,8 +9,9 @@ namespace mentry {
 namespace {
 
 // One field per question, the prompt shown exactly as given.
-const FieldList kTextQuestion{2, 1, {FieldKind::Text}};
-const FieldList kNumberQuestion{2, 1, {FieldKind::Single}};
+const FieldList kTextQuestion{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Text}};
+const FieldList kNumberQuestion{.options = field_option::kNoQuestionMark,
+                                .kinds = {FieldKind::Single}};
 
 constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
@@ -33,6 +34,10 @@ constexpr float kFirstPaletteColour = 1.0f;
 constexpr float kLastPaletteColour = 15.0f;
 constexpr std::size_t kLongestText = 32767;
 
+constexpr int kDialogueColour = colour::kBrightWhite;
+constexpr int kClosingColour = colour::kLightGrey;
+constexpr int kReportColour = colour::kRed + colour::kBlink;
+
 }  // namespace
 
 std::string concatenate(std::string_view left, std::string_view right) {
@@ -49,9 +54,9 @@ std::string numberField(float value) {
 
 void MonsterEntry::runMonsterEntry() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
-    screen_.setScreenMode(12);
-    screen_.setScreenMode(0);
-    screen_.setColour(15);
+    screen_.setScreenMode(kGraphicsMode);
+    screen_.setScreenMode(kTextMode);
+    screen_.setColour(kDialogueColour);
     files_.openAppend(kDataFile, kDataChannel);
 
     MonsterRecord record;
@@ -72,7 +77,7 @@ void MonsterEntry::runMonsterEntry() {
         screen_.setColour(static_cast<int>(std::lround(counter)));
         output_.printItem(counter, FollowUp::LineEnd);
     }
-    screen_.setColour(15);
+    screen_.setColour(kDialogueColour);
     record.colour = askInRange(kColourPrompt);
     screen_.clearScreen();
 
@@ -91,38 +96,40 @@ void MonsterEntry::runMonsterEntry() {
     writeMonsterLine(record);
     files_.closeChannel({kDataChannel});
     screen_.clearScreen();
-    screen_.setColour(7);
+    screen_.setColour(kClosingColour);
     for (std::string_view line : kClosingLines)
         output_.printItem(line, FollowUp::LineEnd);
     program_.endProgram();
 }
 
 void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
+    // Two print statements: the texts and the colour, each field closed by its comma, then the
+    // numbers and the line end.
     output_.selectOutputChannel(kDataChannel);
-    std::string pieceA = concatenate(record.name, ",");
-    pieceA = concatenate(pieceA, record.inflectedName);
-    pieceA = concatenate(pieceA, ",");
-    pieceA = concatenate(pieceA, record.glyph);
-    pieceA = concatenate(pieceA, ",");
-    pieceA = concatenate(pieceA, numberField(record.colour));
-    pieceA = concatenate(pieceA, ",");
-    output_.printItem(std::string_view(pieceA));
+    std::string textFields = concatenate(record.name, ",");
+    textFields = concatenate(textFields, record.inflectedName);
+    textFields = concatenate(textFields, ",");
+    textFields = concatenate(textFields, record.glyph);
+    textFields = concatenate(textFields, ",");
+    textFields = concatenate(textFields, numberField(record.colour));
+    textFields = concatenate(textFields, ",");
+    output_.printItem(std::string_view(textFields));
     output_.endPrintStatement();
 
     output_.selectOutputChannel(kDataChannel);
     const float numbers[] = {record.maxHitPoints, record.minHitPoints, record.maxArmour,
                              record.minArmour,    record.maxDamage,    record.minDamage,
                              record.hitAccuracy};
-    std::string pieceB;
+    std::string numberFields;
     for (float number : numbers) {
-        if (!pieceB.empty()) pieceB = concatenate(pieceB, ",");
-        pieceB = concatenate(pieceB, numberField(number));
+        if (!numberFields.empty()) numberFields = concatenate(numberFields, ",");
+        numberFields = concatenate(numberFields, numberField(number));
     }
-    output_.printItem(std::string_view(pieceB), FollowUp::LineEnd);
+    output_.printItem(std::string_view(numberFields), FollowUp::LineEnd);
 }
 
 void MonsterEntry::reportUnexpectedError() {
-    screen_.setColour(20);
+    screen_.setColour(kReportColour);
     output_.printItem(std::string_view("Odottamaton virhe ("));
     output_.printItem(errors_.lastErrorNumber());
     output_.printItem(std::string_view(")! Ohjelma lopetettiin."), FollowUp::LineEnd);

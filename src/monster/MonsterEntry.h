@@ -1,4 +1,6 @@
 #pragma once
+// src/monster/: the program's own work, the monster entry dialogue and its data-file line, on top
+// of the console and the files.
 // The monster entry: the dialogue, the data-file line and the report of an unexpected error.
 #include <string>
 #include <string_view>
@@ -25,7 +27,8 @@ struct MonsterRecord {
     float hitAccuracy = 0;
 };
 
-// A new text of `left` followed by `right`; raises 5 past 32,767 bytes.
+// A new text of `left` followed by `right`; raises IllegalFunctionCall past 32,767
+// bytes.
 std::string concatenate(std::string_view left, std::string_view right);
 // A number as it stands in the data file: its text without the sign blank.
 std::string numberField(float value);

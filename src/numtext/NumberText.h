@@ -1,4 +1,7 @@
 #pragma once
+// src/numtext/: numbers to text (here) and text to numbers (TextToNumber.h and its scanners), with
+// the exact decimal arithmetic both need. A ground layer: it includes nothing of the other folders
+// and reports a number it cannot read as a value, not by raising.
 // The decimal text of numbers as the system shows and stores them: a sign position (blank or
 // "-"), no zero before the point, at most seven significant digits for single precision.
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
 
 namespace mentry {
@@ -31,6 +32,10 @@ int Program::startProgram() {
             next = afterRaise(error);
         } catch (const std::bad_alloc&) {
             next = afterRaise(RaisedError{errc::OutOfMemory, {}});
+        } catch (const BreakOutcome&) {
+            next = [this] { breakEnd(); };
+        } catch (const InputEndOutcome&) {
+            next = [this] { endKeepingErrorCode(); };
         } catch (const ProgramEnd& end) {
             return end.exitCode;
         }

@@ -1,4 +1,7 @@
 #pragma once
+// src/runtime/: errors (their codes, raising one, the handler and the standard report), the
+// run-time's messages, the command line, and the program's frame from start-up to the end. The
+// lowest layer beside numtext: it includes nothing of the other folders.
 // The program's life: start-up, the main routine, the break end and the one orderly end that every
 // way out goes through. The frame knows only its slots; the components fill them at start.
 #include <functional>

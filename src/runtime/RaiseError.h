@@ -29,24 +29,3 @@ FailingPlace placeOf(const char* fileName, unsigned line);
 }
 
 }  // namespace mentry
-
-#include <new>
-#include <optional>
-
-namespace mentry {
-
-// Prompted input converts typed numbers itself and shows their errors as part of its retry; this
-// is the one place outside the run-time's own loop where a raised error is taken.
-template <class Convert>
-std::optional<ErrorCode> takeConversionError(Convert&& convert) {
-    try {
-        convert();
-        return std::nullopt;
-    } catch (const RaisedError& error) {
-        return error.code;
-    } catch (const std::bad_alloc&) {
-        return errc::OutOfMemory;
-    }
-}
-
-}  // namespace mentry

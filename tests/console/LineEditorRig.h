@@ -1,6 +1,8 @@
 #pragma once
 // The in-memory console for the input tests: the real text screen and console output on a
 // scripted device, with the line editor, prompted input and key poll wired as the program does.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "console/KeyPoll.h"
 #include "console/LineEditor.h"
 #include "console/RedirectedInput.h"
+#include "console/ScanCodes.h"
 #include "console/TextScreen.h"
 #include "runtime/Program.h"
 #include "runtime/RunTimeErrors.h"
@@ -54,9 +57,9 @@ struct InputRig {
     TextScreen screen;
     ConsoleOutput output{screen, device};
     RedirectedInput input{device};
-    LineEditor editor{screen, output, device, input, program};
+    LineEditor editor{screen, output, device, input};
     FieldInput fields{output, editor};
-    KeyPoll poll{screen, device, input, program};
+    KeyPoll poll{screen, device, input};
     std::string direct;  // what the run-time wrote past the console
 
     explicit InputRig(bool fromKeyboard = true, bool toScreen = true)
@@ -65,6 +68,19 @@ struct InputRig {
             direct += text;
             output.writeDirect(text);
         };
+    }
+
+    // Runs `step` as the program's main routine, as the program runs its dialogue: the exit code
+    // when the step ended the program, nothing when it returned.
+    std::optional<int> runToTheEnd(const std::function<void()>& step) {
+        bool returned = false;
+        program.slots().mainRoutine = [&] {
+            step();
+            returned = true;
+        };
+        const int exitCode = program.startProgram();
+        if (returned) return std::nullopt;
+        return exitCode;
     }
 
     ScreenState& state() { return screen.state(); }
@@ -110,21 +126,21 @@ inline const std::string ctrlC = "\x03";
 inline const std::string ctrlJ = "\n";
 inline const std::string ctrlT = "\x14";
 inline const std::string ctrlR = "\x12";
-inline const std::string f1 = extended(0x3B);
-inline const std::string f12 = extended(0x86);
-inline const std::string up = extended(0x48);
-inline const std::string left = extended(0x4B);
-inline const std::string right = extended(0x4D);
-inline const std::string home = extended(0x47);
-inline const std::string end = extended(0x4F);
-inline const std::string pageUp = extended(0x49);
-inline const std::string insert = extended(0x52);
-inline const std::string del = extended(0x53);
-inline const std::string ctrlLeft = extended(0x73);
-inline const std::string ctrlRight = extended(0x74);
-inline const std::string ctrlEnd = extended(0x75);
-inline const std::string altA = extended(0x1E);
-inline const std::string altEnter = extended(0x1C);
+inline const std::string f1 = extended(scan::kF1);
+inline const std::string f12 = extended(scan::kF12);
+inline const std::string up = extended(scan::kUp);
+inline const std::string left = extended(scan::kLeft);
+inline const std::string right = extended(scan::kRight);
+inline const std::string home = extended(scan::kHome);
+inline const std::string end = extended(scan::kEnd);
+inline const std::string pageUp = extended(scan::kPageUp);
+inline const std::string insert = extended(scan::kInsert);
+inline const std::string del = extended(scan::kDelete);
+inline const std::string ctrlLeft = extended(scan::kCtrlLeft);
+inline const std::string ctrlRight = extended(scan::kCtrlRight);
+inline const std::string ctrlEnd = extended(scan::kCtrlEnd);
+inline const std::string altA = extended(scan::kAltA);
+inline const std::string altEnter = extended(scan::kAltEnter);
 }  // namespace keys
 
 }  // namespace mentry::test

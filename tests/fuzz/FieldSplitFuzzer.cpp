@@ -38,7 +38,7 @@ std::size_t alternativeOf(FieldKind kind) {
 // The first byte gives the number of fields, one byte each then gives a field's kind, and the
 // rest is the answer line.
 FieldList fieldListFrom(std::string_view& input) {
-    FieldList list{1, 1, {}};
+    FieldList list{.options = field_option::kNoQuestionMark, .kinds = {}};
     if (input.empty()) return list;
     const std::size_t count = 1 + static_cast<std::uint8_t>(input[0]) % kMostFields;
     input.remove_prefix(1);
@@ -46,7 +46,6 @@ FieldList fieldListFrom(std::string_view& input) {
         list.kinds.push_back(kKinds[static_cast<std::uint8_t>(input[0]) % std::size(kKinds)]);
         input.remove_prefix(1);
     }
-    list.size = static_cast<std::uint16_t>(1 + list.kinds.size());
     return list;
 }
 
@@ -70,12 +69,13 @@ std::size_t skipBlanks(std::string_view line, std::size_t at) {
 
 // A one-field number question is exactly one number and blanks.
 void checkOneNumber(const std::string& line, FieldKind kind, const FieldsResult& result) {
-    std::optional<NumberRead> read;
-    const std::optional<ErrorCode> error =
-        takeConversionError([&] { read = textToNumber(line, 0, kind); });
-    FUZZ_CHECK(result.conversionError == error);
-    if (error) return;
-    FUZZ_CHECK(result.accepted == (skipBlanks(line, read->end) == line.size()));
+    const NumberResult<NumberRead> read = textToNumber(line, 0, kind);
+    if (!read.ok()) {
+        FUZZ_CHECK(result.conversionError == conversionErrorCode(read.error()));
+        return;
+    }
+    FUZZ_CHECK(!result.conversionError);
+    FUZZ_CHECK(result.accepted == (skipBlanks(line, read.value().end) == line.size()));
 }
 
 // A one-field text question: a quoted text and blanks, or an unquoted one without a comma.

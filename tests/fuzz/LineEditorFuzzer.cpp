@@ -114,7 +114,7 @@ void editLines(InputRig& rig, const Setup& setup) {
             checkAnswer(rig, setup, start, text);
             if (setup.lineEndAfterAnswer) rig.output.consoleLineEnd();
         }
-    } catch (const ProgramEnd&) {
+    } catch (const BreakOutcome&) {
     } catch (const RaisedError& error) {
         // The only error of the editor: redirected input that ends inside an answer.
         FUZZ_CHECK(!setup.fromKeyboard);

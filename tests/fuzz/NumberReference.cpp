@@ -115,7 +115,7 @@ void readBased(Text& text, ReferenceScan& scan) {
         any = true;
         if (digits > 0xFFFFFFFFu) {
             // Digits past 32 bits are refused.
-            scan.error = errc::Overflow;
+            scan.error = NumberError::Overflow;
             return;
         }
     }
@@ -152,8 +152,8 @@ ReferenceScan referenceScan(std::string_view line) {
     const bool isSuffix = suffix == '%' || suffix == '&' || suffix == '!' || suffix == '#';
     if (isSuffix) text.take();
     scan.isShortInteger = !scan.isReal && fitsShort(scan.integer);
-    if (suffix == '%' && !scan.isShortInteger) scan.error = errc::TypeMismatch;
-    if (suffix == '&' && scan.isReal) scan.error = errc::TypeMismatch;
+    if (suffix == '%' && !scan.isShortInteger) scan.error = NumberError::TypeMismatch;
+    if (suffix == '&' && scan.isReal) scan.error = NumberError::TypeMismatch;
     if (suffix == '&') scan.isShortInteger = false;
     scan.end = text.at();
     return scan;
@@ -164,19 +164,19 @@ namespace {
 // Rounds to an integer, ties to even, or Overflow outside the integer type.
 template <class Integer>
 ReferenceResult rounded(const ReferenceScan& scan) {
-    if (scan.overflow) return {errc::Overflow, {}};
+    if (scan.overflow) return {NumberError::Overflow, {}};
     const double value = std::nearbyint(scan.value);
     if (!(value >= std::numeric_limits<Integer>::min() &&
           value <= std::numeric_limits<Integer>::max())) {
-        return {errc::Overflow, {}};
+        return {NumberError::Overflow, {}};
     }
     return {std::nullopt, static_cast<Integer>(value)};
 }
 
 ReferenceResult single(const ReferenceScan& scan) {
-    if (scan.overflow) return {errc::Overflow, {}};
+    if (scan.overflow) return {NumberError::Overflow, {}};
     if (scan.based) return {std::nullopt, static_cast<float>(scan.value)};
-    if (!scan.model.single) return {errc::Overflow, {}};
+    if (!scan.model.single) return {NumberError::Overflow, {}};
     return {std::nullopt, *scan.model.single};
 }
 
@@ -188,7 +188,7 @@ ReferenceResult referenceConvert(const ReferenceScan& scan, FieldKind kind) {
         case FieldKind::Single:
             return single(scan);
         case FieldKind::Double:
-            if (scan.overflow) return {errc::Overflow, {}};
+            if (scan.overflow) return {NumberError::Overflow, {}};
             return {std::nullopt, scan.value};
         case FieldKind::ShortInteger:
             if (scan.isShortInteger) return {std::nullopt, static_cast<std::int16_t>(scan.integer)};
@@ -199,7 +199,7 @@ ReferenceResult referenceConvert(const ReferenceScan& scan, FieldKind kind) {
         case FieldKind::Text:
             break;
     }
-    return {errc::TypeMismatch, {}};
+    return {NumberError::TypeMismatch, {}};
 }
 
 }  // namespace mentry::fuzz

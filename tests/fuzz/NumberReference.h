@@ -7,14 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "console/MpfrDecimalModel.h"
-#include "console/TextToNumber.h"
-#include "runtime/ErrorCodes.h"
+#include "numtext/MpfrDecimalModel.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry::fuzz {
 
 struct ReferenceScan {
-    std::optional<ErrorCode> error;  // what reading the text alone raises
+    std::optional<NumberError> error;  // what reading the text alone raises
     bool based = false;
     DecimalParts decimal;  // for a decimal text
     ModelConversion model;
@@ -29,7 +28,7 @@ struct ReferenceScan {
 ReferenceScan referenceScan(std::string_view line);
 
 struct ReferenceResult {
-    std::optional<ErrorCode> error;
+    std::optional<NumberError> error;
     NumberValue value;
 };
 

@@ -9,10 +9,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "console/TextToNumber.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/NumberReference.h"
-#include "runtime/RaiseError.h"
+#include "numtext/TextToNumber.h"
 
 namespace mentry::fuzz {
 namespace {
@@ -45,13 +44,13 @@ bool sameValue(const NumberValue& got, const NumberValue& want) {
 }
 
 void checkScan(std::string_view line, const ReferenceScan& reference) {
-    std::optional<NumberScan> scan;
-    const std::optional<ErrorCode> error = takeConversionError([&] { scan = scanNumber(line, 0); });
-    FUZZ_CHECK(error == reference.error);
-    if (error) {
-        FUZZ_CHECK(*error == errc::Overflow || *error == errc::TypeMismatch);
+    const NumberResult<NumberScan> result = scanNumber(line, 0);
+    FUZZ_CHECK(result.ok() == !reference.error);
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error() == *reference.error);
         return;
     }
+    const NumberScan* scan = &result.value();
     FUZZ_CHECK(scan->end <= line.size());
     FUZZ_CHECK(scan->end <= leadingBlanks(line) + 255);
     FUZZ_CHECK(scan->end == reference.end);
@@ -63,13 +62,14 @@ void checkScan(std::string_view line, const ReferenceScan& reference) {
 }
 
 void checkKind(std::string_view line, const ReferenceScan& reference, FieldKind kind) {
-    std::optional<NumberRead> read;
-    const std::optional<ErrorCode> error =
-        takeConversionError([&] { read = textToNumber(line, 0, kind); });
+    const NumberResult<NumberRead> result = textToNumber(line, 0, kind);
     const ReferenceResult expected = referenceConvert(reference, kind);
-    if (error) FUZZ_CHECK(*error == errc::Overflow || *error == errc::TypeMismatch);
-    FUZZ_CHECK(error == expected.error);
-    if (error) return;
+    FUZZ_CHECK(result.ok() == !expected.error);
+    if (!result.ok()) {
+        FUZZ_CHECK(result.error() == *expected.error);
+        return;
+    }
+    const NumberRead* read = &result.value();
     FUZZ_CHECK(read->end == reference.end);
     FUZZ_CHECK(sameValue(read->value, expected.value));
     if (const float* single = std::get_if<float>(&read->value)) {

@@ -64,7 +64,7 @@ TEST_F(DisplayPty, LocaleWithoutUtf8GetsPlainFallbacks) {
 }
 
 TEST_F(DisplayPty, SixteenColoursInAnsiOrder) {
-    start();
+    start(PtyOptions{.env = {"TERM=xterm"}});
     for (int colour = 0; colour < 16; ++colour) {
         test::ScreenCell cell = screen().cell(9, 1 + colour);
         EXPECT_EQ(cell.fgIndex, expectedIndex(colour)) << "colour " << colour;
@@ -72,6 +72,18 @@ TEST_F(DisplayPty, SixteenColoursInAnsiOrder) {
     }
     for (int colour = 0; colour < 8; ++colour)
         EXPECT_EQ(screen().cell(10, 1 + colour).bgIndex, ansiColour(colour)) << colour;
+    quit();
+}
+
+// TERM=xterm-256color and no COLORTERM, as in xterm, tmux and over SSH.
+TEST_F(DisplayPty, A256ColourTerminalGetsTheNearestPaletteEntries) {
+    start();
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(screen().cell(9, 1 + colour).fgIndex, palette256Colour(colour)) << colour;
+        EXPECT_EQ(screen().cell(9, 1 + colour).bgIndex, 16) << colour;
+    }
+    for (int colour = 0; colour < 8; ++colour)
+        EXPECT_EQ(screen().cell(10, 1 + colour).bgIndex, palette256Colour(colour)) << colour;
     quit();
 }
 
@@ -95,7 +107,7 @@ TEST_F(DisplayPty, TrueColourGivesThePaletteColours) {
 TEST_F(DisplayPty, BlinkAndTheLabelLine) {
     start();
     EXPECT_TRUE(screen().cell(11, 1).blink);
-    EXPECT_EQ(screen().cell(11, 1).fgIndex, 1);
+    EXPECT_EQ(screen().cell(11, 1).fgIndex, palette256Colour(4));
     EXPECT_FALSE(screen().cell(11, 2).blink);
     EXPECT_EQ(screen().rowText(25).substr(0, 18), "1       2       3 ");
     EXPECT_EQ(screen().cell(25, 73).text, "1");
@@ -235,7 +247,7 @@ TEST_F(DisplayPty, ResizeRepaints) {
     screen().pump(200);
     screen().resize(30, 100);
     ASSERT_TRUE(screen().waitFor([&] { return screen().cell(25, 1).text == "1"; }));
-    EXPECT_EQ(screen().cell(9, 16).fgIndex, 15);
+    EXPECT_EQ(screen().cell(9, 16).fgIndex, palette256Colour(15));
     EXPECT_EQ(screen().cell(26, 1).text, " ");
     quit();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ConsoleDevice.h"
+#include "console/KeyPress.h"
 
 namespace mentry::host::testing {
 

@@ -397,6 +397,47 @@ TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[20;1H\r\n");
 }
 
+// One screen in each colour form: blinking red on black, then brown on blue, on a screen cleared
+// in the first cell's colours.
+TEST(RendererColours, SameScreenInEachForm) {
+    struct Case {
+        ColourForm form;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {ColourForm::Ansi16, "\x1b[0;31;40;5m\x1b[H\x1b[2JA\x1b[33;44;25mB\x1b[?25l"},
+        {ColourForm::Palette256,
+         "\x1b[0;38;5;124;48;5;16;5m\x1b[H\x1b[2JA\x1b[38;5;130;48;5;19;25mB\x1b[?25l"},
+        {ColourForm::TrueColour,
+         "\x1b[0;38;2;170;0;0;48;2;0;0;0;5m\x1b[H\x1b[2JA"
+         "\x1b[38;2;170;85;0;48;2;0;0;170;25mB\x1b[?25l"},
+    };
+    ScreenState model;
+    model.cell(1, 1) = Cell{'A', 0x84};
+    model.cell(1, 2) = Cell{'B', 0x16};
+    for (const Case& c : cases) {
+        TerminalRenderer renderer(c.form, utf8Glyphs());
+        EXPECT_EQ(renderer.render(model), c.bytes) << static_cast<int>(c.form);
+    }
+}
+
+// The palette entries reach the screen as indexed colours, not as the terminal's own sixteen.
+TEST(RendererColours, Palette256GivesTheNearestEntries) {
+    TerminalRenderer renderer(ColourForm::Palette256, utf8Glyphs());
+    VtermView view(25, 80);
+    ScreenState model;
+    model.cell(1, 1) = Cell{'B', 0x16};
+    view.feed(renderer.render(model));
+    VTermScreenCell brown = view.cell(1, 1);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&brown.fg));
+    EXPECT_EQ(brown.fg.indexed.idx, 130);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&brown.bg));
+    EXPECT_EQ(brown.bg.indexed.idx, 19);
+    VTermScreenCell erased = view.cell(2, 1);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&erased.bg));
+    EXPECT_EQ(erased.bg.indexed.idx, 16);
+}
+
 TEST(RendererColours, TrueColourGivesThePaletteColours) {
     TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
     VtermView view(25, 80);

@@ -80,7 +80,6 @@ bool apply(ScreenState& screen, mentry::host::TerminalDevice& device, const ment
             break;
         case 'b':
             device.bell();
-            ++screen.bells;
             break;
         case 'c':
             std::raise(SIGSEGV);

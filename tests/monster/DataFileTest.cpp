@@ -22,7 +22,7 @@ void openToEveryone(const TempDir& dir) {
 TEST(DataFile, AppendsAfterTheLinesAlreadyThere) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", "Orkki,orkkiin,o,4,5,3,1,0,2,1,5\r\n");
-    PipeResult run = runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Orkki,orkkiin,o,4,5,3,1,0,2,1,5\r\n" + kLine);
 }
@@ -30,7 +30,7 @@ TEST(DataFile, AppendsAfterTheLinesAlreadyThere) {
 TEST(DataFile, AFileWhoseNameDiffersInCaseIsTheDataFile) {
     TempDir dir;
     dir.writeFile("monsters.dat", "A\r\n\x1a");
-    runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
+    runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
     EXPECT_EQ(dir.readFile("monsters.dat"), "A\r\n" + kLine);
 }
@@ -38,7 +38,7 @@ TEST(DataFile, AFileWhoseNameDiffersInCaseIsTheDataFile) {
 TEST(DataFile, TwoRunsGiveTwoLines) {
     TempDir dir;
     for (int run = 0; run < 2; ++run) {
-        runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\r\n"), dir.path());
+        runWithPipes({MENTRY_BINARY}, peikkoAnswers("\r\n"), dir.path());
     }
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine + kLine);
 }
@@ -48,7 +48,7 @@ TEST(DataFile, TenRunsAtOnceLeaveTenWholeLines) {
     std::vector<std::future<PipeResult>> runs;
     for (int run = 0; run < 10; ++run) {
         runs.push_back(std::async(std::launch::async, [&] {
-            return runWithPipes({MENTRY_BINARY}, exampleOneAnswers("\n"), dir.path());
+            return runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
         }));
     }
     for (auto& run : runs)
@@ -70,7 +70,7 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
     ASSERT_EQ(screen.waitExit(), 0);
     EXPECT_EQ(screen.rowText(1), "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen.cell(1, 1).blink);
-    EXPECT_EQ(screen.cell(1, 1).fgIndex, 1);  // red
+    EXPECT_EQ(screen.cell(1, 1).fgIndex, 124);  // red, as a 256-colour terminal shows it
     EXPECT_EQ(screen.rowText(2), "");
     EXPECT_EQ(screen.cursor().row, 2);
     EXPECT_TRUE(screen.terminalRestored());
@@ -101,7 +101,7 @@ TEST(DataFile, AFullDiskIsReportedAfterTheLastQuestion) {
 TEST(DataFile, AFileSizeLimitIsADiskFullAndDoesNotKillTheProgram) {
     TempDir dir;
     PipeResult run = runWithPipes({"sh", "-c", "ulimit -f 0; exec \"$0\"", MENTRY_BINARY},
-                                  exampleOneAnswers("\n"), dir.path());
+                                  peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Odottamaton virhe ( 61 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;

@@ -25,7 +25,7 @@ TEST(NumberField, DropsTheSignBlankOnly) {
         EXPECT_EQ(numberField(c.value), c.field) << c.value;
 }
 
-TEST(Concatenate, JoinsUpTo32767BytesAndRaises5Beyond) {
+TEST(Concatenate, JoinsUpTo32767BytesAndRaisesIllegalFunctionCallBeyond) {
     const std::string half(16384, 'x');
     EXPECT_EQ(concatenate(half, std::string(16383, 'y')).size(), 32767u);
     try {

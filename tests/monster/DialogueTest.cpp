@@ -6,17 +6,20 @@
 namespace mentry::test {
 namespace {
 
-// The 16-colour form of each PC colour: the PC order differs from the terminal's.
-int ansiIndexOf(int pcColour) {
-    static constexpr int kDark[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kDark[pcColour % 8] + (pcColour >= 8 ? 8 : 0);
+// Each PC colour as the 256-colour palette entry nearest it: the terminal says
+// TERM=xterm-256color and nothing of 24-bit colour, as xterm, tmux and SSH do. Brown is 130
+// (#AF5F00), not the theme's dark yellow.
+int paletteIndexOf(int pcColour) {
+    static constexpr int kEntries[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                         240, 63, 83, 87, 203, 207, 227, 231};
+    return kEntries[pcColour];
 }
 
 // The foreground of a blank cannot be seen: only the cells with a glyph are looked at.
 void expectRowColour(const PtyScreen& screen, int row, int pcColour, int columns) {
     for (int column = 1; column <= columns; ++column) {
         if (screen.cell(row, column).text == " ") continue;
-        EXPECT_EQ(screen.cell(row, column).fgIndex, ansiIndexOf(pcColour))
+        EXPECT_EQ(screen.cell(row, column).fgIndex, paletteIndexOf(pcColour))
             << "row " << row << " column " << column;
     }
 }

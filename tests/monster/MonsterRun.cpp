@@ -5,7 +5,7 @@
 
 namespace mentry::test {
 
-std::string exampleOneAnswers(const std::string& lineEnd) {
+std::string peikkoAnswers(const std::string& lineEnd) {
     std::string input = "Peikko" + lineEnd + "peikkoon" + lineEnd + "P";
     for (const char* number : {"2", "20", "12", "3", "1", "6", "2", "7"}) {
         input += number + lineEnd;
@@ -13,7 +13,7 @@ std::string exampleOneAnswers(const std::string& lineEnd) {
     return input;
 }
 
-std::string exampleOneTranscript() {
+std::string peikkoTranscript() {
     std::string out;
     out += "Hirvi\x94n nimi: Peikko\r\n";
     out += "Taivutus (esim. 'Osut \x94rkkiin.'): peikkoon\r\n";

@@ -11,12 +11,12 @@
 
 namespace mentry::test {
 
-// The answers of worked example 1 as a redirected input file: one line each, the map character as
-// the single byte after the second line end.
-std::string exampleOneAnswers(const std::string& lineEnd);
+// The answers of a whole dialogue that adds "Peikko", as a redirected input file: one line each,
+// the map character as the single byte after the second line end.
+std::string peikkoAnswers(const std::string& lineEnd);
 
-// Exactly what a redirected run of example 1 writes to standard output.
-std::string exampleOneTranscript();
+// Exactly what a redirected run with those answers writes to standard output.
+std::string peikkoTranscript();
 
 // The program on an 80 x 25 pseudo-terminal in `dir`.
 std::unique_ptr<PtyScreen> startOnTerminal(const TempDir& dir, PtyOptions options = {});

@@ -7,16 +7,16 @@
 namespace mentry::test {
 namespace {
 
-constexpr const char* kExampleOneLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
+constexpr const char* kPeikkoLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
 class RedirectedRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RedirectedRun, AppendsTheLineAndWritesTheWholeDialogue) {
     TempDir dir;
-    PipeResult run = runWithPipes({MENTRY_BINARY}, exampleOneAnswers(GetParam()), dir.path());
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers(GetParam()), dir.path());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kExampleOneLine);
-    EXPECT_EQ(run.out, exampleOneTranscript());
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
+    EXPECT_EQ(run.out, peikkoTranscript());
     EXPECT_EQ(run.err, "");
 }
 
@@ -54,7 +54,7 @@ TEST(RedirectedRunEnd, RetriedAnswersAreAskedAgainOnTheNextLine) {
                            "V\x84ri: 2\r\n"),
               std::string::npos)
         << run.out;
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kExampleOneLine);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
 }
 
 TEST(Arguments, HelpAndVersionAnswerWithoutTouchingTheDataFile) {
@@ -71,9 +71,9 @@ TEST(Arguments, HelpAndVersionAnswerWithoutTouchingTheDataFile) {
 TEST(Arguments, AnyOtherArgumentIsIgnored) {
     TempDir dir;
     PipeResult run =
-        runWithPipes({MENTRY_BINARY, "--frobnicate", "x"}, exampleOneAnswers("\n"), dir.path());
+        runWithPipes({MENTRY_BINARY, "--frobnicate", "x"}, peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kExampleOneLine);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
 }
 
 }  // namespace

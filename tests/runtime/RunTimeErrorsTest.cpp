@@ -37,11 +37,11 @@ TEST(RunTimeErrors, ASecondErrorWhileTheHandlerRunsIsNotHandedOver) {
     RunTimeErrors errors;
     int entered = 0;
     errors.setErrorHandler([&] { ++entered; });
-    errors.takeOver(RaisedError{75, {}})();
-    EXPECT_EQ(errors.lastErrorNumber(), 75);
-    EXPECT_FALSE(errors.takeOver(RaisedError{61, {}}));
+    errors.takeOver(RaisedError{errc::PathFileAccessError, {}})();
+    EXPECT_EQ(errors.lastErrorNumber(), errc::PathFileAccessError);
+    EXPECT_FALSE(errors.takeOver(RaisedError{errc::DiskFull, {}}));
     EXPECT_EQ(entered, 1);
-    EXPECT_EQ(errors.lastErrorNumber(), 61);
+    EXPECT_EQ(errors.lastErrorNumber(), errc::DiskFull);
 }
 
 TEST(RunTimeErrors, TheLastHandlerInstalledIsTheOneEntered) {
@@ -49,7 +49,7 @@ TEST(RunTimeErrors, TheLastHandlerInstalledIsTheOneEntered) {
     int first = 0, second = 0;
     errors.setErrorHandler([&] { ++first; });
     errors.setErrorHandler([&] { ++second; });
-    errors.takeOver(RaisedError{5, {}})();
+    errors.takeOver(RaisedError{errc::IllegalFunctionCall, {}})();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }
@@ -58,23 +58,24 @@ TEST(RunTimeErrors, InstallingNoneSwitchesTrappingOff) {
     RunTimeErrors errors;
     errors.setErrorHandler([] {});
     EXPECT_NO_THROW(errors.setErrorHandler({}));
-    EXPECT_FALSE(errors.takeOver(RaisedError{61, {}}));
+    EXPECT_FALSE(errors.takeOver(RaisedError{errc::DiskFull, {}}));
 }
 
 TEST(RunTimeErrors, InstallingNoneInsideTheHandlerRaisesItsErrorAgain) {
     RunTimeErrors errors;
     errors.setErrorHandler([] {});
-    ASSERT_TRUE(errors.takeOver(RaisedError{75, FailingPlace{0x1234, 0x0042}}));
+    ASSERT_TRUE(
+        errors.takeOver(RaisedError{errc::PathFileAccessError, FailingPlace{0x1234, 0x0042}}));
     try {
         errors.setErrorHandler({});
         FAIL() << "no error raised";
     } catch (const RaisedError& again) {
-        EXPECT_EQ(again.code, 75);
+        EXPECT_EQ(again.code, errc::PathFileAccessError);
         // The report of the error raised again names the place where it first failed.
         EXPECT_EQ(again.place.segment, 0x1234);
         EXPECT_EQ(again.place.offset, 0x0042);
     }
-    EXPECT_FALSE(errors.takeOver(RaisedError{75, {}}));
+    EXPECT_FALSE(errors.takeOver(RaisedError{errc::PathFileAccessError, {}}));
 }
 
 TEST(RunTimeErrors, StandardReportOfAnOrdinaryError) {

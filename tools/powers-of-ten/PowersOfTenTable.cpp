@@ -3,8 +3,8 @@
 // even). Run once when the table's layout changes; the tests run it with --check to see that the
 // header in the tree is what it writes.
 //
-//   mentry-powers-of-ten > src/console/NumberPowersOfTen.h
-//   mentry-powers-of-ten --check src/console/NumberPowersOfTen.h
+//   mentry-powers-of-ten > src/numtext/NumberPowersOfTen.h
+//   mentry-powers-of-ten --check src/numtext/NumberPowersOfTen.h
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -88,7 +88,7 @@ std::string header() {
 #include <array>
 #include <cstddef>
 
-#include "console/NumberExtendedArithmetic.h"
+#include "numtext/NumberExtendedArithmetic.h"
 
 namespace mentry {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The runs whose screens are pictured: the worked example answered screen by screen, and a data
+// The runs whose screens are pictured: a whole dialogue answered screen by screen, and a data
 // file that may not be written.
 #include <functional>
 #include <string>

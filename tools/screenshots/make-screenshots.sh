@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the picture tool and the program, runs the worked example on a pseudo-terminal and writes
+# Builds the picture tool and the program, runs a whole dialogue on a pseudo-terminal and writes
 # one SVG per screen to doc/screens/. BUILD_DIR chooses the build directory.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,2 +1,0 @@
-list(APPEND CONSOLE_SOURCES RedirectedInput.cpp KeyPoll.cpp EditLine.cpp LineEditorKeys.cpp
-     LineEditor.cpp FieldSplit.cpp FieldInput.cpp)

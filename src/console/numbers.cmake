@@ -1,2 +1,0 @@
-list(APPEND CONSOLE_SOURCES TextToNumber.cpp NumberByteCursor.cpp NumberDecimalScan.cpp
-     NumberBasedScan.cpp NumberExtendedArithmetic.cpp)

@@ -1,1 +1,0 @@
-list(APPEND CONSOLE_SOURCES TextScreen.cpp ConsoleOutput.cpp)

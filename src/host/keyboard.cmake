@@ -1,2 +1,0 @@
-list(APPEND HOST_SOURCES Cp437.cpp KeyDecoder.cpp KeyScanCodes.cpp KeySequenceTable.cpp KeyTables.cpp
-     TerminalKeyboard.cpp)

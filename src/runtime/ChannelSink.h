@@ -1,0 +1,17 @@
+#pragma once
+// The file side of output statements. The file channels implement it and console output writes
+// through it, so it stands below both of them.
+#include <string_view>
+
+namespace mentry {
+
+class ChannelSink {
+  public:
+    virtual ~ChannelSink() = default;
+    // Raises BadFileNameOrNumber for a channel that is not open, BadFileMode for one open for
+    // reading.
+    virtual void checkOutputChannel(int channel) = 0;
+    virtual void writeToChannel(int channel, std::string_view bytes) = 0;
+};
+
+}  // namespace mentry

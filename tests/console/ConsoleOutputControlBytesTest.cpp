@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/ConsoleOutputFixture.h"
+
+namespace mentry::test {
+namespace {
+
+struct Position {
+    int row;
+    int column;
+};
+
+struct MoveCase {
+    std::uint8_t byte;
+    Position from;
+    Position to;
+};
+
+// Bytes that only move the cursor: nothing is written, nothing scrolls.
+class CursorByte : public ConsoleFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(CursorByte, MovesTheCursorOnly) {
+    const MoveCase move = GetParam();
+    letterRows(0x07);
+    moveTo(move.from.row, move.from.column);
+    const ScreenState before = state();
+    output.writeConsoleByte(move.byte);
+    expectCursorAt(move.to.row, move.to.column);
+    EXPECT_EQ(state().cells, before.cells);
+    EXPECT_EQ(state().windowScrolls, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeAndArrows, CursorByte,
+    ::testing::Values(MoveCase{0x0B, {10, 40}, {1, 1}},  // home, without clearing
+                      MoveCase{0x1C, {5, 10}, {5, 11}}, MoveCase{0x1C, {5, 80}, {6, 1}},
+                      MoveCase{0x1C, {5, 81}, {6, 1}},
+                      MoveCase{0x1C, {24, 80}, {24, 80}},  // never scrolls
+                      MoveCase{0x1D, {5, 10}, {5, 9}}, MoveCase{0x1D, {5, 1}, {4, 80}},
+                      MoveCase{0x1D, {5, 81}, {5, 80}}, MoveCase{0x1D, {1, 1}, {1, 1}},
+                      MoveCase{0x1E, {5, 10}, {4, 10}}, MoveCase{0x1E, {1, 10}, {1, 10}},
+                      MoveCase{0x1F, {5, 10}, {6, 10}},
+                      MoveCase{0x1F, {24, 10}, {24, 10}}));  // never scrolls
+
+// Bytes shown as one glyph cell each, moving the cursor one column.
+class GlyphByte : public ConsoleFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GlyphByte, IsWrittenIntoOneCell) {
+    const auto byte = static_cast<std::uint8_t>(GetParam());
+    screen.setColour(14);
+    moveTo(3, 7);
+    output.writeConsoleByte(byte);
+    EXPECT_EQ(state().cell(3, 7), (Cell{byte, 0x0E}));
+    expectCursorAt(3, 8);
+    EXPECT_EQ(device.bells, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlGlyphs, GlyphByte,
+                         ::testing::Values(0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08, 0x0E,
+                                           0x0F, 0x10, 0x14, 0x1A, 0x1B));
+INSTANTIATE_TEST_SUITE_P(PrintableGlyphs, GlyphByte,
+                         ::testing::Values(0x20, 0x41, 0x7E, 0x7F, 0x80, 0x84, 0x94, 0xFF));
+
+class ControlByte : public ConsoleFixture {};
+
+TEST_F(ControlByte, BellSoundsWithoutMovingTheCursor) {
+    moveTo(3, 7);
+    const ScreenState before = state();
+    output.writeConsoleByte(0x07);
+    EXPECT_EQ(device.bells, 1);
+    EXPECT_EQ(state().cells, before.cells);
+    expectCursorAt(3, 7);
+}
+
+struct TabCase {
+    Position from;
+    Position to;
+    int blanks;  // blanks written, starting at the wrapped-to position
+};
+
+class TabByte : public ConsoleFixture, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabByte, WritesBlanksUpToTheNextTabStop) {
+    const TabCase tab = GetParam();
+    letterRows(0x07);
+    screen.setColour(14);
+    moveTo(tab.from.row, tab.from.column);
+    output.writeConsoleByte(0x09);
+    expectCursorAt(tab.to.row, tab.to.column);
+    const int firstColumn = tab.to.column - tab.blanks;
+    EXPECT_EQ(textAt(tab.to.row, firstColumn, tab.blanks), std::string(tab.blanks, ' '));
+    EXPECT_EQ(attributeAt(tab.to.row, firstColumn), 0x0E);
+    if (firstColumn > 1) {
+        EXPECT_EQ(attributeAt(tab.to.row, firstColumn - 1), 0x07);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, TabByte,
+                         ::testing::Values(TabCase{{2, 1}, {2, 9}, 8}, TabCase{{2, 5}, {2, 9}, 4},
+                                           TabCase{{2, 9}, {2, 17}, 8},
+                                           TabCase{{2, 74}, {2, 81}, 7},
+                                           TabCase{{2, 80}, {2, 81}, 1},
+                                           TabCase{{2, 81}, {3, 9}, 8}));
+
+TEST_F(ControlByte, CarriageReturnAndLineFeedAreLineEnds) {
+    for (std::uint8_t byte : {0x0A, 0x0D}) {
+        moveTo(3, 40);
+        output.writeConsoleByte(byte);
+        expectCursorAt(4, 1);
+        moveTo(24, 40);
+        output.writeConsoleByte(byte);
+        expectCursorAt(24, 1);
+    }
+    EXPECT_EQ(state().windowScrolls, 2u);
+}
+
+TEST_F(ControlByte, FormFeedClearsLikeClearScreen) {
+    letterRows(0x07);
+    screen.toggleKeyLabels();
+    letterRows(0x07);
+    screen.setColour(20);
+    moveTo(10, 40);
+    output.writeConsoleByte(0x0C);
+    for (int row = 1; row <= 24; ++row)
+        ASSERT_EQ(rowText(row), std::string(80, ' '));
+    EXPECT_EQ(attributeAt(24, 80), 0x84);
+    EXPECT_EQ(rowText(25).substr(0, 10), "1       2 ");
+    expectCursorAt(1, 1);
+}
+
+}  // namespace
+}  // namespace mentry::test
