@@ -1,7 +1,5 @@
 // The program: one instance of each subsystem, wired into the frame's slots. The top of the
 // include order, and the one file that sees every folder.
-#include <csignal>
-
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -10,6 +8,7 @@
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
 #include "host/TerminalDevice.h"
+#include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/Arguments.h"
 #include "runtime/Program.h"
@@ -21,16 +20,17 @@ namespace {
 mentry::FileChannels* channelsForSignals = nullptr;
 
 void finishChannelsOnSignal(int signal) {
-    const bool crashed = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
-                         signal == SIGILL || signal == SIGABRT;
-    if (!crashed && channelsForSignals != nullptr) channelsForSignals->finishAllForSignal();
+    if (!mentry::host::Signals::isCrash(signal) && channelsForSignals != nullptr)
+        channelsForSignals->finishAllForSignal();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mentry;
-    if (std::optional<int> answered = answerArguments(argc, argv)) return *answered;
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
+    if (commandLine.action == Action::List) return MonsterListing().listMonsters();
 
     RunTimeErrors errors;
     Program program(errors);

@@ -21,9 +21,13 @@ class ConsoleDevice {
     virtual bool inputIsKeyboard() = 0;  // standard input is the terminal
     virtual bool outputIsScreen() = 0;   // standard output is the terminal
 
-    // Keyboard. `nextKey(false)` returns at once (it may give up the processor for a few
-    // milliseconds first, waking as soon as a key arrives); `nextKey(true)` waits for a key.
+    // Keyboard. `nextKey(false)` returns at once; `nextKey(true)` waits for a key.
     virtual std::optional<KeyPress> nextKey(bool wait) = 0;
+    // Sleeps until a key may be there: something typed, a break, the screen to be shown again
+    // (a resize, a continue), or the moment a lone Esc is decided. For a loop that polls.
+    virtual void awaitInput() = 0;
+    // Whether a key is already queued, without reading the terminal: a batch of keys read at once
+    // is taken before the screen is shown again.
     virtual bool keyWaiting() = 0;
     virtual void discardTypeAhead() = 0;
 

@@ -22,12 +22,17 @@ std::string KeyPoll::pollKey() {
     return std::string(1, static_cast<char>(*byte));
 }
 
+void KeyPoll::awaitKey() {
+    if (device_.inputIsKeyboard()) device_.awaitInput();
+}
+
 std::string KeyPoll::pollKeyboard() {
     for (;;) {
         const std::optional<KeyPress> key = device_.nextKey(false);
         if (!key) return {};
         switch (key->kind) {
             case KeyPress::Kind::Key:
+            case KeyPress::Kind::Text:
                 if (isUnreportedByte(key->bytes)) return {};
                 return key->bytes;
             case KeyPress::Kind::Unreported:

@@ -17,6 +17,9 @@ class KeyPoll {
 
     // Redirected: one byte, waiting for it; at the end of the input, InputEndOutcome.
     std::string pollKey();
+    // For the caller's loop between two empty polls: sleeps until a key may have come (or the
+    // screen must be shown again). Redirected input needs no sleep: the poll waits for its byte.
+    void awaitKey();
 
   private:
     std::string pollKeyboard();

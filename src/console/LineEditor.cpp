@@ -10,6 +10,11 @@ namespace {
 constexpr std::uint8_t kCursorLeft = 0x1D;
 constexpr std::uint8_t kBlank = 0x20;
 
+// Typed as characters (♪, ◙, →), these would end or cut the answer's line in the data file.
+bool breaksTheLine(std::uint8_t byte) {
+    return byte == 0x0D || byte == 0x0A || byte == 0x1A;
+}
+
 }  // namespace
 
 std::string LineEditor::readEditedLine() {
@@ -34,7 +39,8 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
     ScreenState& state = screen_.state();
     state.cursor.shape = line_.insertMode() ? CursorShape::LowerHalf : CursorShape::Underline;
     state.cursor.visible = true;
-    device_.present(state);
+    // Keys read in one batch (a paste) are all taken before the screen is shown again.
+    if (!device_.keyWaiting()) device_.present(state);
     // The keyboard may wake without a key; the answer waits for one.
     std::optional<KeyPress> key = device_.nextKey(true);
     while (!key)
@@ -45,6 +51,8 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
             return EditKey{EditAction::Break};
         case KeyPress::Kind::Unreported:
             return EditKey{EditAction::Nothing};
+        case KeyPress::Kind::Text:
+            return textKey(static_cast<std::uint8_t>(key->bytes.at(0)));
         case KeyPress::Kind::Key:
             break;
     }
@@ -55,6 +63,13 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
         return EditKey{actionOfByte(byte), byte};
     }
     return EditKey{actionOfKey(bytes)};
+}
+
+// A typed character is text whatever its byte: ♥ is 0x03 in the answer, not a break.
+std::optional<LineEditor::EditKey> LineEditor::textKey(std::uint8_t byte) {
+    if (isUntypeableKeyboardByte(byte)) return std::nullopt;
+    if (breaksTheLine(byte)) return EditKey{EditAction::Beep};
+    return EditKey{EditAction::Type, byte};
 }
 
 LineEditor::EditKey LineEditor::readInputKey() {

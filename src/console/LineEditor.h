@@ -32,6 +32,7 @@ class LineEditor {
     };
 
     std::optional<EditKey> waitForKeyboardKey();
+    static std::optional<EditKey> textKey(std::uint8_t byte);
     EditKey readInputKey();
     bool act(const EditKey& key);  // true at Enter
     void actOnMovement(EditAction action);

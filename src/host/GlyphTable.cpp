@@ -66,7 +66,10 @@ GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
     for (int byte = 0; byte < 256; ++byte) {
         std::string converted;
         if (exact != failed) converted = convert(exact, table[byte]);
-        // A byte's glyph must take exactly one cell: an approximation only when it is one byte.
+        // In a character set other than UTF-8 a character of several bytes is a wide one (or
+        // needs a shift), and a byte's glyph must take exactly one cell.
+        if (converted.size() != 1) converted.clear();
+        // So is an approximation taken only when it is one byte.
         if (converted.empty() && approximate != failed) {
             converted = convert(approximate, table[byte]);
             if (converted.size() != 1) converted.clear();

@@ -10,8 +10,13 @@
 //   key (as rxvt sends it); Esc and any other key: Unreported;
 // - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by an Esc that does not
 //   start such an Alt sequence: the Esc key;
-// - typed UTF-8: the code page 437 byte, or Unreported for a character code page 437 lacks and
-//   for each invalid piece of UTF-8;
+// - a string the terminal sends (OSC ESC ], DCS ESC P, APC ESC _, PM ESC ^, SOS ESC X, ended by
+//   BEL or ESC \, broken off by CAN, SUB or another Esc, or by kEscapeTimeoutMs without a byte):
+//   swallowed as one Unreported key as it comes, so that a long one takes no memory; the
+//   introducer with nothing after it is the Alt key it also is;
+// - an X10 mouse report (ESC [ M and three bytes): one Unreported key;
+// - a typed character (UTF-8, or the locale's character set): Text with its code page 437 byte,
+//   or Unreported for a character code page 437 lacks and for each invalid piece;
 // - the null byte: the key string 0x00 0x03; the erase character: Backspace 0x08; other single
 //   bytes: themselves.
 // Extended keys that no terminal sends (Ctrl+Print Screen) never come out.
@@ -23,6 +28,7 @@
 
 #include "console/KeyPress.h"
 #include "host/KeySequenceTable.h"
+#include "host/TypedCharset.h"
 
 namespace mentry::host {
 
@@ -32,7 +38,9 @@ class KeyDecoder {
     static constexpr std::uint64_t kEscapeTimeoutMs = 50;
 
     // `erase` is the terminal's erase character (0x7F or 0x08); it decodes as Backspace 0x08.
-    explicit KeyDecoder(std::uint8_t erase = 0x7F) : erase_(erase) {}
+    // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
+    explicit KeyDecoder(std::uint8_t erase = 0x7F, const TypedCharset* charset = nullptr)
+        : erase_(erase), charset_(charset) {}
 
     // Bytes that came by `nowMs`. Time passes only in `next`: bytes fed before the undecided
     // ones were timed out there count as having come in time, because a reader that was busy
@@ -53,16 +61,23 @@ class KeyDecoder {
     struct Step {
         std::size_t length = 0;
         std::optional<KeyPress> key;
+        bool opensString = false;  // the bytes introduce a terminal string
     };
 
     void decide(bool timedOut);
+    // Takes the bytes of the open string from the start of `bytes`; how many it took.
+    std::size_t continueString(std::string_view bytes);
+    void endString();
     Step step(std::string_view bytes, bool timedOut) const;
     Step escapeStep(std::string_view bytes, bool timedOut) const;
     Step altStep(std::string_view bytes, bool timedOut) const;
-    Step utf8Step(std::string_view bytes, bool timedOut) const;
+    Step stringStep(std::string_view bytes, bool timedOut) const;
+    Step characterStep(std::string_view bytes, bool timedOut) const;
     KeyPress singleByteKey(std::uint8_t byte) const;
 
     std::uint8_t erase_;
+    const TypedCharset* charset_;
+    bool inString_ = false;
     const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
     std::string pending_;
     std::uint64_t lastByteMs_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "host/ExitList.h"
@@ -26,8 +27,22 @@ struct SignalState {
 
 constinit SignalState state;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kOrphanedRetryMs = 1000;
+
+// Every signal whose default action ends the process, apart from SIGINT (a break key on the
+// terminal) and SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the
+// real-time signals, which are handled all alike. The crashes are the signals that report a
+// fault of the program itself: after one, nothing of its state is trusted.
+struct EndingSignal {
+    int signal;
+    bool crash;
+};
+constexpr EndingSignal kEndingSignals[] = {
+    {SIGHUP, false},    {SIGQUIT, false}, {SIGILL, true},   {SIGTRAP, true},    {SIGABRT, true},
+    {SIGBUS, true},     {SIGFPE, true},   {SIGUSR1, false}, {SIGSEGV, true},    {SIGUSR2, false},
+    {SIGPIPE, false},   {SIGALRM, false}, {SIGTERM, false}, {SIGSTKFLT, false}, {SIGXCPU, false},
+    {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},   {SIGPWR, false},    {SIGSYS, true},
+};
 
 void poke(int fd) {
     if (fd < 0) return;
@@ -45,7 +60,7 @@ void setHandler(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
-void dieBy(int signal) {
+[[noreturn]] void dieBy(int signal) {
     ExitList::process().leave();
     for (int i = 0; i < state.hookCount; ++i)
         state.hooks[i](signal);
@@ -119,9 +134,9 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (state.installed) return true;
     if (!makePipe(state.breakPipe) || !makePipe(state.wakePipe)) return false;
     state.terminalFd = terminalFd;
-    for (int signal : kEndingSignals)
-        setHandler(signal, onEndingSignal);
-    for (int signal : kCrashSignals)
+    for (EndingSignal ending : kEndingSignals)
+        setHandler(ending.signal, onEndingSignal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         setHandler(signal, onEndingSignal);
     setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
     setHandler(SIGWINCH, onResize);
@@ -132,6 +147,31 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     std::atexit(leaveAtExit);
     state.installed = true;
     return true;
+}
+
+bool Signals::isCrash(int signal) {
+    for (EndingSignal ending : kEndingSignals)
+        if (ending.signal == signal) return ending.crash;
+    return false;
+}
+
+void Signals::endByHangUp() {
+    // Straight from here, not by raising SIGHUP: whoever started the program may have blocked or
+    // ignored it, and the run would then never end.
+    dieBy(SIGHUP);
+}
+
+void Signals::awaitForeground() {
+    while (!inForeground()) {
+        // Stopped as a background job that reads the terminal is, until the shell brings it to
+        // the foreground and continues it. A process group that no shell looks after is not
+        // stopped: it looks again now and then.
+        ::raise(SIGTTIN);
+        if (!inForeground()) {
+            pollfd watched{state.wakePipe[0], POLLIN, 0};
+            ::poll(&watched, 1, kOrphanedRetryMs);
+        }
+    }
 }
 
 bool Signals::addFatalHook(FatalHook hook) {
@@ -146,12 +186,6 @@ int Signals::breakReadFd() {
 }
 int Signals::wakeReadFd() {
     return state.wakePipe[0];
-}
-
-void Signals::drainWake() {
-    char bytes[64];
-    while (state.wakePipe[0] >= 0 && ::read(state.wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
 }
 
 bool Signals::takeResize() {

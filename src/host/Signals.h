@@ -20,11 +20,22 @@ class Signals {
 
     static bool addFatalHook(FatalHook hook);
 
+    // Whether `signal` reports a fault of the program itself (a bad access, an abort, ...).
+    static bool isCrash(int signal);
+
+    // The end a hang-up signal gives, from the program's own flow: the terminal given back, the
+    // fatal hooks run, then the process dies by SIGHUP, also when SIGHUP was blocked or ignored.
+    [[noreturn]] static void endByHangUp();
+
+    // Returns once the process is in the terminal's foreground; until then it is stopped (as a
+    // background job that reads the terminal is), so that it neither takes the terminal nor
+    // draws over the shell.
+    static void awaitForeground();
+
     // Read end of the pipe that gets one byte per SIGINT (-1 before `install`).
     static int breakReadFd();
     // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
     static int wakeReadFd();
-    static void drainWake();
 
     // Whether a resize, or a continue after a stop, came since the last call.
     static bool takeResize();

@@ -1,7 +1,5 @@
 #include "host/TerminalDevice.h"
 
-#include <csignal>
-
 #include <cerrno>
 #include <cstdlib>
 
@@ -17,9 +15,14 @@ constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
 constexpr std::size_t kOutputBufferLimit = 8192;
 constexpr std::size_t kInputChunk = 4096;
-// While waiting for a key, how often the keyboard is asked again, so that a lone Esc whose
-// sequence timeout ran out is delivered.
-constexpr int kKeyWaitSliceMs = 100;
+
+// Terminals that have no way to place the cursor: the dumb terminal (also what an editor's
+// shell window says it is), the unknown one, and none named at all.
+bool placesCursor(const char* term) {
+    if (term == nullptr) return false;
+    std::string_view name(term);
+    return !(name.empty() || name == "dumb" || name == "unknown");
+}
 
 TerminalSize terminalSize(int fd) {
     winsize size{};
@@ -31,8 +34,12 @@ TerminalSize terminalSize(int fd) {
 
 TerminalDevice::TerminalDevice()
     : inputTerminal_(::isatty(kInputFd) == 1),
-      outputTerminal_(::isatty(kOutputFd) == 1),
-      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")), environmentGlyphs(),
+      plainText_(::isatty(kOutputFd) == 1 && !placesCursor(std::getenv("TERM"))),
+      outputTerminal_(::isatty(kOutputFd) == 1 && !plainText_),
+      codeset_(environmentCodeset()),
+      charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
+      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")),
+                glyphsForCodeset(codeset_),
                 outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {
@@ -46,11 +53,14 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::start() {
     if (started_) return;
     started_ = true;
-    int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ ? kOutputFd : -1;
+    int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ || plainText_ ? kOutputFd : -1;
     Signals::install(inputTerminal_, terminalFd);
-    if (inputTerminal_ && session_.takeKeyboard(kInputFd))
-        keyboard_ = std::make_unique<TerminalKeyboard>(
-            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd());
+    if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
+        keyboard_ =
+            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
+                                               Signals::wakeReadFd(), charset_.get());
+        keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
+    }
     if (outputTerminal_) session_.takeScreen(kOutputFd);
 }
 
@@ -74,24 +84,40 @@ void TerminalDevice::present(const ScreenState& screen) {
     flush();
 }
 
-// A stop and continue, or a resize, since the last present: the whole screen is painted again.
+// A stop and continue, or a resize, since the last present: the whole screen is painted again,
+// once the job is in the foreground.
 void TerminalDevice::followSignals() {
     bool resumed = Signals::takeResume();
-    bool retaken = session_.retakeIfGivenBack();
-    if (resumed || retaken) renderer_.invalidate();
+    bool retaken = session_.retakeIfGivenBack(resumed);
+    if (resumed || retaken) {
+        // The continue that ended a wait for the foreground is answered by this one repaint.
+        Signals::takeResume();
+        renderer_.invalidate();
+    }
     if (Signals::takeResize()) renderer_.resize(terminalSize(kOutputFd));
 }
 
 void TerminalDevice::bell() {
-    // In the same stream as the screen's bytes, so it sounds in order with them.
+    // In the same stream as the screen's bytes, so it sounds in order with them; a long run of
+    // them (a paste far past the longest answer) goes out before the next present.
     output_ += '\a';
-    if (!outputTerminal_ && output_.size() >= kOutputBufferLimit) flush();
+    if (output_.size() >= kOutputBufferLimit) flush();
 }
 
 void TerminalDevice::writeOutput(std::string_view bytes) {
     if (outputTerminal_ && lastScreen_ != nullptr) {
         followSignals();
         output_ += renderer_.directText(*lastScreen_, bytes);
+    } else if (plainText_) {
+        // The terminal shows characters, not code page 437: each byte as its glyph, the line
+        // ends, tabs and the bell as they are.
+        for (char byte : bytes) {
+            if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\a') {
+                output_ += byte;
+            } else {
+                output_ += renderer_.glyphs()[static_cast<std::uint8_t>(byte)];
+            }
+        }
     } else {
         output_ += bytes;
     }
@@ -100,38 +126,36 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
 
 std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
-    flush();
-    if (!wait) return keyboard_->next(false);
-    return waitForKey();
+    for (;;) {
+        if (std::optional<KeyPress> key = keyboard_->next(false)) return key;
+        if (!wait) {
+            endIfHungUp();
+            return std::nullopt;
+        }
+        awaitInput();
+    }
 }
 
-// Waits on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
-// repaints the screen while no key comes.
-std::optional<KeyPress> TerminalDevice::waitForKey() {
-    for (;;) {
-        if (keyboard_->waiting()) {
-            if (auto key = keyboard_->next(true)) return key;
-        }
-        // A terminal that hung up sends no more keys: end the way a hang-up signal ends the
-        // run (terminal state undone, the data file's buffer written out) instead of spinning.
-        if (keyboard_->hungUp()) ::raise(SIGHUP);
-        pollfd watched[3] = {{kInputFd, POLLIN, 0},
-                             {Signals::breakReadFd(), POLLIN, 0},
-                             {Signals::wakeReadFd(), POLLIN, 0}};
-        int ready = ::poll(watched, 3, kKeyWaitSliceMs);
-        if (ready < 0 && errno != EINTR) return keyboard_->next(true);
-        if (watched[2].revents != 0) {
-            Signals::drainWake();
-            if (lastScreen_ != nullptr) present(*lastScreen_);
-        }
-        if (watched[0].revents != 0 || watched[1].revents != 0) {
-            if (auto key = keyboard_->next(true)) return key;
-        }
+// Sleeps on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
+// repaints the screen while no key comes; wakes for nothing else.
+void TerminalDevice::awaitInput() {
+    if (!keyboard_) return;
+    endIfHungUp();
+    flush();
+    if (keyboard_->awaitInput() && lastScreen_ != nullptr) present(*lastScreen_);
+}
+
+// A terminal that hung up sends no more keys: the run ends the way a hang-up signal ends it
+// (terminal state undone, the data file's buffer written out) instead of waiting for ever.
+void TerminalDevice::endIfHungUp() {
+    if (keyboard_->hungUp() && !keyboard_->queued()) {
+        flush();
+        Signals::endByHangUp();
     }
 }
 
 bool TerminalDevice::keyWaiting() {
-    return keyboard_ && keyboard_->waiting();
+    return keyboard_ && keyboard_->queued();
 }
 
 void TerminalDevice::discardTypeAhead() {

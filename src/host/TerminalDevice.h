@@ -5,7 +5,8 @@
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
 // terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it
-// back.
+// back. A terminal that cannot place the cursor (TERM=dumb) gets what a redirected output gets,
+// plain text in its character set: the prompts and the answers, no escape sequences.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "host/TerminalKeyboard.h"
 #include "host/TerminalRenderer.h"
 #include "host/TerminalSession.h"
+#include "host/TypedCharset.h"
 
 namespace mentry::host {
 
@@ -42,6 +44,7 @@ class TerminalDevice : public ConsoleDevice {
     bool outputIsScreen() override { return outputTerminal_; }
 
     std::optional<KeyPress> nextKey(bool wait) override;
+    void awaitInput() override;
     bool keyWaiting() override;
     void discardTypeAhead() override;
 
@@ -55,13 +58,17 @@ class TerminalDevice : public ConsoleDevice {
     void writeOutput(std::string_view bytes) override;
 
   private:
-    std::optional<KeyPress> waitForKey();
+    // Nothing more will be typed once the terminal hung up and the last key is taken.
+    void endIfHungUp();
     void followSignals();
     bool fillInput(bool wait);
     void flush();
 
     bool inputTerminal_;
+    bool plainText_;  // the output is a terminal that cannot place the cursor
     bool outputTerminal_;
+    std::string codeset_;
+    std::unique_ptr<TypedCharset> charset_;
     bool started_ = false;
     bool finished_ = false;
     TerminalSession session_;

@@ -4,16 +4,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace mentry::host {
 
 namespace {
 
-// After the first wait, reading goes on while more is there, but not for ever under a flood.
-constexpr int kMaxReadRounds = 64;
-constexpr std::size_t kReadChunk = 256;
+// Discarding type-ahead reads what waits, but not for ever under a flood.
+constexpr int kMaxDiscardRounds = 64;
 
 std::uint64_t monotonicMs() {
     timespec now{};
@@ -28,42 +26,47 @@ bool readable(const pollfd& watched) {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd)
-    : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase) {}
+TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
+                                   const TypedCharset* charset)
+    : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset) {}
+
+void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
+    earlyBytes_ = count;
+    earlyEnterWasLineFeed_ = enterWasLineFeed;
+}
 
 std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
-    readAvailable(0);
-    if (!queue_.empty()) return takeQueued();
-    if (!wait) {
-        int untilDeadline = msUntilDecoderDeadline();
-        int timeout = untilDeadline < 0 ? kIdleWaitMs : std::min(kIdleWaitMs, untilDeadline);
-        sleepUntilInput(timeout);
-        readAvailable(0);
-        return takeQueued();
+    // Undecided bytes are judged only after a look at the terminal: bytes that waited there
+    // while the program was busy were sent in time.
+    bool looked = queue_.empty();
+    if (looked) readOnce(0);
+    collectDecoded(looked);
+    while (wait && queue_.empty() && !hungUp_) {
+        readOnce(msUntilDecoderDeadline());
+        collectDecoded(true);
     }
-    while (queue_.empty() && !hungUp_)
-        readAvailable(msUntilDecoderDeadline());
     return takeQueued();
 }
 
-bool TerminalKeyboard::waiting() {
-    readAvailable(0);
-    return !queue_.empty();
+bool TerminalKeyboard::awaitInput() {
+    if (!queue_.empty()) return false;
+    pollfd watched[3] = {
+        {hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    int ready = poll(watched, 3, msUntilDecoderDeadline());
+    // A signal cut the sleep short: its handler may have just written the wake-up byte.
+    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
+    return ready > 0 && readable(watched[2]) && drainWake();
 }
 
 void TerminalKeyboard::discard() {
-    readAvailable(0);
     decoder_.clear();
     queue_.clear();
-}
-
-// Undecided bytes are judged only after a look at the terminal found nothing more: bytes that
-// waited there while the program was busy were sent in time.
-void TerminalKeyboard::readAvailable(int timeoutMs) {
-    bool readSome = readOnce(timeoutMs);
-    for (int round = 1; readSome && round < kMaxReadRounds; ++round)
-        readSome = readOnce(0);
-    collectDecoded();
+    for (int round = 0; round < kMaxDiscardRounds && readOnce(0); ++round) {
+        decoder_.clear();
+        queue_.clear();
+    }
+    decoder_.clear();
+    queue_.clear();
 }
 
 bool TerminalKeyboard::readOnce(int timeoutMs) {
@@ -79,25 +82,16 @@ bool TerminalKeyboard::readOnce(int timeoutMs) {
     return true;
 }
 
-void TerminalKeyboard::sleepUntilInput(int timeoutMs) {
-    if (timeoutMs <= 0) return;
-    pollfd watched[3] = {
-        {hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    int ready = poll(watched, 3, timeoutMs);
-    // A signal cut the sleep short: its handler may have just written the wake-up byte.
-    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
-    if (ready > 0 && readable(watched[2])) drainWake();
-}
-
 // The wake-up has done its work by ending the sleep: the caller shows the screen, and what the
 // signal asked for is noted apart from the pipe.
-void TerminalKeyboard::drainWake() {
+bool TerminalKeyboard::drainWake() {
     char buffer[64];
     ssize_t count;
     do {
         count = read(wakeFd_, buffer, sizeof buffer);
     } while (count > 0 || (count < 0 && errno == EINTR));
     if (count == 0) wakeFd_ = -1;  // the writing end is gone
+    return true;
 }
 
 void TerminalKeyboard::readKeys() {
@@ -107,7 +101,12 @@ void TerminalKeyboard::readKeys() {
         count = read(fd_, buffer, sizeof buffer);
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
-        decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), monotonicMs());
+        auto size = static_cast<std::size_t>(count);
+        // Cooked mode had turned Enter into a line feed before raw mode was taken.
+        for (std::size_t i = 0; i < size && earlyBytes_ > 0; ++i, --earlyBytes_) {
+            if (earlyEnterWasLineFeed_ && buffer[i] == '\n') buffer[i] = '\r';
+        }
+        decoder_.feed(std::string_view(buffer, size), monotonicMs());
     } else if (count == 0 || errno != EAGAIN) {
         // End of file or EIO: nobody will type any more. What came before still counts.
         hungUp_ = true;
@@ -116,7 +115,7 @@ void TerminalKeyboard::readKeys() {
 }
 
 void TerminalKeyboard::readBreaks() {
-    char buffer[kReadChunk];
+    char buffer[64];
     ssize_t count;
     do {
         count = read(breakFd_, buffer, sizeof buffer);
@@ -127,13 +126,13 @@ void TerminalKeyboard::readBreaks() {
     }
     // Keys typed before the break go before it, even those still waiting to be decided.
     decoder_.flush();
-    collectDecoded();
+    collectDecoded(false);
     for (ssize_t i = 0; i < count; ++i)
         queue_.push_back({KeyPress::Kind::Break, {}});
 }
 
-void TerminalKeyboard::collectDecoded() {
-    std::uint64_t now = monotonicMs();
+void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
+    std::uint64_t now = mayTimeOut ? monotonicMs() : 0;
     while (auto key = decoder_.next(now))
         queue_.push_back(std::move(*key));
 }

@@ -52,6 +52,7 @@ void TerminalRenderer::invalidate() {
 
 std::string TerminalRenderer::render(const ScreenState& screen) {
     std::string out;
+    followCursor(screen);
     if (!painted_ || screen.rows != shadowRows_ || screen.columns != shadowColumns_) {
         repaint(screen, out);
     } else {
@@ -60,6 +61,30 @@ std::string TerminalRenderer::render(const ScreenState& screen) {
     drawChangedCells(screen, out);
     placeCursor(screen, out);
     return out;
+}
+
+// A terminal with fewer rows than the model shows the part of it that holds the cursor's row,
+// moving only as far as the cursor leaves it; a view that moves is painted afresh.
+void TerminalRenderer::followCursor(const ScreenState& screen) {
+    int top = 1;
+    if (size_.rows < screen.rows) {
+        int row = std::clamp(screen.cursor.row, 1, screen.rows);
+        top = std::clamp(viewTop_, row - size_.rows + 1, row);
+        top = std::clamp(top, 1, screen.rows - size_.rows + 1);
+    }
+    if (top == viewTop_) return;
+    viewTop_ = top;
+    painted_ = false;
+}
+
+// The direct texts go on below the view: the terminal scrolls, and the view with it.
+void TerminalRenderer::revealRow(int row, std::string& out) {
+    int last = lastShownRow();
+    int count = row - last;
+    if (count <= 0 || row > shadowRows_) return;
+    scrollTerminalRows(viewTop_, last, count, std::nullopt, out);
+    viewTop_ += count;
+    forgetRows(last + 1, std::min(last + count, shadowRows_));
 }
 
 void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
@@ -74,7 +99,7 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
         // that those need no drawing.
         setAttribute(clearAttribute(screen), out);
         out += kClearScreen;
-        markErased(1, std::min(shadowRows_, size_.rows));
+        markErased(viewTop_, lastShownRow());
     } else {
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
@@ -98,7 +123,9 @@ void TerminalRenderer::scrollWindow(const ScreenState& screen, std::string& out)
         return;
     }
     int count = static_cast<int>(scrolls);
-    int lastShown = std::min(bottom, size_.rows);
+    // Of the window, the rows in the view scroll on the terminal.
+    top = std::max(top, viewTop_);
+    int lastShown = std::min(bottom, lastShownRow());
     // The rows that scroll on the terminal; with fewer than two of them nothing needs scrolling,
     // the rows come in from off the terminal and are drawn afresh.
     bool scrolled = lastShown - top + 1 >= 2;
@@ -123,17 +150,17 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
         out += kResetAttributes;
         attribute_.reset();
     }
-    out += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
-    out += cursorPosition(bottom, 1);
+    out += "\x1b[" + std::to_string(terminalRow(top)) + ';' + std::to_string(terminalRow(bottom)) +
+           'r';
+    out += cursorPosition(terminalRow(bottom), 1);
     out.append(static_cast<std::size_t>(count), '\n');
     out += kResetScrollRegion;
     cursorAt_.reset();  // setting the region homes the cursor on some terminals, not on all
 }
 
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
-    int rows = std::min(shadowRows_, size_.rows);
     int columns = std::min(shadowColumns_, size_.columns);
-    for (int row = 1; row <= rows; ++row)
+    for (int row = viewTop_; row <= lastShownRow(); ++row)
         drawChangedRow(screen, row, columns, out);
 }
 
@@ -237,7 +264,7 @@ std::string TerminalRenderer::moveSequence(std::optional<Position> from, Positio
 std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Position to) const {
     if (from && from->row == to.row && from->column < to.column)
         return cursorForward(to.column - from->column);
-    return cursorPosition(to.row, to.column);
+    return cursorPosition(terminalRow(to.row), to.column);
 }
 
 // A step of a cell or two to the right is shorter as those cells written again as they are shown,
@@ -294,6 +321,7 @@ std::string TerminalRenderer::directText(const ScreenState& screen, std::string_
                 at.column = 1;
                 lineFeed(screen, at, out);
             }
+            revealRow(at.row, out);
             if (onTerminal(at)) {
                 moveTo(at, out);
                 writeGlyph(at, character, out);
@@ -314,7 +342,8 @@ void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::st
         return;
     }
     if (at.row == bottom) {
-        int lastShown = std::min(bottom, size_.rows);
+        top = std::max(top, viewTop_);
+        int lastShown = std::min(bottom, lastShownRow());
         if (lastShown - top + 1 >= 2) {
             scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
             shiftShadowUp(top, bottom, 1);
@@ -327,7 +356,7 @@ void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::st
 }
 
 std::string TerminalRenderer::farewell(const ScreenState& screen) const {
-    int row = screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1;
+    int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
     std::string out(kResetAttributes);
     if (row <= size_.rows) {
         out += cursorPosition(row, 1);
@@ -365,9 +394,9 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
 // The attribute a full clear is made in: the background most blanks on the terminal have, with
 // the foreground of the first text in that background, which then needs no switch.
 std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
-    int background = commonBlankBackground(screen, 1, std::min(shadowRows_, size_.rows));
+    int background = commonBlankBackground(screen, viewTop_, lastShownRow());
     int columns = std::min(shadowColumns_, size_.columns);
-    for (int row = 1; row <= std::min(shadowRows_, size_.rows); ++row) {
+    for (int row = viewTop_; row <= lastShownRow(); ++row) {
         for (int column = 1; column <= columns; ++column) {
             const Cell& cell = screen.cell(row, column);
             if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
@@ -391,7 +420,7 @@ int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, 
 }
 
 bool TerminalRenderer::onTerminal(Position at) const {
-    return at.row >= 1 && at.column >= 1 && at.row <= std::min(size_.rows, shadowRows_) &&
+    return at.row >= viewTop_ && at.column >= 1 && at.row <= lastShownRow() &&
            at.column <= std::min(size_.columns, shadowColumns_);
 }
 

@@ -4,7 +4,10 @@
 // the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
 // their background alone, and runs of them are erased rather than written. Erasing relies on the
 // terminal filling erased cells with the current background, as xterm-like terminals do.
+// A terminal with fewer rows than the model shows the rows around the cursor (a view that
+// follows it); one with more shows the model at its top.
 // Pure: no I/O; the caller writes the bytes.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -48,6 +51,8 @@ class TerminalRenderer {
     std::string farewell(const ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
+    // The terminal bytes of each code page 437 byte's glyph.
+    const GlyphTable& glyphs() const { return glyphs_; }
 
   private:
     struct Position {
@@ -56,6 +61,8 @@ class TerminalRenderer {
         bool operator==(const Position&) const = default;
     };
 
+    void followCursor(const ScreenState& screen);
+    void revealRow(int row, std::string& out);
     void repaint(const ScreenState& screen, std::string& out);
     void scrollWindow(const ScreenState& screen, std::string& out);
     void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
@@ -85,6 +92,9 @@ class TerminalRenderer {
     bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }
 
     bool onTerminal(Position at) const;
+    // The last model row the terminal shows, and the terminal row a model row is shown on.
+    int lastShownRow() const { return std::min(shadowRows_, viewTop_ + size_.rows - 1); }
+    int terminalRow(int modelRow) const { return modelRow - viewTop_ + 1; }
     std::size_t indexOf(Position at) const;
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
@@ -97,6 +107,7 @@ class TerminalRenderer {
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
+    int viewTop_ = 1;  // the model row on the terminal's first row
 
     // What the terminal shows of each model cell, with the attribute it really has there; cells
     // off the terminal are never known.

@@ -1,5 +1,6 @@
 #include "host/TerminalSession.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -28,6 +29,12 @@ bool TerminalSession::takeKeyboard(int fd) {
     cc_t erase = original.c_cc[VERASE];
     if (erase != _POSIX_VDISABLE && erase != 0) erase_ = static_cast<std::uint8_t>(erase);
     if (!ExitList::process().enterTermios(fd, rawSettings(original))) return false;
+    // What waits now was typed under the settings before: in cooked mode a whole line counts only
+    // after its end, so the count is taken in raw mode, where every byte does.
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0)
+        typedBefore_ = static_cast<std::size_t>(waiting);
+    enterWasLineFeed_ = (original.c_iflag & ICRNL) != 0 && (original.c_iflag & IGNCR) == 0;
     active_ = true;
     return true;
 }
@@ -43,9 +50,16 @@ bool TerminalSession::takeScreen(int fd) {
     return ok;
 }
 
-bool TerminalSession::retakeIfGivenBack() {
+bool TerminalSession::retakeIfGivenBack(bool continued) {
     ExitList& list = ExitList::process();
-    if (!active_ || list.taken() || !Signals::inForeground()) return false;
+    if (!active_ || (!continued && list.taken())) return false;
+    if (!Signals::inForeground()) {
+        // Continued in the background (after a stop that could not give the terminal back, too):
+        // the terminal is the shell's until the job is brought to the foreground.
+        list.leave();
+        Signals::awaitForeground();
+    }
+    if (list.taken()) return false;
     list.reenter();
     return list.taken();
 }

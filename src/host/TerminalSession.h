@@ -2,6 +2,7 @@
 // The settings a run makes on its terminal, each registered with its inverse on the process exit
 // list: raw mode on the keyboard side; autowrap off, a hidden cursor and, on the way out, the
 // cursor's own shape and plain attributes on the screen side.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,10 +23,15 @@ class TerminalSession {
 
     // The erase character the user's terminal settings name (0x7F when unknown).
     std::uint8_t erase() const { return erase_; }
+    // How many bytes were typed before raw mode was taken, and whether the settings before it
+    // turned Enter (CR) into a line feed in them.
+    std::size_t typedBeforeRawMode() const { return typedBefore_; }
+    bool enterWasLineFeed() const { return enterWasLineFeed_; }
 
-    // After a continue found the job in the background: takes the terminal again once it is in
-    // the foreground. True when the terminal was taken again just now.
-    bool retakeIfGivenBack();
+    // After a stop gave the terminal back, or a continue (`continued`): when the job is in the
+    // background, gives the terminal back and waits, stopped, until it is in the foreground; then
+    // takes the terminal again. True when the terminal was taken again just now.
+    bool retakeIfGivenBack(bool continued);
 
     // What the cursor move below the last output is, should the run end by a signal.
     void setFarewell(std::string_view bytes);
@@ -38,6 +44,8 @@ class TerminalSession {
   private:
     int screenFd_ = -1;
     std::uint8_t erase_ = 0x7F;
+    std::size_t typedBefore_ = 0;
+    bool enterWasLineFeed_ = false;
     bool active_ = false;
 };
 

@@ -65,10 +65,11 @@ void MonsterEntry::runMonsterEntry() {
     screen_.clearScreen();
 
     output_.printItem(kGlyphPrompt);
-    std::string lastKey;
-    do {
+    std::string lastKey = keys_.pollKey();
+    while (lastKey.empty()) {
+        keys_.awaitKey();
         lastKey = keys_.pollKey();
-    } while (lastKey.empty());
+    }
     output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
     record.glyph = lastKey;
     screen_.clearScreen();

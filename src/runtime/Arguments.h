@@ -1,10 +1,26 @@
 #pragma once
-// The two arguments the program knows; every other argument is ignored.
+// The command line, read as GNU tools read theirs: -h/--help, -V/--version, --list and "--";
+// long options may be shortened as long as they stay unambiguous. Help, version and usage
+// errors are answered here, before anything else happens.
 #include <optional>
+#include <string>
 
 namespace mentry {
 
-// Writes the help or version text and returns the exit code when one of them was asked for.
-std::optional<int> answerArguments(int argc, char** argv);
+enum class Action { Dialogue, List, Help, Version, UsageError };
+
+struct CommandLine {
+    Action action = Action::Dialogue;
+    std::string complaint;  // for a usage error, e.g. "unrecognized option '--bogus'"
+};
+
+// The exit code of a command line that could not be read.
+inline constexpr int kUsageErrorExitCode = 2;
+
+CommandLine readCommandLine(int argc, const char* const* argv);
+
+// Writes the help or version text, or the usage error, and returns the exit code; nothing for
+// the actions that run. Help or version text that cannot be written is an error (exit code 1).
+std::optional<int> answerCommandLine(const CommandLine& line);
 
 }  // namespace mentry

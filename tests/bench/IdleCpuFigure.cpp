@@ -65,33 +65,46 @@ std::string finerShare(const CpuSnapshot& before, const CpuSnapshot& after, doub
     return " (schedstat: " + formatFixed(share, 2) + " %)";
 }
 
+// One quiet spell of `kWaitMs` on the screen the program waits on now: its CPU and wake-ups.
+void measureWait(BenchReport& report, test::PtyScreen& screen, const std::string& waiter) {
+    const CpuSnapshot before = snapshotOf(screen.pid());
+    const long long start = nowUs();
+    screen.pump(kWaitMs);
+    const CpuSnapshot after = snapshotOf(screen.pid());
+    const double seconds = static_cast<double>(nowUs() - start) / 1e6;
+    if (before.ticks < 0 || after.ticks < 0 || screen.exited()) {
+        report.fault("the program was gone while the " + waiter + " should wait");
+        return;
+    }
+    const double cpuSeconds =
+        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double wakeups = static_cast<double>(after.contextSwitches - before.contextSwitches);
+    report.add({"CPU while the " + waiter + " waits " + std::to_string(kWaitMs / 1000) + " s",
+                formatFixed(100 * cpuSeconds / seconds, 2) + " % of a core", "", "",
+                "target < 1 %; utime+stime" + finerShare(before, after, seconds)});
+    report.add({"wake-ups while the " + waiter + " waits for a key",
+                formatFixed(wakeups / seconds, 1) + " /s", "bash, dash, python: 0", "",
+                "target 0 (only while an Esc waits for its time)"});
+}
+
 }  // namespace
 
 void measureIdleCpu(BenchReport& report) {
     test::TempDir dir;
     auto screen = startOnTerminal(dir);
-    if (!reachGlyphScreen(*screen)) {
+    if (!screen->waitForText(kNamePrompt, kScreenTimeoutMs) || !screen->waitQuiet()) {
+        report.fault("the first question never appeared");
+        return;
+    }
+    measureWait(report, *screen, "line editor");
+    screen->send("Peikko\r");
+    if (!answerPrompt(*screen, kInflectedPrompt, "peikkoon") ||
+        !screen->waitForText(kGlyphPrompt, kScreenTimeoutMs) || !screen->waitQuiet()) {
         report.fault("the map-key screen never appeared");
         return;
     }
-    const CpuSnapshot before = snapshotOf(screen->pid());
-    const long long start = nowUs();
-    screen->pump(kWaitMs);
-    const CpuSnapshot after = snapshotOf(screen->pid());
-    const double seconds = static_cast<double>(nowUs() - start) / 1e6;
-    if (before.ticks < 0 || after.ticks < 0 || screen->exited()) {
-        report.fault("the program was gone while the map-key loop should wait");
-        return;
-    }
+    measureWait(report, *screen, "map-key loop");
     if (!reachColourPrompt(*screen)) report.fault("the key after the wait was not taken");
-
-    const double cpuSeconds =
-        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double wakeups = static_cast<double>(after.contextSwitches - before.contextSwitches);
-    report.add({"CPU while the map-key loop waits " + std::to_string(kWaitMs / 1000) + " s",
-                formatFixed(100 * cpuSeconds / seconds, 2) + " % of a core", "", "",
-                "target < 1 %; utime+stime" + finerShare(before, after, seconds) + ", " +
-                    formatFixed(wakeups / seconds, 0) + " wake-ups/s"});
 }
 
 }  // namespace mentry::bench

@@ -14,6 +14,7 @@ namespace {
 using host::KeyDecoder;
 
 void checkKey(const KeyPress& key) {
+    if (key.kind == KeyPress::Kind::Text) FUZZ_CHECK(key.bytes.size() == 1);
     if (key.kind != KeyPress::Kind::Key) return;
     const bool single = key.bytes.size() == 1;
     const bool extended = key.bytes.size() == 2 && key.bytes[0] == '\0';

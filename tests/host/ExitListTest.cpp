@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include <clocale>
+#include <cwchar>
+
+#include "host/Cp437.h"
 #include "host/ExitList.h"
 #include "host/GlyphTable.h"
 #include "host/TerminalSession.h"
@@ -94,6 +98,23 @@ TEST(GlyphTable, LocaleCharacterSets) {
     GlyphTable ascii = glyphsForCodeset("ANSI_X3.4-1968");
     for (const std::string& glyph : ascii)
         EXPECT_EQ(glyph.size(), 1u);
+}
+
+// A glyph never takes more than one cell: in a multi-byte character set the box-drawing lines
+// are wide, so each byte is shown by one byte; in UTF-8 every glyph is one column wide.
+TEST(GlyphTable, EveryGlyphTakesOneCell) {
+    for (const char* codeset : {"EUC-JP", "GB18030", "SHIFT_JIS", "BIG5"}) {
+        GlyphTable table = glyphsForCodeset(codeset);
+        for (int byte = 0; byte < 256; ++byte)
+            EXPECT_EQ(table[byte].size(), 1u) << codeset << " byte " << byte;
+        EXPECT_EQ(table['A'], "A") << codeset;
+    }
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    for (int byte = 0; byte < 256; ++byte) {
+        char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        EXPECT_EQ(::wcwidth(static_cast<wchar_t>(glyph)), 1) << "byte " << byte;
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/KeyPressText.h"
 #include "host/KeySequenceTable.h"
+#include "host/TypedCharset.h"
 
 namespace mentry::host {
 namespace {
@@ -41,22 +43,60 @@ void expectFinally(const std::vector<BytesCase>& cases, std::uint8_t erase = 0x7
     }
 }
 
-TEST(KeyDecoderTyping, Utf8BecomesCodePage437) {
+// Typed characters are text: ☺ is the byte 0x01 typed, never Ctrl+A.
+TEST(KeyDecoderTyping, Utf8BecomesCodePage437Text) {
     expectFinally({
-        {"\xc3\xb6", "94"},      // ö
-        {"\xc3\xa4", "84"},      // ä
-        {"\xc3\x84", "8E"},      // Ä
-        {"\xc3\x96", "99"},      // Ö
-        {"\xc3\xa5", "86"},      // å
-        {"\xc3\xa9", "82"},      // é
-        {"\xe2\x96\x91", "B0"},  // light shade
-        {"\xe2\x98\xba", "01"},  // the face of 0x01
-        {"\xc2\xa0", "FF"},      // no-break space
-        {"Hirvi\xc3\xb6n", "48 | 69 | 72 | 76 | 69 | 94 | 6E"},
+        {"\xc3\xb6", "text 94"},      // ö
+        {"\xc3\xa4", "text 84"},      // ä
+        {"\xc3\x84", "text 8E"},      // Ä
+        {"\xc3\x96", "text 99"},      // Ö
+        {"\xc3\xa5", "text 86"},      // å
+        {"\xc3\xa9", "text 82"},      // é
+        {"\xe2\x96\x91", "text B0"},  // light shade
+        {"\xe2\x98\xba", "text 01"},  // the face of 0x01
+        {"\xc2\xa0", "text FF"},      // no-break space
+        {"Hirvi\xc3\xb6n", "48 | 69 | 72 | 76 | 69 | text 94 | 6E"},
         {"\xe2\x82\xac", "unreported"},      // euro sign
         {"\xf0\x9f\x98\x80", "unreported"},  // emoji
         {"\xc2\x85", "unreported"},          // a C1 control
     });
+}
+
+TEST(KeyDecoderTyping, GlyphsOfControlBytesAreText) {
+    expectFinally({
+        {"\xe2\x99\xa5", "text 03"},  // ♥, not Ctrl+C
+        {"\xc2\xa7", "text 15"},      // §, not Ctrl+U
+        {"\xe2\x99\xaa", "text 0D"},  // ♪, not Enter
+        {"\xe2\x97\x99", "text 0A"},  // ◙
+        {"\xe2\x86\x92", "text 1A"},  // →
+        {"\xe2\x86\x90", "text 1B"},  // ←, not Esc
+        {"\xe2\x97\x98", "text 08"},  // ◘, not Backspace
+        {"\xe2\x80\xa2", "text 07"},  // •
+    });
+}
+
+// Typed in the locale's own character set: Latin-1 ä, ö and § are one byte each.
+TEST(KeyDecoderTyping, LocaleCharacterSetThroughIconv) {
+    std::unique_ptr<TypedCharset> latin1 = TypedCharset::forCodeset("ISO-8859-1");
+    ASSERT_TRUE(latin1);
+    KeyDecoder decoder(0x7F, latin1.get());
+    decoder.feed(
+        "\xe4\xf6\xa7\x80"
+        "a\x1b[A",
+        0);
+    EXPECT_EQ(drain(decoder, 1000), "text 84 | text 94 | text 15 | unreported | 61 | 00 48");
+    EXPECT_FALSE(TypedCharset::forCodeset("UTF-8"));
+    EXPECT_FALSE(TypedCharset::forCodeset("ANSI_X3.4-1968"));
+}
+
+TEST(KeyDecoderTyping, MultiByteLocaleCharacterWaitsForItsRest) {
+    std::unique_ptr<TypedCharset> eucJp = TypedCharset::forCodeset("EUC-JP");
+    ASSERT_TRUE(eucJp);
+    KeyDecoder decoder(0x7F, eucJp.get());
+    decoder.feed("\xa8", 0);  // the first half of a box-drawing line
+    EXPECT_EQ(drain(decoder, 10), "");
+    decoder.feed("\xa1x", 10);
+    EXPECT_EQ(drain(decoder, 10), "text C4 | 78");
 }
 
 TEST(KeyDecoderTyping, InvalidUtf8IsUnreportedPiece) {
@@ -220,7 +260,7 @@ TEST(KeyDecoderEscape, IncompleteUtf8WaitsLikeASequence) {
     decoder.feed("\xe2\x96", 0);
     EXPECT_EQ(drain(decoder, 49), "");
     decoder.feed("\x91", 49);
-    EXPECT_EQ(drain(decoder, 49), "B0");
+    EXPECT_EQ(drain(decoder, 49), "text B0");
 }
 
 TEST(KeyDecoderEscape, FlushDecidesAtOnce) {
@@ -237,6 +277,78 @@ TEST(KeyDecoderEscape, ClearDropsEverything) {
     EXPECT_EQ(decoder.deadline(), std::nullopt);
     decoder.feed("A", 1);
     EXPECT_EQ(drain(decoder, 1000), "41");
+}
+
+// What a terminal sends of its own accord, a reply or a mouse report in the middle of typing,
+// is one unreported key: none of its bytes is typed.
+TEST(KeyDecoderReplies, StringsAndMouseReportsAreSwallowedWhole) {
+    expectFinally({
+        {"a\x1b]11;rgb:0000/0000/0000\x07"
+         "b",
+         "61 | unreported | 62"},
+        {"a\x1b]0;Peikk\xc3\xb6\x1b\\"
+         "b",
+         "61 | unreported | 62"},
+        {"\x1bP1$r0m\x1b\\x", "unreported | 78"},
+        {"\x1bP>|xterm(388)\x1b\\", "unreported"},
+        {"\x1b_Gi=1;OK\x1b\\", "unreported"},
+        {"\x1b^private\x1b\\", "unreported"},
+        {"\x1bXstart of string\x1b\\", "unreported"},
+        {"\x1b]2;cancelled\x18z", "unreported | 7A"},
+        // Another Esc breaks the string off and starts afresh.
+        {"\x1b]2;broken\x1b[A", "unreported | 00 48"},
+        {"\x1b[M !!x", "unreported | 78"},
+        {"\x1b[M\xff\xc3\xb6x", "unreported | 78"},
+        {"\x1b[<0;12;5M", "unreported"},
+        // Alone, the introducers are Alt keys as before.
+        {"\x1bP", "00 19"},
+        {"\x1bX", "00 2D"},
+        {"\x1b]", "unreported"},
+    });
+}
+
+TEST(KeyDecoderReplies, StringSplitAcrossReadsStaysOne) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b]11;rgb:ff", 0);
+    EXPECT_EQ(drain(decoder, 10), "");
+    decoder.feed("ff/0000/00", 10);
+    EXPECT_EQ(drain(decoder, 20), "");
+    decoder.feed("00\x1b", 20);
+    EXPECT_EQ(drain(decoder, 30), "");
+    decoder.feed("\\q", 30);
+    EXPECT_EQ(drain(decoder, 30), "unreported | 71");
+}
+
+// A long string is taken as it comes: nothing of it waits in the decoder.
+TEST(KeyDecoderReplies, LongStringIsNotKept) {
+    KeyDecoder decoder;
+    decoder.feed("\x1bPq", 0);
+    for (int i = 0; i < 1000; ++i)
+        decoder.feed(std::string(1000, '#'), static_cast<std::uint64_t>(i));
+    EXPECT_EQ(drain(decoder, 1000), "");
+    decoder.feed("\x1b\\", 1000);
+    EXPECT_EQ(drain(decoder, 1000), "unreported");
+}
+
+TEST(KeyDecoderReplies, EndlessParametersAreCutOff) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b[", 0);
+    for (int i = 0; i < 100; ++i)
+        decoder.feed("1;2;3;4;5;", 0);
+    decoder.feed("A", 0);
+    std::string keys = drain(decoder, 0);
+    EXPECT_TRUE(keys.starts_with("unreported | ")) << keys;
+    EXPECT_TRUE(keys.ends_with(" | 41")) << keys;
+}
+
+TEST(KeyDecoderReplies, StringThatStopsComingEndsAtItsTime) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b]52;c;abc", 0);
+    EXPECT_EQ(drain(decoder, KeyDecoder::kEscapeTimeoutMs - 1), "");
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(drain(decoder, KeyDecoder::kEscapeTimeoutMs), "unreported");
+    decoder.feed("d", 100);
+    EXPECT_EQ(drain(decoder, 100), "64");
 }
 
 // Every sequence of every family, with its modifier and Alt forms: whole, it is decided at once;

@@ -1,6 +1,7 @@
 #pragma once
 // Key presses as short readable text, so that expected and decoded keys compare and print well:
-// "61" a typed byte, "00 3B" an extended key, "unreported", "break".
+// "61" a typed byte, "00 3B" an extended key, "text 94" a character typed as text, "unreported",
+// "break".
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ namespace mentry::host::testing {
 inline std::string keyText(const KeyPress& key) {
     if (key.kind == KeyPress::Kind::Unreported) return "unreported";
     if (key.kind == KeyPress::Kind::Break) return "break";
-    std::string text;
+    std::string text = key.kind == KeyPress::Kind::Text ? "text" : "";
     for (char byte : key.bytes) {
         char hex[4];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(byte));

@@ -24,11 +24,11 @@ bool isBlank(const Cell& cell) {
 }
 
 // Every model cell that the terminal has room for shows its glyph, colours and blink; of a blank
-// only the background can be seen.
-void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size) {
-    for (int row = 1; row <= std::min(model.rows, size.rows); ++row) {
+// only the background can be seen. `top`: the model row on the terminal's first row.
+void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size, int top = 1) {
+    for (int row = 1; row <= std::min(model.rows - top + 1, size.rows); ++row) {
         for (int column = 1; column <= std::min(model.columns, size.columns); ++column) {
-            const Cell& cell = model.cell(row, column);
+            const Cell& cell = model.cell(top + row - 1, column);
             VTermScreenCell shown = view.cell(row, column);
             SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
             char32_t glyph = cp437ToUnicode(cell.character);
@@ -109,10 +109,20 @@ class RendererTest : public ::testing::Test {
             model_.cursor = ConsoleCursor{1 + static_cast<int>(random() % 25),
                                           1 + static_cast<int>(random() % 81), random() % 2 == 0,
                                           CursorShape::Underline};
+            followCursor();
             present();
-            ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_)) << "step " << step;
+            ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_, top_)) << "step " << step;
             ASSERT_NO_FATAL_FAILURE(expectNothingBeyond(view_, size_)) << "step " << step;
         }
+    }
+
+    // A terminal with fewer rows than the model shows the rows around the cursor, moving only as
+    // far as the cursor leaves them.
+    void followCursor() {
+        if (size_.rows >= model_.rows) return;
+        int row = model_.cursor.row;
+        if (row < top_) top_ = row;
+        if (row > top_ + size_.rows - 1) top_ = row - size_.rows + 1;
     }
 
     void blankRun(std::mt19937& random) {
@@ -128,6 +138,7 @@ class RendererTest : public ::testing::Test {
     }
 
     TerminalSize size_;
+    int top_ = 1;
     VtermView view_;
     TerminalRenderer renderer_;
     ScreenState model_;
@@ -335,23 +346,43 @@ class SmallTerminalTest : public RendererTest {
     SmallTerminalTest() : RendererTest(TerminalSize{20, 70}, TerminalSize{30, 100}) {}
 };
 
-TEST_F(SmallTerminalTest, ShowsWhatFitsAndDrawsNothingOutside) {
+// The rows that hold the cursor are always shown: the view follows the cursor down and up.
+TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     fillRows(model_);
-    model_.cursor = ConsoleCursor{22, 5, true, CursorShape::Underline};  // below the terminal
+    model_.cursor = ConsoleCursor{22, 5, true, CursorShape::Underline};  // below the top 20 rows
     std::string bytes = present();
-    expectShows(view_, model_, size_);
+    expectShows(view_, model_, size_, 3);
     expectNothingBeyond(view_, size_);
-    EXPECT_EQ(bytes.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[20;5H"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos);
     for (int i = 0; i < 2; ++i)
         scrollModelWindow(model_, 0x70);
     writeText(model_, 24, 60, "0123456789ABCDEFGHIJ", 0x1F);
+    model_.cursor = ConsoleCursor{24, 62, true, CursorShape::Underline};
     present();
-    expectShows(view_, model_, size_);
+    expectShows(view_, model_, size_, 5);
     expectNothingBeyond(view_, size_);
+    EXPECT_EQ(view_.character(20, 62), U'2');
     model_.cursor = ConsoleCursor{5, 70, true, CursorShape::Underline};
-    EXPECT_NE(present().find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(present(), "\x1b[1;70H");
     model_.cursor = ConsoleCursor{5, 75, true, CursorShape::Underline};  // right of the terminal
     EXPECT_EQ(present(), "\x1b[?25l");
+    model_.cursor = ConsoleCursor{1, 1, false, CursorShape::Underline};
+    present();
+    expectShows(view_, model_, size_, 1);
+}
+
+// The run-time texts go on below the view: the terminal scrolls and the view follows.
+TEST_F(SmallTerminalTest, DirectTextBelowTheViewScrollsIt) {
+    fillRows(model_);
+    model_.cursor = ConsoleCursor{20, 1, false, CursorShape::Underline};
+    present();
+    view_.feed(renderer_.directText(model_, "*Break*\r\nHit any key"));
+    EXPECT_EQ(view_.character(19, 1), U'*');
+    EXPECT_EQ(view_.character(20, 1), U'H');
+    model_.cursor = ConsoleCursor{21, 12, false, CursorShape::Underline};
+    EXPECT_EQ(present().find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(view_.character(20, 1), U'H');
 }
 
 TEST_F(SmallTerminalTest, RandomEditsStayInside) {

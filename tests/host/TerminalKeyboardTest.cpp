@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,13 +56,12 @@ class TerminalKeyboardPipes : public ::testing::Test {
 TEST_F(TerminalKeyboardPipes, NothingTypedGivesNothing) {
     EXPECT_EQ(nextText(keyboard, false), "nothing");
     EXPECT_EQ(nextText(keyboard, false), "nothing");
-    EXPECT_FALSE(keyboard.waiting());
+    EXPECT_FALSE(keyboard.queued());
 }
 
 TEST_F(TerminalKeyboardPipes, TypeAheadComesInOrder) {
     keys.write("a\x1b[A\xc3\xb6\x7f\x1bOP\r");
-    EXPECT_TRUE(keyboard.waiting());
-    for (const char* expected : {"61", "00 48", "94", "08", "00 3B", "0D"}) {
+    for (const char* expected : {"61", "00 48", "text 94", "08", "00 3B", "0D"}) {
         EXPECT_EQ(nextText(keyboard, false), expected);
     }
     EXPECT_EQ(nextText(keyboard, false), "nothing");
@@ -76,14 +76,17 @@ TEST_F(TerminalKeyboardPipes, WaitingForAKeyThatComesInPieces) {
 TEST_F(TerminalKeyboardPipes, LoneEscIsResolvedWhileWaiting) {
     keys.write("\x1b");
     EXPECT_EQ(nextText(keyboard, true), "1B");
-    EXPECT_FALSE(keyboard.waiting());
+    EXPECT_FALSE(keyboard.queued());
 }
 
-TEST_F(TerminalKeyboardPipes, LoneEscIsResolvedByRepeatedPolls) {
+// A loop that polls sleeps between its polls until the lone Esc is due.
+TEST_F(TerminalKeyboardPipes, LoneEscIsResolvedByPollsBetweenSleeps) {
     keys.write("\x1b");
-    std::string key = "nothing";
-    while (key == "nothing")
+    std::string key = nextText(keyboard, false);
+    while (key == "nothing") {
+        EXPECT_FALSE(keyboard.awaitInput());
         key = nextText(keyboard, false);
+    }
     EXPECT_EQ(key, "1B");
     EXPECT_EQ(nextText(keyboard, false), "nothing");
 }
@@ -99,7 +102,6 @@ TEST_F(TerminalKeyboardPipes, SequenceReadLateAfterABusySpellStaysWhole) {
 
 TEST_F(TerminalKeyboardPipes, BreakComesAsAKey) {
     breaks.write("x");
-    EXPECT_TRUE(keyboard.waiting());
     EXPECT_EQ(nextText(keyboard, true), "break");
     EXPECT_EQ(nextText(keyboard, false), "nothing");
 }
@@ -120,7 +122,7 @@ TEST_F(TerminalKeyboardPipes, DiscardDropsTypeAheadBreaksAndHalfSequences) {
     keys.write("abc\x1b[");
     breaks.write("x");
     keyboard.discard();
-    EXPECT_FALSE(keyboard.waiting());
+    EXPECT_FALSE(keyboard.queued());
     keys.write("A");
     EXPECT_EQ(nextText(keyboard, true), "41");
 }
@@ -142,20 +144,51 @@ TEST_F(TerminalKeyboardPipes, ClosedBreakPipeIsNoLongerWatched) {
     EXPECT_EQ(nextText(keyboard, true), "6B");
 }
 
-// A resize or a continue writes the wake-up pipe: the idle wait ends and takes the byte out, so
-// that the next wait sleeps again instead of returning at once for ever.
-TEST(TerminalKeyboardWakeUp, EndsTheIdleWaitAndIsTakenOut) {
+// While keys are queued the terminal is not read: the rest of a paste waits in the kernel.
+TEST_F(TerminalKeyboardPipes, ReadsNoMoreWhileKeysAreQueued) {
+    const std::size_t pasted = 3 * TerminalKeyboard::kReadChunk;
+    keys.write(std::string(pasted, 'a'));
+    auto leftInPipe = [&] {
+        int left = 0;
+        EXPECT_EQ(ioctl(keys.readEnd(), FIONREAD, &left), 0);
+        return static_cast<std::size_t>(left);
+    };
+    EXPECT_EQ(nextText(keyboard, false), "61");
+    EXPECT_EQ(leftInPipe(), pasted - TerminalKeyboard::kReadChunk);
+    for (std::size_t i = 1; i < TerminalKeyboard::kReadChunk; ++i)
+        ASSERT_EQ(nextText(keyboard, false), "61");
+    EXPECT_EQ(leftInPipe(), pasted - TerminalKeyboard::kReadChunk);
+    EXPECT_FALSE(keyboard.queued());
+    EXPECT_EQ(nextText(keyboard, false), "61");
+    EXPECT_EQ(leftInPipe(), pasted - 2 * TerminalKeyboard::kReadChunk);
+}
+
+// Cooked mode made Enter a line feed in what was typed before raw mode; after it, a line feed is
+// Ctrl+J again.
+TEST_F(TerminalKeyboardPipes, EnterTypedBeforeRawModeIsEnterAgain) {
+    keyboard.typedBeforeRawMode(4, true);
+    keys.write("a\nb\n\n");
+    std::string got;
+    for (int i = 0; i < 5; ++i)
+        got += nextText(keyboard, true) + " ";
+    EXPECT_EQ(got, "61 0D 62 0D 0A ");
+}
+
+// A resize or a continue writes the wake-up pipe: the sleep ends and takes the byte out, so
+// that the next sleep sleeps again instead of returning at once for ever.
+TEST(TerminalKeyboardWakeUp, EndsTheSleepAndIsTakenOut) {
     Pipe keys;
     Pipe wake;
     ASSERT_EQ(fcntl(wake.readEnd(), F_SETFL, O_NONBLOCK), 0);
     TerminalKeyboard keyboard(keys.readEnd(), 0x7F, -1, wake.readEnd());
     wake.write("ww");
-    EXPECT_EQ(nextText(keyboard, false), "nothing");
+    EXPECT_TRUE(keyboard.awaitInput());
     pollfd watched{wake.readEnd(), POLLIN, 0};
     EXPECT_EQ(poll(&watched, 1, 0), 0);
     keys.write("k");
+    EXPECT_FALSE(keyboard.awaitInput());
     EXPECT_EQ(nextText(keyboard, false), "6B");
-    // Waiting for a key is not ended by a wake-up: the device watches that pipe itself there.
+    // Waiting for a key is not ended by a wake-up: the device sleeps on that pipe itself.
     wake.write("w");
     keys.write("j");
     EXPECT_EQ(nextText(keyboard, true), "6A");
@@ -206,7 +239,7 @@ TEST(TerminalKeyboardPty, DecodesWhatTheTerminalSends) {
     PseudoTerminal terminal;
     TerminalKeyboard keyboard(terminal.slave(), 0x7F, -1);
     terminal.type("\x1b[15;5~\x1bx\xc3\xa4\x03");
-    for (const char* expected : {"00 62", "00 2D", "84", "03"}) {
+    for (const char* expected : {"00 62", "00 2D", "text 84", "03"}) {
         EXPECT_EQ(nextText(keyboard, true), expected);
     }
 }

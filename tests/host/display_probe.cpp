@@ -58,7 +58,7 @@ bool apply(ScreenState& screen, mentry::host::TerminalDevice& device, const ment
         put(screen, 13, 1, "BREAK", 0x07);
         return true;
     }
-    if (key.kind != mentry::KeyPress::Kind::Key || key.bytes.size() != 1) return true;
+    if (key.kind == mentry::KeyPress::Kind::Unreported || key.bytes.size() != 1) return true;
     char c = key.bytes[0];
     switch (c) {
         case 'q':
@@ -116,6 +116,7 @@ int main() {
     for (;;) {
         device.present(screen);
         auto key = device.nextKey(!polling);
+        if (polling && !key) device.awaitInput();
         if (key && key->kind == mentry::KeyPress::Kind::Key && key->bytes == "p") {
             polling = true;
             put(screen, 13, 1, "polling", 0x07);

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Includes run downward only: the entry point > monster > files, console > numtext, runtime. The
-# host stands beside the console: its keyboard side uses only the key vocabulary, its display side
+# Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
+# listing stands beside the monster and shows through the host. The host stands beside the console: its keyboard side uses only the key vocabulary, its display side
 # also the device interface it implements. Prints every include that runs another way.
 set -u
 src=${1:-$(dirname "$0")/../../src}
@@ -13,6 +13,7 @@ allowed() {
         files) echo "files numtext runtime" ;;
         host) echo "host runtime console" ;;
         monster) echo "monster files console numtext runtime" ;;
+        listing) echo "listing host files console numtext runtime" ;;
         *) echo "" ;;
     esac
 }
@@ -20,7 +21,7 @@ allowed() {
 # What the host may take from the console, the keyboard side first.
 key_vocabulary="console/KeyPress.h console/ScanCodes.h"
 device_interface="$key_vocabulary console/ConsoleDevice.h console/ScreenState.h"
-keyboard_side="Cp437 KeyDecoder KeyScanCodes KeySequenceTable KeyTables TerminalKeyboard"
+keyboard_side="Cp437 KeyDecoder KeyNames KeyScanCodes KeySequenceTable KeyTables TerminalKeyboard"
 
 failures=0
 complain() {

@@ -57,24 +57,5 @@ TEST(RedirectedRunEnd, RetriedAnswersAreAskedAgainOnTheNextLine) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
 }
 
-TEST(Arguments, HelpAndVersionAnswerWithoutTouchingTheDataFile) {
-    TempDir dir;
-    PipeResult help = runWithPipes({MENTRY_BINARY, "--help"}, "", dir.path());
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: monster-entry"), std::string::npos);
-    PipeResult version = runWithPipes({MENTRY_BINARY, "--version"}, "", dir.path());
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind("monster-entry ", 0), 0u);
-    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
-}
-
-TEST(Arguments, AnyOtherArgumentIsIgnored) {
-    TempDir dir;
-    PipeResult run =
-        runWithPipes({MENTRY_BINARY, "--frobnicate", "x"}, peikkoAnswers("\n"), dir.path());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
-}
-
 }  // namespace
 }  // namespace mentry::test

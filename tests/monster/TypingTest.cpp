@@ -100,6 +100,18 @@ const TypedName kTypedNames[] = {
     {"UnknownSequencesAreSwallowedWhole", {"a\x1b[123;45zb\x1bO5zc\x1b[>1 qd"}, "abcd", "abcd"},
     {"LoneEscErasesTheAnswer", {"abc", "\x1b", "de"}, "de", "de"},
     {"SequenceSplitAcrossWritesIsStillOneKey", {"abc\x1b[", "D" "X"}, "abX", "abX", 0, 10},
+    // Typed characters are text whatever their byte: ♥ is no break, § no erase, ← no Esc.
+    {"GlyphsOfControlBytesAreTypedAsText",
+     {"a\xe2\x99\xa5\xc2\xa7\xe2\x98\xba\xe2\x80\xa2\xe2\x86\x90\xe2\x97\x98" "b"},
+     "a\x03\x15\x01\x07\x1b\x08" "b",
+     "a\xe2\x99\xa5\xc2\xa7\xe2\x98\xba\xe2\x80\xa2\xe2\x86\x90\xe2\x97\x98" "b"},
+    // ♪, ◙ and → would end or cut the data line.
+    {"GlyphsThatWouldBreakTheLineAreRefused",
+     {"a\xe2\x99\xaa\xe2\x97\x99\xe2\x86\x92" "b"}, "ab", "ab", 3},
+    // What the terminal sends of its own accord in the middle of typing is no text.
+    {"TerminalRepliesAndMouseReportsAreSwallowed",
+     {"ab\x1b]11;rgb:0000/0000/0000\x07" "c\x1bP1$r0m\x1b\\" "d\x1b_Gi=1;OK\x1b\\" "e\x1b[M !!f"},
+     "abcdef", "abcdef"},
 };
 // clang-format on
 
@@ -143,6 +155,33 @@ TEST(Typing, CtrlCAtTheMapCharacterIsAnOrdinaryKey) {
     answerFromGlyphOn(*screen, "\x03");
     ASSERT_EQ(screen->waitExit(), 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,\x03,2,1,1,1,1,1,1,1\r\n");
+}
+
+// A typed glyph as the map key gives its byte: ☺ is 0x01.
+TEST(Typing, GlyphAtTheMapCharacterGivesItsByte) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    answer(*screen, kNamePromptUtf8, "Peikko");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    answerFromGlyphOn(*screen, "\xe2\x98\xba");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,\x01,2,1,1,1,1,1,1,1\r\n");
+}
+
+// Typed while the shell started the program, under the terminal's cooked mode, which made Enter
+// a line feed: the answers still end where Enter was pressed.
+TEST(Typing, KeysTypedBeforeTheProgramStartedMeanWhatWasTyped) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir, PtyOptions{.typedBefore = "Peikko\rpeikkoon\rP"});
+    ASSERT_TRUE(screen->waitForText(kColourPromptUtf8)) << screen->screenText();
+    screen->send("2\r");
+    for (const char* prompt :
+         {"Maximi kestopisteet:", "Minimi kestopisteet:", "Maximi panssari:", "Minimi panssari:",
+          "Maximi vahinko:", "Minimi vahinko:", "Osumatarkkuus (1-10):"}) {
+        answer(*screen, prompt, "1");
+    }
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
 }
 
 TEST(Typing, KeysTypedAheadAnswerTheQuestionsInOrder) {
@@ -191,7 +230,7 @@ struct ScrolledRun {
     bool restored = false;
 };
 
-ScrolledRun runWithScrolledPalette(int terminalRows) {
+ScrolledRun runWithScrolledPalette(int terminalRows, int rejections = 10) {
     TempDir dir;
     ScrolledRun run;
     auto screen = startOnTerminal(dir, PtyOptions{.rows = terminalRows});
@@ -202,7 +241,7 @@ ScrolledRun runWithScrolledPalette(int terminalRows) {
     EXPECT_TRUE(screen->waitForText(kGlyphPromptUtf8));
     screen->send("P");
     EXPECT_TRUE(screen->waitForText(kColourPromptUtf8));
-    for (int rejected = 0; rejected < 10; ++rejected)
+    for (int rejected = 0; rejected < rejections; ++rejected)
         screen->send("0\r");
     EXPECT_TRUE(screen->waitQuiet(200));
     for (int row = 1; row <= terminalRows; ++row)
@@ -236,6 +275,28 @@ TEST(Typing, TerminalOf24RowsShowsTheTextWindowAndNothingOfTheLastRow) {
         EXPECT_EQ(run->exitCode, 0);
         EXPECT_TRUE(run->restored);
         EXPECT_EQ(run->file, "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
+    }
+}
+
+// Fewer rows than the screen: the rows around the cursor are shown, so that the prompt being
+// answered is always in sight; the run itself is the same.
+TEST(Typing, TerminalOf20RowsShowsTheRowsAroundTheCursor) {
+    for (int rejections : {3, 8}) {
+        SCOPED_TRACE(std::to_string(rejections) + " colours rejected");
+        ScrolledRun full = runWithScrolledPalette(25, rejections);
+        ScrolledRun short20 = runWithScrolledPalette(20, rejections);
+        ASSERT_EQ(short20.rows.size(), 20u);
+        const int cursorRow = full.cursor.row;
+        EXPECT_EQ(full.rows[cursorRow - 1], kColourPromptUtf8);
+        const int top = std::max(1, cursorRow - 19);
+        for (int row = 0; row < 20; ++row)
+            EXPECT_EQ(short20.rows[row], full.rows[top - 1 + row]) << row + 1;
+        EXPECT_EQ(short20.cursor.row, cursorRow - top + 1);
+        EXPECT_EQ(short20.cursor.column, full.cursor.column);
+        EXPECT_TRUE(short20.cursor.visible);
+        EXPECT_EQ(short20.exitCode, 0);
+        EXPECT_TRUE(short20.restored);
+        EXPECT_EQ(short20.file, "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
     }
 }
 

@@ -19,6 +19,7 @@ class FakeDevice : public ConsoleDevice {
     int presents = 0;
     int bells = 0;
     int discards = 0;
+    int awaits = 0;
 
     void typeKey(std::string bytes) {
         keys.push_back(KeyPress{KeyPress::Kind::Key, std::move(bytes)});
@@ -26,6 +27,10 @@ class FakeDevice : public ConsoleDevice {
     void typeText(const std::string& text) {
         for (char c : text)
             typeKey(std::string(1, c));
+    }
+    // A character typed as text (a glyph of the terminal's character set): its byte.
+    void typeCharacter(std::uint8_t byte) {
+        keys.push_back(KeyPress{KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))});
     }
     void typeBreak() { keys.push_back(KeyPress{KeyPress::Kind::Break, {}}); }
     void typeUnreported() { keys.push_back(KeyPress{KeyPress::Kind::Unreported, {}}); }
@@ -38,6 +43,7 @@ class FakeDevice : public ConsoleDevice {
         keys.pop_front();
         return key;
     }
+    void awaitInput() override { ++awaits; }
     bool keyWaiting() override { return !keys.empty(); }
     void discardTypeAhead() override {
         ++discards;

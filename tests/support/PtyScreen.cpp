@@ -142,6 +142,7 @@ void PtyScreen::openPty() {
         tcsetattr(slave_, TCSANOW, &quiet);
     }
     tcgetattr(slave_, &before_);
+    send(options_.typedBefore);
 }
 
 void PtyScreen::startChild(const std::vector<std::string>& argv) {
@@ -179,6 +180,13 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
         if (pipeFds[1] >= 0) dup2(pipeFds[1], STDOUT_FILENO);
         if (!options_.workDir.empty() && chdir(options_.workDir.c_str()) != 0) _exit(126);
         resetSignalsForExec();
+        for (int sig : options_.ignoredSignals)
+            ::signal(sig, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int sig : options_.blockedSignals)
+            sigaddset(&blocked, sig);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
         execvpe(argp[0], argp.data(), envp.data());
         _exit(127);
     }
@@ -187,6 +195,29 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
 
 void PtyScreen::send(std::string_view bytes) {
     writeAll(master_, bytes);
+}
+
+void PtyScreen::sendPumping(std::string_view bytes) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    while (!bytes.empty() && !exited_) {
+        pollfd fds[2] = {{master_, POLLOUT | POLLIN, 0}, {pipeRead_, POLLIN, 0}};
+        poll(fds, pipeRead_ >= 0 ? 2 : 1, 100);
+        if ((fds[0].revents & POLLOUT) != 0) {
+            const ssize_t n =
+                ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
+            if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        while (readAvailable(0)) {
+        }
+        reap(false);
+    }
+    fcntl(master_, F_SETFL, flags);
+}
+
+void PtyScreen::hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void PtyScreen::feed(const char* bytes, std::size_t size) {

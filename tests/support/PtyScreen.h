@@ -28,6 +28,12 @@ struct PtyOptions {
     // off for tests that may still be typing when the child ends, so that the terminal does not
     // echo those keys onto the screen.
     bool echo = true;
+    // Typed before the child starts: the terminal's cooked mode takes these bytes in (and echoes
+    // them) before the program can switch it to raw mode.
+    std::string typedBefore{};
+    // Signals the child starts with blocked, and with ignored, as a parent may leave them.
+    std::vector<int> blockedSignals{};
+    std::vector<int> ignoredSignals{};
 };
 
 struct ScreenCell {
@@ -54,7 +60,10 @@ class PtyScreen {
     PtyScreen& operator=(const PtyScreen&) = delete;
 
     void send(std::string_view bytes);  // to the pty master (keys)
-    void pump(int ms);                  // read output for ms milliseconds
+    // Keys far more than the terminal's buffer holds: written as the child reads them, while its
+    // output is read meanwhile, so that neither side waits for the other.
+    void sendPumping(std::string_view bytes);
+    void pump(int ms);  // read output for ms milliseconds
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);  // pumps meanwhile
     bool waitForText(std::string_view utf8, int timeoutMs = 5000);  // anywhere on screen
     // Pumps until the child has written nothing for quietMs (or has exited and been drained);
@@ -84,6 +93,9 @@ class PtyScreen {
 
     void resize(int rows, int columns);  // TIOCSWINSZ + libvterm resize (child gets SIGWINCH)
     void signal(int sig);                // kill(child, sig)
+    // The terminal goes away: the master side is closed, as when a terminal window is closed.
+    // The screen keeps what it showed.
+    void hangUp();
     pid_t pid() const { return pid_; }
 
   private:

@@ -103,4 +103,26 @@ void pictureReadOnlyFile(const std::string& program, const Album& album) {
     expectFile(dir, earlier);
 }
 
+void pictureList(const std::string& program, const Album& album) {
+    using namespace std::string_literals;
+    test::TempDir dir;
+    const std::string monsters =
+        "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n"
+        "\x99rkki,\x94rkkiin,o,4,5,3,1,0,2,1,5\r\n"
+        "Lohik\x84\x84rme,lohik\x84\x84rmeeseen,D,4,120,80,10,5,30,10,9\r\n"
+        "Haamu,haamuun,\x00\x3b,9,8,4,0,0,3,1,6\r\n"
+        "J\x84ttil\x84isrotta,j\x84ttil\x84isrottaan,r,6,6,3,1,0,2,1,4\r\n"
+        "Kummitus,kummitukseen,\x01,10,12,6,0,0,4,2,8\r\n"
+        "Velho,velhoon,V,5,2O,10,2,1,4,2,8\r\n"s;
+    dir.writeFile("MONSTERS.DAT", monsters);
+    // As typed at a shell prompt.
+    Session run({"sh", "-c", "printf '$ monster-entry --list\\n'; exec \"$0\" --list", program},
+                dir.path());
+    run.waitEnd(1);
+    run.waitRow(10, "MONSTERS.DAT:7: the maximum hit points '2O' is not a number");
+    album("10-list", run.picture("monster-entry --list: the monsters of MONSTERS.DAT, the map "
+                                 "characters in their colours, and the report of a mistyped line"));
+    expectFile(dir, monsters);
+}
+
 }  // namespace mentry::shots

@@ -17,4 +17,7 @@ void pictureExampleRun(const std::string& program, const Album& album);
 // A read-only MONSTERS.DAT: the report before any question.
 void pictureReadOnlyFile(const std::string& program, const Album& album);
 
+// `monster-entry --list` on a file of several monsters, one of them mistyped by hand.
+void pictureList(const std::string& program, const Album& album);
+
 }  // namespace mentry::shots

@@ -43,9 +43,9 @@ void Session::typeAt(int row, const std::string& prompt, const std::string& answ
     waitRow(row, prompt + " " + answer);
 }
 
-void Session::waitEnd() {
+void Session::waitEnd(int expected) {
     const int code = screen_->waitExit(kScreenTimeoutMs);
-    if (code != 0) fail("the program ended with " + std::to_string(code));
+    if (code != expected) fail("the program ended with " + std::to_string(code));
 }
 
 }  // namespace mentry::shots

@@ -19,8 +19,8 @@ class Session {
     // Types `answer` behind the prompt on `row` without ending the line, and waits for its echo.
     void typeAt(int row, const std::string& prompt, const std::string& answer);
     void send(const std::string& keys) { screen_->send(keys); }
-    // Waits for the program to end; an exit code other than 0 fails.
-    void waitEnd();
+    // Waits for the program to end; an exit code other than `expected` fails.
+    void waitEnd(int expected = 0);
 
     ScreenPicture picture(std::string title) const {
         return takePicture(*screen_, std::move(title));

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     try {
         mentry::shots::pictureExampleRun(program, album);
         mentry::shots::pictureReadOnlyFile(program, album);
+        mentry::shots::pictureList(program, album);
     } catch (const std::exception& failure) {
         std::cerr << "mentry-screenshots: " << failure.what() << '\n';
         return 1;

@@ -1,0 +1,205 @@
+// `monster-entry --list` on real files: through a pipe for the plain table, through a
+// pseudo-terminal with libvterm for the colours and the terminal's width.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/PipeRun.h"
+#include "support/PtyScreen.h"
+#include "support/TempDir.h"
+
+namespace mentry::test {
+namespace {
+
+using namespace std::string_literals;
+
+// Code page 437 letters, F1 as a map key, a hit-point field that is no number, a control byte as
+// the map key, and a last line that was never finished.
+const std::string kFixture =
+    "\x99rkki,\x94rkkiin,\x00\x3b,10,1234568,-3,.25,0,1.234568E+07,.0000001,.5\r\n"s
+    "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n"
+    "Lohik\x84\x84rme,lohik\x84\x84rmeeseen,\x02,4,1x0,50,10,5,30,10,9\r\n"
+    "Kesken,kesken,K,3,1";
+
+const std::string kFixtureTable =
+    "Line  Name        Inflected        Map  Col   HPmax HPmin ARmax ARmin        DMmax    DMmin "
+    "Acc\n"
+    "   1  Örkki       örkkiin          F1    10 1234568    -3   .25     0 1.234568E+07 .0000001  "
+    ".5\n"
+    "   2  Peikko      peikkoon         P      2      20    12     3     1            6        2   "
+    "7\n"
+    "   3  Lohikäärme  lohikäärmeeseen  ☻      4     1x0    50    10     5           30       10   "
+    "9\n"
+    "   4  Kesken      kesken           K      3       1\n";
+
+const std::string kFixtureReports =
+    "MONSTERS.DAT:3: the maximum hit points '1x0' is not a number\n"
+    "MONSTERS.DAT:4: no CR LF at its end: the last line is unfinished\n"
+    "MONSTERS.DAT:4: 5 fields, not 11\n";
+
+const std::string kPeikko = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
+
+PipeResult list(const TempDir& dir) {
+    return runWithPipes({MENTRY_BINARY, "--list"}, "", dir.path());
+}
+
+TEST(ListThroughAPipe, ThePlainTableThenTheReportsAndStatus1) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.out, kFixtureTable);
+    EXPECT_EQ(run.err, kFixtureReports);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kFixture);
+}
+
+TEST(ListThroughAPipe, AWellFormedFileGivesStatus0AndNoReport) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko + kPeikko);
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("\n   2  Peikko"), std::string::npos) << run.out;
+
+    dir.writeFile("MONSTERS.DAT", "");
+    const PipeResult empty = list(dir);
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out + empty.err, "");
+}
+
+TEST(ListThroughAPipe, TheFileThatTheDialogueWouldUseUnderItsOwnName) {
+    TempDir dir;
+    dir.writeFile("monsters.dat", kPeikko + "\x1a");
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.err,
+              "monsters.dat:2: an end-of-file mark (Ctrl+Z), column 1: the next monster added "
+              "is written from here\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+}
+
+TEST(ListThroughAPipe, AMissingFileIsSaidAndNotCreated) {
+    TempDir dir;
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: No such file or directory\n");
+    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+}
+
+TEST(ListThroughAPipe, AFifoIsNoDataFileAndIsNotWaitedOn) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.filePath("MONSTERS.DAT").c_str(), 0600), 0);
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: not a regular file\n");
+}
+
+TEST(ListThroughAPipe, ReadsBesideAnotherReadersSharedLock) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    const int held = open(dir.filePath("MONSTERS.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);
+    const PipeResult run = list(dir);
+    close(held);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    const PipeResult run =
+        runWithPipes({"sh", "-c", "exec \"$0\" --list >/dev/full", MENTRY_BINARY}, "", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "monster-entry: write error: No space left on device\n");
+}
+
+// TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
+std::unique_ptr<PtyScreen> listOnTerminal(const TempDir& dir, int columns,
+                                          std::vector<std::string> env = {"TERM=xterm"}) {
+    PtyOptions options;
+    options.columns = columns;
+    options.workDir = dir.path();
+    options.env = std::move(env);
+    auto screen =
+        std::make_unique<PtyScreen>(std::vector<std::string>{MENTRY_BINARY, "--list"}, options);
+    EXPECT_EQ(screen->waitExit(), 1);
+    return screen;
+}
+
+// The ANSI palette index that shows PC colour `pc`: PC order is blue-green-red.
+int ansiIndexOf(int pc) {
+    constexpr int kAnsiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return (pc >= 8 ? 8 : 0) + kAnsiOfPc[pc % 8];
+}
+
+TEST(ListOnATerminal, MapCharactersInTheirColoursOnBlackTheRestPlain) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    const auto screen = listOnTerminal(dir, 120);
+    std::string table;
+    for (int row = 1; row <= 5; ++row)
+        table += screen->rowText(row) + "\n";
+    EXPECT_EQ(table, kFixtureTable);
+    // Reports go to standard error, which is the terminal here too: below the table.
+    EXPECT_EQ(screen->rowText(6), "MONSTERS.DAT:3: the maximum hit points '1x0' is not a number");
+
+    const int mapColumn = 36;  // Line, Name and Inflected with their gaps before it
+    struct Expected {
+        int row, pcColour;
+        const char* text;
+    };
+    for (const Expected& e :
+         {Expected{2, 10, "F"}, Expected{3, 2, "P"}, Expected{4, 4, "☻"}, Expected{5, 3, "K"}}) {
+        const ScreenCell cell = screen->cell(e.row, mapColumn);
+        SCOPED_TRACE("row " + std::to_string(e.row));
+        EXPECT_EQ(cell.text, e.text);
+        EXPECT_EQ(cell.fgIndex, ansiIndexOf(e.pcColour));
+        EXPECT_EQ(cell.bgIndex, 0);
+    }
+    EXPECT_EQ(screen->cell(2, mapColumn + 1).fgIndex, ansiIndexOf(10));  // F1 is one key name
+    EXPECT_TRUE(screen->cell(2, mapColumn + 2).fgDefault);
+    EXPECT_TRUE(screen->cell(3, 7).fgDefault);  // the name
+    EXPECT_TRUE(screen->cell(6, 1).fgDefault);  // the colour ends with its row
+}
+
+TEST(ListOnATerminal, TwentyFourBitColourWhenTheTerminalHasIt) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    PtyOptions options;
+    options.workDir = dir.path();
+    options.env = {"TERM=xterm", "COLORTERM=truecolor"};
+    PtyScreen screen({MENTRY_BINARY, "--list"}, options);
+    ASSERT_EQ(screen.waitExit(), 0);
+    const ScreenCell map = screen.cell(2, 26);
+    EXPECT_EQ(map.text, "P");
+    EXPECT_EQ(std::vector<int>({map.fgR, map.fgG, map.fgB}), std::vector<int>({0, 170, 0}));
+}
+
+TEST(ListOnATerminal, ADumbTerminalGetsNoColours) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    const auto screen = listOnTerminal(dir, 120, {"TERM=dumb"});
+    EXPECT_EQ(screen->rowText(3).substr(0, 36), "   2  Peikko      peikkoon         P");
+    EXPECT_TRUE(screen->cell(3, 36).fgDefault);
+    EXPECT_EQ(screen->ptyOutput().find('\x1b'), std::string::npos);
+}
+
+TEST(ListOnATerminal, ANarrowTerminalCutsNamesAndNeverWrapsARow) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    const auto screen = listOnTerminal(dir, 72);
+    EXPECT_EQ(screen->rowText(1).rfind("Line  Name  Inf…  Map", 0), 0u) << screen->rowText(1);
+    EXPECT_EQ(screen->rowText(4).rfind("   3  Loh…  loh…  ☻  ", 0), 0u) << screen->rowText(4);
+    EXPECT_EQ(screen->rowText(3).rfind("   2  Pei…  pei…  P  ", 0), 0u) << screen->rowText(3);
+    // Each line of the file on one row of its own, the reports right after them.
+    EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
+    EXPECT_EQ(screen->rowText(6).substr(0, 15), "MONSTERS.DAT:3:");
+}
+
+}  // namespace
+}  // namespace mentry::test

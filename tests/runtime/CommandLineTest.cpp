@@ -1,0 +1,101 @@
+// The command line of the real program: what each option does, and that a command line it cannot
+// read is refused before anything else happens.
+#include <gtest/gtest.h>
+
+#include "support/PipeRun.h"
+#include "support/TempDir.h"
+
+namespace mentry::test {
+namespace {
+
+const std::string kTry = "Try 'monster-entry --help' for more information.\n";
+
+struct OptionCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string outStart;  // what standard output starts with
+    std::string err;
+};
+
+const OptionCase kOptionCases[] = {
+    {{"--help"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"-h"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"--he"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"-hV"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"--list", "--help"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"extra", "--help"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"--version"}, 0, "monster-entry " MENTRY_VERSION "\nCopyright (C) 2026", ""},
+    {{"-V"}, 0, "monster-entry " MENTRY_VERSION "\n", ""},
+    {{"--vers"}, 0, "monster-entry " MENTRY_VERSION "\n", ""},
+    {{"--bogus"}, 2, "", "monster-entry: unrecognized option '--bogus'\n" + kTry},
+    {{"--bogus", "--help"}, 2, "", "monster-entry: unrecognized option '--bogus'\n" + kTry},
+    {{"--help=yes"}, 2, "", "monster-entry: option '--help' doesn't allow an argument\n" + kTry},
+    {{"-x"}, 2, "", "monster-entry: invalid option -- 'x'\n" + kTry},
+    {{"-l"}, 2, "", "monster-entry: invalid option -- 'l'\n" + kTry},
+    {{"monsters"}, 2, "", "monster-entry: extra operand 'monsters'\n" + kTry},
+    {{"--list", "MONSTERS.DAT"}, 2, "", "monster-entry: extra operand 'MONSTERS.DAT'\n" + kTry},
+    {{"-"}, 2, "", "monster-entry: extra operand '-'\n" + kTry},
+    {{"--", "--help"}, 2, "", "monster-entry: extra operand '--help'\n" + kTry},
+    {{"--list"}, 1, "", "monster-entry: MONSTERS.DAT: No such file or directory\n"},
+};
+
+TEST(CommandLine, EachOptionAndEachRefusalWithoutTouchingTheDataFile) {
+    for (const OptionCase& c : kOptionCases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += " " + argument;
+        SCOPED_TRACE("monster-entry" + shown);
+        TempDir dir;
+        std::vector<std::string> argv{MENTRY_BINARY};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        // Answers are there in case the dialogue runs by mistake: it would then write the file.
+        const PipeResult run =
+            runWithPipes(argv, "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n", dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        }
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndExitStatusAndTheManual) {
+    const PipeResult run = runWithPipes({MENTRY_BINARY, "--help"}, "");
+    for (const char* part : {"-h, --help", "-V, --version", "--list", "Exit status:", "\n  0 ",
+                             "\n  1 ", "\n  2 ", "\n  130 ", "man monster-entry"}) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    }
+    const PipeResult version = runWithPipes({MENTRY_BINARY, "--version"}, "");
+    EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
+}
+
+TEST(CommandLine, DoubleDashAloneRunsTheDialogue) {
+    TempDir dir;
+    const PipeResult run = runWithPipes(
+        {MENTRY_BINARY, "--"}, "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n", dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
+}
+
+TEST(CommandLine, HelpOrVersionToAFullOrClosedOutputIsAnError) {
+    struct Case {
+        const char* redirection;
+        const char* reason;
+    };
+    for (const char* option : {"--help", "--version"}) {
+        for (const Case& c :
+             {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}}) {
+            SCOPED_TRACE(std::string(option) + " " + c.redirection);
+            const std::string script = std::string("exec \"$0\" ") + option + " " + c.redirection;
+            const PipeResult run = runWithPipes({"sh", "-c", script, MENTRY_BINARY}, "");
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, std::string("monster-entry: write error: ") + c.reason + "\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mentry::test
