@@ -79,7 +79,7 @@ build: deps-test $(BUILD)/build.ninja
 
 run: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
-	./$(RUN_BUILD)/src/monster-entry
+	$(abspath $(RUN_BUILD))/src/monster-entry
 
 # Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX). The install manifest
 # in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
@@ -114,7 +114,7 @@ AARCH64_TOOLCHAIN := cmake/aarch64-linux-gnu.cmake
 $(AARCH64_BUILD)/build.ninja: CMakeLists.txt Makefile $(AARCH64_TOOLCHAIN) | deps-aarch64
 	$(TEST_CONFIGURE) -B $(AARCH64_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) \
-	  -DMENTRY_REFERENCE_BINARY=$(CURDIR)/$(RUN_BUILD)/src/monster-entry
+	  -DMENTRY_REFERENCE_BINARY=$(abspath $(RUN_BUILD))/src/monster-entry
 
 test-aarch64: deps-aarch64 $(RUN_BUILD)/build.ninja $(AARCH64_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
