@@ -3,7 +3,8 @@
 # Three package sets: what building the program needs, what the tests add, what fuzzing adds
 # (clang with its sanitizer and fuzzer runtime, Debian's default version).
 BUILD_PACKAGES := cmake ninja-build g++
-TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db
+TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
+                 strace
 FUZZ_PACKAGES := clang libclang-rt-dev
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).

@@ -1,5 +1,7 @@
 // The program: one instance of each subsystem, wired into the frame's slots. The top of the
 // include order, and the one file that sees every folder.
+#include <chrono>
+
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -11,17 +13,15 @@
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/Arguments.h"
+#include "runtime/EndOutcomes.h"
 #include "runtime/Program.h"
+#include "runtime/RaiseError.h"
 
 namespace {
 
-// The one object a signal handler must reach: a run that SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends
-// still gets the bytes already buffered for the data file into it, as the orderly end would.
-mentry::FileChannels* channelsForSignals = nullptr;
-
-void finishChannelsOnSignal(int signal) {
-    if (!mentry::host::Signals::isCrash(signal) && channelsForSignals != nullptr)
-        channelsForSignals->finishAllForSignal();
+bool isBreakKey(const mentry::KeyPress& key) {
+    return key.kind == mentry::KeyPress::Kind::Break ||
+           (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
 }
 
 }  // namespace
@@ -37,10 +37,16 @@ int main(int argc, char** argv) {
     host::TerminalDevice device;
     TextScreen screen;
     ConsoleOutput output(screen, device);
-    FileChannels files;
+    // A signal that ends the run leaves the data file as it was before the run.
+    FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook});
     output.attachChannels(files);
-    channelsForSignals = &files;
-    host::TerminalDevice::addFatalSignalHook(finishChannelsOnSignal);
+    // A break key still ends the run while the data file waits for another program's lock.
+    files.setLockWait({std::chrono::seconds(10), [&] {
+                           device.present(screen.state());
+                           while (const auto key = device.nextKey(false)) {
+                               if (isBreakKey(*key)) throw BreakOutcome{};
+                           }
+                       }});
     RedirectedInput input(device);
     KeyPoll keys(screen, device, input);
     LineEditor editor(screen, output, device, input);
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
 
     ProgramSlots& slots = program.slots();
     slots.consoleStart = [&] {
-        device.start();
+        if (!device.start()) raiseError(errc::RunTimeInitialization);
         screen.adoptStartScreen();
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };

@@ -4,8 +4,8 @@
 
 namespace mentry {
 
-std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt,
-                                                const FieldList& fieldList) {
+std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
+                                                const Acceptable& acceptable) {
     for (;;) {
         // No line end before the prompt: it wraps where it stands, byte by byte.
         writeText(prompt);
@@ -13,6 +13,7 @@ std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt,
         const std::string line = editor_.readEditedLine();
         if ((fieldList.options & field_option::kNoLineEnd) == 0) output_.consoleLineEnd();
         FieldsResult result = splitFields(line, fieldList);
+        if (result.accepted && acceptable && !acceptable(result.values)) result = FieldsResult{};
         if (result.accepted) return std::move(result.values);
         writeRetry(result);
     }

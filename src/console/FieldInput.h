@@ -2,6 +2,7 @@
 // Prompted field input: a prompt, one edited line, and its comma-separated fields converted to
 // their kinds, or "Redo from start" and the question again.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +52,12 @@ class FieldInput {
   public:
     FieldInput(ConsoleOutput& output, LineEditor& editor) : output_(output), editor_(editor) {}
 
-    std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList);
+    // Values the caller cannot use (`acceptable` says no) are asked again like an answer that does
+    // not fit the field list.
+    using Acceptable = std::function<bool(const std::vector<FieldValue>& values)>;
+
+    std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList,
+                                        const Acceptable& acceptable = {});
 
   private:
     void writeText(std::string_view text);

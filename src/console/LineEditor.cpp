@@ -20,6 +20,7 @@ bool breaksTheLine(std::uint8_t byte) {
 std::string LineEditor::readEditedLine() {
     line_ = EditLine{};
     cursorPosition_ = 0;
+    anyByteRead_ = false;
     fromKeyboard_ = device_.inputIsKeyboard();
     echo_ = output_.outputIsScreen();
     settlePendingWrap();  // a prompt that filled its row starts the answer on the next one
@@ -75,12 +76,15 @@ std::optional<LineEditor::EditKey> LineEditor::textKey(std::uint8_t byte) {
 LineEditor::EditKey LineEditor::readInputKey() {
     if (echo_ && !input_.byteWaiting()) device_.present(screen_.state());
     const std::optional<std::uint8_t> byte = input_.readByte();
+    // An answer file saved without a final line end still gives its last answer.
+    if (!byte && anyByteRead_) return EditKey{EditAction::Enter};
     if (!byte) {
         placePending();
         moveCursorTo(line_.text().size());
         settlePendingWrap();
         raiseError(errc::InputPastEndOfFile);
     }
+    anyByteRead_ = true;
     switch (*byte) {
         case 0x0D:
             input_.lineEndedByCarriageReturn();

@@ -21,8 +21,9 @@ class LineEditor {
                RedirectedInput& input)
         : screen_(screen), output_(output), device_(device), input_(input) {}
 
-    // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end; redirected
-    // input that ends before a line end raises InputPastEndOfFile.
+    // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end. Redirected
+    // input that ends after some bytes of a line ends the line; before any byte, it raises
+    // InputPastEndOfFile.
     std::string readEditedLine();
 
   private:
@@ -56,7 +57,8 @@ class LineEditor {
     EditLine line_;
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
-    bool echo_ = true;  // the editing is shown only when output is the screen
+    bool echo_ = true;          // the editing is shown only when output is the screen
+    bool anyByteRead_ = false;  // redirected input gave this line at least one byte
 };
 
 }  // namespace mentry

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -22,6 +23,10 @@ bool isChannelNumber(int channel) {
     return channel >= kLowestChannel && channel <= kHighestChannel;
 }
 
+[[noreturn]] void raiseFailure(ChannelFailure failure) {
+    raiseHostError(failure.code, failure.hostError);
+}
+
 int openHost(const std::string& path, int access) {
     int descriptor;
     do {
@@ -31,7 +36,8 @@ int openHost(const std::string& path, int access) {
 }
 
 // Opens for reading and writing, creating the file empty when it is missing. A file that can be
-// opened for writing only is still refused.
+// opened for writing only is still refused. The path is relative to the current directory, so
+// directories above it need not be searchable.
 int openForAppending(const std::string& path) {
     const int descriptor = openHost(path, O_RDWR);
     if (descriptor >= 0) return descriptor;
@@ -40,16 +46,18 @@ int openForAppending(const std::string& path) {
         const int writeOnly = openHost(path, O_WRONLY);
         if (writeOnly >= 0) {
             ::close(writeOnly);
-            raiseError(errc::PathFileAccessError);
+            raiseHostError(errc::PathFileAccessError, failure);
         }
         failure = errno;
     }
-    raiseError(errorForFailedOpen(failure));
+    raiseHostError(errorForFailedOpen(failure), failure);
 }
 
-std::unique_ptr<FileChannel> newChannelRecord(int channel, std::string name, int descriptor) {
+std::unique_ptr<FileChannel> newChannelRecord(int channel, std::string name, std::string path,
+                                              int descriptor, UndoMark* mark) {
     try {
-        return std::make_unique<FileChannel>(channel, std::move(name), descriptor);
+        return std::make_unique<FileChannel>(channel, std::move(name), std::move(path), descriptor,
+                                             mark);
     } catch (const std::bad_alloc&) {
         ::close(descriptor);
         raiseError(errc::OutOfMemory);
@@ -58,11 +66,36 @@ std::unique_ptr<FileChannel> newChannelRecord(int channel, std::string name, int
 
 }  // namespace
 
-FileChannels::FileChannels() = default;
+FileChannels::FileChannels(SignalHookRegistration signals) : signals_(signals) {
+    if (signals_.add != nullptr) signals_.add(&FileChannels::undoHook, this);
+}
 
 FileChannels::~FileChannels() {
+    // Nothing may end the run from here: the wait for a lock has no break key.
+    const LockWait quiet{lockWait_.bound, {}};
     for (auto& [number, channel] : open_)
-        channel->finish();
+        channel->finish(quiet);
+    open_.clear();
+    if (signals_.remove != nullptr) signals_.remove(&FileChannels::undoHook, this);
+}
+
+void FileChannels::undoHook(void* channels) {
+    static_cast<const FileChannels*>(channels)->undoForSignal();
+}
+
+void FileChannels::undoForSignal() const noexcept {
+    for (const UndoMark& mark : marks_)
+        mark.undo();
+}
+
+UndoMark* FileChannels::freeMark() {
+    for (UndoMark& mark : marks_) {
+        const bool taken = std::any_of(open_.begin(), open_.end(), [&mark](const auto& open) {
+            return open.second->mark == &mark;
+        });
+        if (!taken) return &mark;
+    }
+    return nullptr;
 }
 
 void FileChannels::openAppend(std::string_view name, int channel) {
@@ -81,11 +114,12 @@ void FileChannels::openAppend(std::string_view name, int channel) {
         if (open->canonicalName == canonical.text) raiseError(errc::FileAlreadyOpen);
     }
 
-    const int descriptor = openForAppending(host.hostPath(canonical));
-    auto record = newChannelRecord(channel, std::move(canonical.text), descriptor);
-    if (const ErrorCode error = record->identify()) raiseError(error);
+    std::string path = host.hostPath(canonical);
+    const int descriptor = openForAppending(path);
+    auto record = newChannelRecord(channel, std::move(canonical.text), std::move(path), descriptor,
+                                   freeMark());
+    if (const ChannelFailure failure = record->prepare()) raiseFailure(failure);
     raiseIfSameFileOpen(*record);
-    if (const ErrorCode error = record->findAppendPosition()) raiseError(error);
     open_.emplace(channel, std::move(record));
 }
 
@@ -116,17 +150,17 @@ void FileChannels::writeToChannel(int channel, std::string_view bytes) {
 }
 
 void FileChannels::writeOut(Table::iterator channel) {
-    const ErrorCode error = channel->second->writeOut();
-    if (error == 0) return;
-    // A full disk ends the channel: what the host stored stays, the rest is lost.
-    if (error == errc::DiskFull) open_.erase(channel);
-    raiseError(error);
+    const ChannelFailure failure = channel->second->writeOut(lockWait_);
+    if (!failure) return;
+    // A full disk ends the channel; the file is as it was before the channel wrote to it.
+    if (failure.code == errc::DiskFull) open_.erase(channel);
+    raiseFailure(failure);
 }
 
 void FileChannels::closeOne(Table::iterator channel) {
-    const ErrorCode error = channel->second->finish();
+    const ChannelFailure failure = channel->second->finish(lockWait_);
     open_.erase(channel);
-    if (error != 0) raiseError(error);
+    if (failure) raiseFailure(failure);
 }
 
 void FileChannels::closeChannel(const std::vector<int>& channels) {
@@ -140,19 +174,14 @@ void FileChannels::closeChannel(const std::vector<int>& channels) {
     }
 }
 
-void FileChannels::finishAllForSignal() noexcept {
-    for (auto& [number, channel] : open_)
-        channel->finish();
-}
-
 void FileChannels::closeAllChannels() {
-    ErrorCode firstError = 0;
+    ChannelFailure first;
     while (!open_.empty()) {
-        const ErrorCode error = open_.begin()->second->finish();
+        const ChannelFailure failure = open_.begin()->second->finish(lockWait_);
         open_.erase(open_.begin());
-        if (firstError == 0) firstError = error;
+        if (!first) first = failure;
     }
-    if (firstError != 0) raiseError(firstError);
+    if (first) raiseFailure(first);
 }
 
 }  // namespace mentry

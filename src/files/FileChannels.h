@@ -2,6 +2,9 @@
 // src/files/: file names, the host directory and its errors, and the file channels that output
 // statements write through (the ChannelSink of runtime/). Stands on numtext and runtime only.
 // Files opened on numbered channels for appending, written through output statements, closed.
+// A run adds whole lines, or nothing: also when the disk fills, the run fails or a signal ends
+// the process.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,17 +12,26 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileChannel.h"
 #include "runtime/ChannelSink.h"
 
 namespace mentry {
 
-struct FileChannel;
+// How the channels take part in the handling of a signal that ends the process: the entry point
+// wires it to the host's signals. The hook is async-signal-safe.
+struct SignalHookRegistration {
+    using Hook = void (*)(void* context);
+    bool (*add)(Hook hook, void* context) = nullptr;
+    void (*remove)(Hook hook, void* context) = nullptr;
+};
 
 class FileChannels : public ChannelSink {
   public:
-    FileChannels();
+    explicit FileChannels(SignalHookRegistration signals = {});
     // Channels still open are written out and closed; failures there are no longer reported.
     ~FileChannels() override;
+    FileChannels(const FileChannels&) = delete;
+    FileChannels& operator=(const FileChannels&) = delete;
 
     void openAppend(std::string_view name, int channel);
     // An empty list closes every open channel; numbers that name no open channel are passed over.
@@ -33,18 +45,27 @@ class FileChannels : public ChannelSink {
 
     bool isOpen(int channel) const { return open_.contains(channel); }
 
-    // For a process that a signal ends: every buffer reaches its file and the files are closed,
-    // using system calls only (no allocation), so it may run inside a signal handler. Nothing
-    // else is added to the files.
-    void finishAllForSignal() noexcept;
+    // How long a write waits for another program's lock, and what it does between the tries.
+    void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
+
+    // For a process that a signal ends: every file is cut back to where this run began writing
+    // it, so that no part of a line stays behind. System calls only; runs inside the handler.
+    void undoForSignal() const noexcept;
 
   private:
     using Table = std::map<int, std::unique_ptr<FileChannel>>;
+    static constexpr std::size_t kUndoMarks = 16;
 
+    static void undoHook(void* channels);
+    UndoMark* freeMark();
     void raiseIfSameFileOpen(const FileChannel& candidate) const;
     void writeOut(Table::iterator channel);
     void closeOne(Table::iterator channel);
 
+    SignalHookRegistration signals_;
+    LockWait lockWait_;
+    // A channel beyond the marks still writes, without the signal guard.
+    std::array<UndoMark, kUndoMarks> marks_{};
     Table open_;
 };
 

@@ -16,14 +16,12 @@ namespace {
 // The longest current directory ("\A\B\C") the name rules are shown.
 constexpr std::size_t kMaxShownDirectory = 64;
 
-struct WorkingDirectory {
-    std::vector<std::string> hostParts;   // from the host's root
-    std::vector<std::string> shownParts;  // the deepest host parts, in 8.3 form
-};
-
+// The host's current directory; nothing when it cannot be read (it was removed, say), no parts
+// at all when it is too long for the host to name.
 std::optional<std::string> hostWorkingDirectory() {
     std::string buffer(256, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno == ENAMETOOLONG) return std::string();
         if (errno != ERANGE) return std::nullopt;
         buffer.resize(buffer.size() * 2);
     }
@@ -43,19 +41,20 @@ std::vector<std::string> splitHostPath(std::string_view path) {
     return parts;
 }
 
-std::optional<WorkingDirectory> readWorkingDirectory() {
+// The deepest parts of the host's current directory that fit, in 8.3 form.
+std::optional<std::vector<std::string>> readShownDirectory() {
     const auto host = hostWorkingDirectory();
     if (!host) return std::nullopt;
-    WorkingDirectory directory;
-    directory.hostParts = splitHostPath(*host);
+    const std::vector<std::string> hostParts = splitHostPath(*host);
+    std::vector<std::string> shown;
     std::size_t shownLength = 0;
-    for (auto part = directory.hostParts.rbegin(); part != directory.hostParts.rend(); ++part) {
-        std::string shown = shortFormOfHostName(*part);
-        shownLength += 1 + shown.size();
+    for (auto part = hostParts.rbegin(); part != hostParts.rend(); ++part) {
+        std::string shortForm = shortFormOfHostName(*part);
+        shownLength += 1 + shortForm.size();
         if (shownLength > kMaxShownDirectory) break;
-        directory.shownParts.insert(directory.shownParts.begin(), std::move(shown));
+        shown.insert(shown.begin(), std::move(shortForm));
     }
-    return directory;
+    return shown;
 }
 
 bool equalsIgnoringCase(std::string_view hostName, std::string_view upperName) {
@@ -76,7 +75,8 @@ void keepFirst(std::optional<std::string>& kept, const char* candidate) {
 
 std::string matchingEntry(const std::string& directory, const std::string& component,
                           bool acceptShortForm) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
     if (!listing) return component;
     std::optional<std::string> sameIgnoringCase;
     std::optional<std::string> sameShortForm;
@@ -96,34 +96,39 @@ std::string matchingEntry(const std::string& directory, const std::string& compo
 }
 
 std::string joinedHostPath(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
+    return directory.empty() ? name : directory + "/" + name;
 }
 
 }  // namespace
 
+const std::optional<std::vector<std::string>>& HostDirectory::shown() const {
+    if (!read_) {
+        shown_ = readShownDirectory();
+        read_ = true;
+    }
+    return shown_;
+}
+
 std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char drive) const {
     if (drive != kDrive) return std::nullopt;
-    auto directory = readWorkingDirectory();
-    if (!directory) return std::nullopt;
-    return std::move(directory->shownParts);
+    return shown();
 }
 
 std::string HostDirectory::hostPath(const CanonicalName& name) const {
-    const auto working = readWorkingDirectory();
-    if (name.drive != kDrive || !working || name.components.empty()) {
+    const auto& current = shown();
+    if (name.drive != kDrive || !current || name.components.empty()) {
         raiseError(errc::DeviceUnavailable);
     }
     const std::size_t directories = name.components.size() - 1;
-    const auto& shown = working->shownParts;
     std::size_t shared = 0;
-    while (shared < directories && shared < shown.size() &&
-           name.components[shared] == shown[shared]) {
+    while (shared < directories && shared < current->size() &&
+           name.components[shared] == (*current)[shared]) {
         ++shared;
     }
-    const std::size_t hostDepth = working->hostParts.size() - (shown.size() - shared);
-    std::string path = "/";
-    for (std::size_t i = 0; i < hostDepth; ++i)
-        path = joinedHostPath(path, working->hostParts[i]);
+    // Up from the current directory to the last directory the name shares with it, then down.
+    std::string path;
+    for (std::size_t up = shared; up < current->size(); ++up)
+        path = joinedHostPath(path, "..");
     for (std::size_t i = shared; i < directories; ++i) {
         path = joinedHostPath(path, matchingEntry(path, name.components[i], true));
     }

@@ -1,5 +1,6 @@
 #include "host/Signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,29 +21,28 @@ struct SignalState {
     int terminalFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
-    Signals::FatalHook hooks[Signals::kMaxFatalHooks] = {};
-    volatile std::sig_atomic_t hookCount = 0;
+    // A handler sees a hook whole or not at all: the function is set after its context and
+    // cleared before it, each store a single lock-free one.
+    struct Hook {
+        std::atomic<Signals::FatalHook> run = nullptr;
+        void* context = nullptr;
+    };
+    Hook hooks[Signals::kMaxFatalHooks] = {};
     bool installed = false;
 };
 
+static_assert(std::atomic<Signals::FatalHook>::is_always_lock_free);
 constinit SignalState state;
 
 constexpr int kOrphanedRetryMs = 1000;
 
 // Every signal whose default action ends the process, apart from SIGINT (a break key on the
-// terminal) and SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the
-// real-time signals, which are handled all alike. The crashes are the signals that report a
-// fault of the program itself: after one, nothing of its state is trusted.
-struct EndingSignal {
-    int signal;
-    bool crash;
-};
-constexpr EndingSignal kEndingSignals[] = {
-    {SIGHUP, false},    {SIGQUIT, false}, {SIGILL, true},   {SIGTRAP, true},    {SIGABRT, true},
-    {SIGBUS, true},     {SIGFPE, true},   {SIGUSR1, false}, {SIGSEGV, true},    {SIGUSR2, false},
-    {SIGPIPE, false},   {SIGALRM, false}, {SIGTERM, false}, {SIGSTKFLT, false}, {SIGXCPU, false},
-    {SIGVTALRM, false}, {SIGPROF, false}, {SIGIO, false},   {SIGPWR, false},    {SIGSYS, true},
-};
+// terminal), SIGPIPE (ignored, so that output nobody reads any more is dropped by its writer) and
+// SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the real-time
+// signals, which are handled all alike.
+constexpr int kEndingSignals[] = {SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 void poke(int fd) {
     if (fd < 0) return;
@@ -51,19 +51,20 @@ void poke(int fd) {
     (void)ignored;
 }
 
-void setHandler(int signal, void (*handler)(int)) {
+bool setHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     // No handler interrupts another: giving the terminal back and taking it again never mix.
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
+    return ::sigaction(signal, &action, nullptr) == 0;
 }
 
 [[noreturn]] void dieBy(int signal) {
     ExitList::process().leave();
-    for (int i = 0; i < state.hookCount; ++i)
-        state.hooks[i](signal);
+    for (const auto& hook : state.hooks) {
+        if (const Signals::FatalHook run = hook.run.load()) run(hook.context);
+    }
     setHandler(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -134,25 +135,22 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (state.installed) return true;
     if (!makePipe(state.breakPipe) || !makePipe(state.wakePipe)) return false;
     state.terminalFd = terminalFd;
-    for (EndingSignal ending : kEndingSignals)
-        setHandler(ending.signal, onEndingSignal);
+    bool handled = true;
+    for (int signal : kEndingSignals)
+        handled = setHandler(signal, onEndingSignal) && handled;
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        setHandler(signal, onEndingSignal);
-    setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal);
-    setHandler(SIGWINCH, onResize);
-    setHandler(SIGTSTP, onStop);
-    setHandler(SIGCONT, onContinue);
+        handled = setHandler(signal, onEndingSignal) && handled;
+    handled = setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal) && handled;
+    handled = setHandler(SIGWINCH, onResize) && handled;
+    handled = setHandler(SIGTSTP, onStop) && handled;
+    handled = setHandler(SIGCONT, onContinue) && handled;
+    // A reader that went away costs its output only; the writer sees the failed write.
+    handled = setHandler(SIGPIPE, SIG_IGN) && handled;
     // A file-size limit then shows as a short write that the file channels report.
-    setHandler(SIGXFSZ, SIG_IGN);
-    std::atexit(leaveAtExit);
+    handled = setHandler(SIGXFSZ, SIG_IGN) && handled;
+    if (!handled || std::atexit(leaveAtExit) != 0) return false;
     state.installed = true;
     return true;
-}
-
-bool Signals::isCrash(int signal) {
-    for (EndingSignal ending : kEndingSignals)
-        if (ending.signal == signal) return ending.crash;
-    return false;
 }
 
 void Signals::endByHangUp() {
@@ -174,11 +172,22 @@ void Signals::awaitForeground() {
     }
 }
 
-bool Signals::addFatalHook(FatalHook hook) {
-    if (state.hookCount >= kMaxFatalHooks) return false;
-    state.hooks[state.hookCount] = hook;
-    state.hookCount = state.hookCount + 1;
-    return true;
+bool Signals::addFatalHook(FatalHook hook, void* context) {
+    for (auto& slot : state.hooks) {
+        if (slot.run.load() != nullptr) continue;
+        slot.context = context;
+        slot.run.store(hook);
+        return true;
+    }
+    return false;
+}
+
+void Signals::removeFatalHook(FatalHook hook, void* context) {
+    for (auto& slot : state.hooks) {
+        if (slot.run.load() != hook || slot.context != context) continue;
+        slot.run.store(nullptr);
+        slot.context = nullptr;
+    }
 }
 
 int Signals::breakReadFd() {

@@ -9,19 +9,20 @@ namespace mentry::host {
 class Signals {
   public:
     // Work done by a dying process after the terminal is given back and before it dies by the
-    // signal, e.g. writing out a file buffer. Must be async-signal-safe.
-    using FatalHook = void (*)(int signal);
+    // signal, whichever signal it is, e.g. undoing a half-written file. Must be
+    // async-signal-safe.
+    using FatalHook = void (*)(void* context);
     static constexpr int kMaxFatalHooks = 8;
 
     // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
     // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
-    // foreground the continue handler checks (-1: none). False when a pipe cannot be made.
+    // foreground the continue handler checks (-1: none). SIGPIPE is ignored: output that nobody
+    // reads any more is dropped by its writer. False when a pipe or a handler cannot be made.
     static bool install(bool breakKeys, int terminalFd);
 
-    static bool addFatalHook(FatalHook hook);
-
-    // Whether `signal` reports a fault of the program itself (a bad access, an abort, ...).
-    static bool isCrash(int signal);
+    // Hooks are added and removed by their owners; a handler never meets one half-added.
+    static bool addFatalHook(FatalHook hook, void* context);
+    static void removeFatalHook(FatalHook hook, void* context);
 
     // The end a hang-up signal gives, from the program's own flow: the terminal given back, the
     // fatal hooks run, then the process dies by SIGHUP, also when SIGHUP was blocked or ignored.

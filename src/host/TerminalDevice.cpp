@@ -50,11 +50,11 @@ TerminalDevice::~TerminalDevice() {
     session_.giveBack();
 }
 
-void TerminalDevice::start() {
-    if (started_) return;
+bool TerminalDevice::start() {
+    if (started_) return true;
     started_ = true;
     int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ || plainText_ ? kOutputFd : -1;
-    Signals::install(inputTerminal_, terminalFd);
+    if (!Signals::install(inputTerminal_, terminalFd)) return false;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
         keyboard_ =
             std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
@@ -62,6 +62,7 @@ void TerminalDevice::start() {
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
     }
     if (outputTerminal_) session_.takeScreen(kOutputFd);
+    return true;
 }
 
 void TerminalDevice::finish(const ScreenState& screen) {
@@ -195,6 +196,7 @@ bool TerminalDevice::fillInput(bool wait) {
 }
 
 void TerminalDevice::flush() {
+    if (outputGone_) output_.clear();
     std::size_t done = 0;
     while (done < output_.size()) {
         ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
@@ -206,7 +208,10 @@ void TerminalDevice::flush() {
             pollfd watched{kOutputFd, POLLOUT, 0};
             ::poll(&watched, 1, -1);
         } else {
-            break;  // the output is gone or full: what cannot be written is dropped
+            // The output is gone or full: what cannot be written is dropped, and once its reader
+            // has gone, nothing more is tried.
+            if (written < 0 && errno == EPIPE) outputGone_ = true;
+            break;
         }
     }
     output_.clear();

@@ -30,15 +30,12 @@ class TerminalDevice : public ConsoleDevice {
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     // Installs the signal handlers, switches the keyboard to raw mode and the screen to the
-    // run's modes (autowrap off, cursor hidden). Draws nothing: the first present paints.
-    void start();
+    // run's modes (autowrap off, cursor hidden). Draws nothing: the first present paints. False
+    // when the signal handling cannot be set up.
+    bool start();
     // The last present, then the terminal given back with the cursor at column 1 below the last
     // output. Standard output is flushed in either case.
     void finish(const ScreenState& screen);
-
-    // Async-signal-safe work for a process that a signal ends, run after the terminal is given
-    // back and before the process dies by that signal.
-    static bool addFatalSignalHook(Signals::FatalHook hook) { return Signals::addFatalHook(hook); }
 
     bool inputIsKeyboard() override { return inputTerminal_; }
     bool outputIsScreen() override { return outputTerminal_; }
@@ -79,6 +76,7 @@ class TerminalDevice : public ConsoleDevice {
     std::string input_;
     std::size_t inputRead_ = 0;
     bool inputEnded_ = false;
+    bool outputGone_ = false;  // its reader went away: the rest of the output is dropped
 };
 
 }  // namespace mentry::host

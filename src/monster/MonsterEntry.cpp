@@ -15,6 +15,18 @@ const FieldList kNumberQuestion{.options = field_option::kNoQuestionMark,
 
 constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
+constexpr char kSeparator = ',';
+
+// A map key whose bytes would break the data line: a line end, the end-of-text mark 0x1A, or the
+// separator (Alt+Z gives 0x00 and 0x2C).
+bool breaksTheLine(std::string_view key) {
+    return key.find_first_of(std::string_view("\r\n\x1A,", 4)) != std::string_view::npos;
+}
+
+// A text answer is written into the line unquoted: a separator in it would shift every later field.
+bool holdsNoSeparator(const std::vector<FieldValue>& values) {
+    return std::get<std::string>(values.front()).find(kSeparator) == std::string::npos;
+}
 
 // Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
 constexpr std::string_view kNamePrompt = "Hirvi\x94n nimi: ";
@@ -54,6 +66,7 @@ std::string numberField(float value) {
 
 void MonsterEntry::runMonsterEntry() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
+    program_.setReportSubject(kDataFile);
     screen_.setScreenMode(kGraphicsMode);
     screen_.setScreenMode(kTextMode);
     screen_.setColour(kDialogueColour);
@@ -65,10 +78,15 @@ void MonsterEntry::runMonsterEntry() {
     screen_.clearScreen();
 
     output_.printItem(kGlyphPrompt);
-    std::string lastKey = keys_.pollKey();
-    while (lastKey.empty()) {
-        keys_.awaitKey();
+    std::string lastKey;
+    for (;;) {
         lastKey = keys_.pollKey();
+        if (lastKey.empty()) {
+            keys_.awaitKey();
+            continue;
+        }
+        if (!breaksTheLine(lastKey)) break;
+        output_.bell();
     }
     output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
     record.glyph = lastKey;
@@ -138,7 +156,7 @@ void MonsterEntry::reportUnexpectedError() {
 }
 
 std::string MonsterEntry::askText(std::string_view prompt) {
-    std::vector<FieldValue> values = input_.inputFields(prompt, kTextQuestion);
+    std::vector<FieldValue> values = input_.inputFields(prompt, kTextQuestion, holdsNoSeparator);
     output_.endPrintStatement();
     return std::get<std::string>(values.front());
 }

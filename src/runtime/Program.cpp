@@ -1,6 +1,12 @@
 #include "runtime/Program.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <new>
 
@@ -8,11 +14,38 @@
 #include "runtime/Messages.h"
 
 namespace mentry {
+namespace {
+
+void writeAllTo(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Standard input, output and error are open before anything else is: a file opened later can
+// never take one of their numbers and receive the screen's text. A closed one is opened on the
+// null device.
+bool ensureStandardStreams() {
+    pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    if (::poll(streams, 3, 0) < 0) return false;
+    for (const pollfd& stream : streams) {
+        if ((stream.revents & POLLNVAL) == 0) continue;
+        // The lower numbers are open, so the lowest free number is this one.
+        if (::open("/dev/null", O_RDWR | O_NOCTTY) != stream.fd) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int Program::startProgram() {
-    stdinRedirected_ = isatty(STDIN_FILENO) == 0;
-    stdoutRedirected_ = isatty(STDOUT_FILENO) == 0;
     std::function<void()> next = [this] {
+        if (!ensureStandardStreams()) raiseError(errc::RunTimeInitialization);
+        stdinRedirected_ = isatty(STDIN_FILENO) == 0;
+        stdoutRedirected_ = isatty(STDOUT_FILENO) == 0;
         try {
             if (slots_.consoleStart) slots_.consoleStart();
         } catch (const RaisedError&) {
@@ -35,7 +68,7 @@ int Program::startProgram() {
         } catch (const BreakOutcome&) {
             next = [this] { breakEnd(); };
         } catch (const InputEndOutcome&) {
-            next = [this] { endKeepingErrorCode(); };
+            next = [this] { endAtEndOfInput(); };
         } catch (const ProgramEnd& end) {
             return end.exitCode;
         }
@@ -43,6 +76,8 @@ int Program::startProgram() {
 }
 
 std::function<void()> Program::afterRaise(const RaisedError& error) {
+    exitCode_ = exitcode::Failed;
+    reported_ = error;
     if (slots_.abandonStatement) slots_.abandonStatement();
     if (auto handler = errors_.takeOver(error)) {
         return [this, handler] {
@@ -74,10 +109,31 @@ void Program::endKeepingErrorCode() {
     } catch (const RaisedError&) {
     }
     if (slots_.platformEnd) slots_.platformEnd();
-    throw ProgramEnd{0};
+    if (exitCode_ == exitcode::Failed) tellStandardError();
+    throw ProgramEnd{exitCode_};
+}
+
+void Program::endAtEndOfInput() {
+    exitCode_ = exitcode::Failed;
+    endKeepingErrorCode();
+}
+
+// A caller that keeps standard error (a script, a log) learns why the run failed without reading
+// the screen; on a terminal the report on the screen says it already.
+void Program::tellStandardError() const {
+    if (!reported_ || isatty(STDERR_FILENO) != 0) return;
+    const ErrorCode code = reported_->code;
+    std::string line = "monster-entry: ";
+    if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
+    const int hostError = reported_->hostError;
+    line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+    if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
+    line += '\n';
+    writeAllTo(STDERR_FILENO, line);
 }
 
 void Program::breakEnd() {
+    exitCode_ = exitcode::Break;
     if (slots_.discardTypeAhead) slots_.discardTypeAhead();
     errors_.setCurrentErrorCode(errc::Break);
     writeDirect(messageText(errc::Break));
@@ -104,11 +160,7 @@ void Program::writeDirect(std::string_view text) {
         slots_.writeDirect(text);
         return;
     }
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeAllTo(STDOUT_FILENO, text);
 }
 
 }  // namespace mentry

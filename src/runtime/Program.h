@@ -5,6 +5,8 @@
 // The program's life: start-up, the main routine, the break end and the one orderly end that every
 // way out goes through. The frame knows only its slots; the components fill them at start.
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/RunTimeErrors.h"
@@ -15,6 +17,14 @@ namespace mentry {
 struct ProgramEnd {
     int exitCode;
 };
+
+// How a run ended, as its caller sees it.
+namespace exitcode {
+inline constexpr int Completed = 0;  // the main routine finished its work
+inline constexpr int Failed = 1;     // an error report, or the redirected input ran out first
+inline constexpr int Usage = 2;      // the command line was not understood
+inline constexpr int Break = 130;    // the user's break (Ctrl+C, Ctrl+Break)
+}  // namespace exitcode
 
 struct ProgramSlots {
     std::function<void()> consoleStart;      // takes the console over (adoptStartScreen)
@@ -41,6 +51,13 @@ class Program {
     // The end entered at its second step: the current error code keeps its value.
     [[noreturn]] void endKeepingErrorCode();
     [[noreturn]] void breakEnd();
+    // The end when redirected input runs out where the main routine needs it: no error, but its
+    // work is not done.
+    [[noreturn]] void endAtEndOfInput();
+
+    // What a report is about, named in the line that also goes to a standard error that is no
+    // terminal: "monster-entry: <subject>: <reason> (error N)".
+    void setReportSubject(std::string_view subject) { reportSubject_ = subject; }
 
     bool stdinRedirected() const { return stdinRedirected_; }
     bool stdoutRedirected() const { return stdoutRedirected_; }
@@ -48,6 +65,7 @@ class Program {
   private:
     void writeDirect(std::string_view text);
     void hitAnyKey();
+    void tellStandardError() const;
     std::function<void()> afterRaise(const RaisedError& error);
 
     RunTimeErrors& errors_;
@@ -55,6 +73,9 @@ class Program {
     bool stdinRedirected_ = false;
     bool stdoutRedirected_ = false;
     bool consoleTaken_ = false;
+    int exitCode_ = exitcode::Completed;
+    std::optional<RaisedError> reported_;  // the last error that ended in a report
+    std::string reportSubject_;
 };
 
 }  // namespace mentry

@@ -17,6 +17,7 @@ struct FailingPlace {
 struct RaisedError {
     ErrorCode code;
     FailingPlace place;
+    int hostError = 0;  // the host's report behind a failed file operation (an errno value)
 };
 
 FailingPlace placeOf(const char* fileName, unsigned line);
@@ -26,6 +27,13 @@ FailingPlace placeOf(const char* fileName, unsigned line);
 [[noreturn]] inline void raiseError(ErrorCode code, const char* fileName = __builtin_FILE(),
                                     unsigned line = __builtin_LINE()) {
     throw RaisedError{code, placeOf(fileName, line)};
+}
+
+// The same, for a failure the host reported: its reason is kept for the caller of the program.
+[[noreturn]] inline void raiseHostError(ErrorCode code, int hostError,
+                                        const char* fileName = __builtin_FILE(),
+                                        unsigned line = __builtin_LINE()) {
+    throw RaisedError{code, placeOf(fileName, line), hostError};
 }
 
 }  // namespace mentry

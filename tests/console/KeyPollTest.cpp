@@ -63,11 +63,12 @@ TEST(KeyPollRedirected, ReadsOneByteAsItIs) {
     EXPECT_EQ(rig.poll.pollKey(), "\xFD");
 }
 
+// The run ends without a report, but its work is not done: the caller learns that from the code.
 TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
     InputRig rig(false, true);
     bool channelsClosed = false;
     rig.program.slots().filesEnd = [&] { channelsClosed = true; };
-    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), 0);
+    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), exitcode::Failed);
     EXPECT_TRUE(channelsClosed);
     EXPECT_EQ(rig.errors.currentErrorCode(), 0);
     EXPECT_EQ(rig.direct, "");  // no "Hit any key" with the code unchanged at 0

@@ -108,7 +108,15 @@ const EditCase kCases[] = {
      1,
      3},
     {"HighBytesAreTyped", {"\x80\xFE\xFF"}, "\x80\xFE\xFF", 1, 4},
-    {"CharacterControlBytesAreTyped", {"\x01\x04\x1a"}, "\x01\x04\x1a", 1, 4},
+    {"CharacterControlBytesAreTyped", {"\x01\x04\x18"}, "\x01\x04\x18", 1, 4},
+    // A 0x1A would end the data file's text in the middle of the line.
+    {"CtrlZIsRefusedWithABeep",
+     {"a\x1a"
+      "b"},
+     "ab",
+     1,
+     3,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(LineEditor, KeyScript, ::testing::ValuesIn(kCases),

@@ -44,12 +44,14 @@ TEST(RedirectedInput, OnlyTheLineFeedRightAfterTheEndingReturnIsDropped) {
     EXPECT_EQ(rig.editor.readEditedLine(), "b");
 }
 
-TEST(RedirectedInput, InputEndingBeforeALineEndRaisesInputPastEndOfFileBehindTheText) {
+// An answer file saved without a final line end: its last answer counts, the next one is missing.
+TEST(RedirectedInput, TheLastAnswerWithoutALineEndIsTaken) {
     InputRig rig(false, true);
     rig.device.feedInput("abc\x02");  // Ctrl-B leaves the point at 0
-    EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
+    EXPECT_EQ(rig.editor.readEditedLine(), "abc");
     EXPECT_EQ(rig.row(1), "abc");
     EXPECT_EQ(rig.state().cursor.column, 4);
+    EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
 }
 
 TEST(RedirectedInput, EmptyInputRaisesInputPastEndOfFile) {
@@ -88,6 +90,10 @@ const ByteCase kByteCases[] = {
     {"Backspace", "abc\b\r", "ab"},
     {"CtrlKMovesHome", "abc\x0bx\r", "xbc"},
     {"CtrlGBeeps", "a\x07\r", "a", 1},
+    {"CtrlZBeepsAndIsDropped",
+     "a\x1a"
+     "b\r",
+     "ab", 1},
     {"GroupsOfSixteenAgainstTheLimit", std::string(256, 'a') + "\r", std::string(240, 'a'), 1},
 };
 

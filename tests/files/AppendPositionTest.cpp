@@ -49,14 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"Empty", "", "B\r\n"}, PositionCase{"EndsWithLineEnd", "A\r\n", "A\r\nB\r\n"},
         PositionCase{"EndsWithMark", "A\r\n\x1A", "A\r\nB\r\n"},
         PositionCase{"BytesAfterMarkAreOverwrittenNotRemoved", "A\r\n\x1AXYZ", "A\r\nB\r\nZ"},
-        PositionCase{"FirstOfTwoMarks", "A\x1A\x1A", "AB\r\n"},
-        PositionCase{"LastLineWithoutLineEnd", "A", "AB\r\n"},
+        PositionCase{"FirstOfTwoMarks", "A\x1A\x1A", "A\r\nB\r\n"},
+        PositionCase{"LastLineWithoutLineEndIsEndedFirst", "A", "A\r\nB\r\n"},
         PositionCase{"OnlyAMark", "\x1A", "B\r\n"},
-        PositionCase{"MarkExactly128BeforeTheEnd", "A\x1A" + padding(127), "AB\r\n" + padding(125)},
+        PositionCase{"MarkExactly128BeforeTheEnd", "A\x1A" + padding(127),
+                     "A\r\nB\r\n" + padding(123)},
         PositionCase{"MarkFurtherBackIsNotLookedFor", "A\x1A" + padding(128),
-                     "A\x1A" + padding(128) + "B\r\n"},
+                     "A\x1A" + padding(128) + "\r\nB\r\n"},
         PositionCase{"MarkBeyond128InALongFile", padding(5000) + "\x1A" + padding(300),
-                     padding(5000) + "\x1A" + padding(300) + "B\r\n"}),
+                     padding(5000) + "\x1A" + padding(300) + "\r\nB\r\n"}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(AppendTest, TwoRunsGiveTwoLines) {
@@ -85,15 +86,15 @@ TEST_F(AppendTest, CloseChannelPassesOverNumbersThatAreNotOpen) {
     channels.closeChannel({1});
     channels.openAppend("A.DAT", 3);
     channels.openAppend("B.DAT", 7);
-    channels.writeToChannel(3, "a");
-    channels.writeToChannel(7, "b");
+    channels.writeToChannel(3, "a\r\n");
+    channels.writeToChannel(7, "b\r\n");
     channels.closeChannel({1, 7, 255, 0, -1});
     EXPECT_TRUE(channels.isOpen(3));
     EXPECT_FALSE(channels.isOpen(7));
-    EXPECT_EQ(fileBytes("B.DAT"), "b");
+    EXPECT_EQ(fileBytes("B.DAT"), "b\r\n");
     channels.closeAllChannels();
     EXPECT_FALSE(channels.isOpen(3));
-    EXPECT_EQ(fileBytes("A.DAT"), "a");
+    EXPECT_EQ(fileBytes("A.DAT"), "a\r\n");
     channels.closeAllChannels();
 }
 
@@ -110,12 +111,28 @@ TEST_F(AppendTest, OutputGoesOnlyToAnOpenChannel) {
               errc::BadFileNameOrNumber);
 }
 
-TEST_F(AppendTest, AnUnfinishedLineReachesTheFileAtTheEnd) {
-    FileChannels channels;
-    channels.openAppend("MONSTERS.DAT", 1);
-    channels.writeToChannel(1, "Peikko,peikkoon,P,2,");
-    channels.closeAllChannels();
-    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "Peikko,peikkoon,P,2,");
+// A close keeps whole lines only: what follows the last line end is dropped, also when part of
+// it had reached the file already, and the bytes a 0x1A hid come back.
+TEST_F(AppendTest, AnUnfinishedLineNeverReachesTheFile) {
+    struct Case {
+        std::string before;
+        std::string written;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"", "Peikko,peikkoon,P,2,", ""},
+        {"A\r\n\x1AXYZ", padding(700), "A\r\n\x1AXYZ"},
+        {"A", "B\r\n" + padding(600), "A\r\nB\r\n"},
+        {"A\r\n\x1A" + padding(100), "B\r\n" + padding(30), "A\r\nB\r\n" + padding(98)},
+    };
+    for (const Case& c : cases) {
+        testing::writeFileBytes("MONSTERS.DAT", c.before);
+        FileChannels channels;
+        channels.openAppend("MONSTERS.DAT", 1);
+        channels.writeToChannel(1, c.written);
+        channels.closeAllChannels();
+        EXPECT_EQ(fileBytes("MONSTERS.DAT"), c.after) << c.written.size();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Runs at the same time in one directory: every run's line must survive.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <vector>
 
@@ -63,6 +66,38 @@ TEST_F(ConcurrentAppendTest, TenRunsLeaveTenWholeLines) {
     std::sort(expected.begin(), expected.end());
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, expected);
+}
+
+// Another program holds the file's lock: the wait is bounded, what it does between the tries may
+// end the run, and either way nothing is written and the end does not wait again.
+TEST_F(ConcurrentAppendTest, ALockHeldByAnotherProgramIsWaitedForOnlySoLong) {
+    testing::writeFileBytes("MONSTERS.DAT", "OLD\r\n");
+    const int other = ::open("MONSTERS.DAT", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    struct Stop {};
+    for (const bool stopped : {false, true}) {
+        int ticks = 0;
+        FileChannels channels;
+        channels.setLockWait({std::chrono::milliseconds(200), [&] {
+                                  ++ticks;
+                                  if (stopped) throw Stop{};
+                              }});
+        channels.openAppend("MONSTERS.DAT", 1);
+        channels.writeToChannel(1, "NEW\r\n");
+        if (stopped) {
+            EXPECT_THROW(channels.closeChannel({1}), Stop);
+            EXPECT_EQ(ticks, 1);
+        } else {
+            EXPECT_EQ(testing::raisedBy([&] { channels.closeChannel({1}); }),
+                      errc::PermissionDenied);
+            EXPECT_GT(ticks, 1);
+        }
+        const int ticksBefore = ticks;
+        EXPECT_EQ(testing::raisedBy([&] { channels.closeAllChannels(); }), std::nullopt);
+        EXPECT_EQ(ticks, ticksBefore);
+        EXPECT_EQ(testing::fileBytes("MONSTERS.DAT"), "OLD\r\n");
+    }
+    ::close(other);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Opening MONSTERS.DAT and other names in a real current directory: which host file each name
 // reaches, what is created, and the refusals.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -148,11 +150,26 @@ TEST_F(OpenAppendTest, LeavesTheChannelFreeAfterAFailure) {
 TEST_F(OpenAppendTest, OpensOnEveryChannelNumber) {
     channels_.openAppend("LOW.DAT", 1);
     channels_.openAppend("HIGH.DAT", 255);
-    channels_.writeToChannel(255, "H");
+    channels_.writeToChannel(255, "H\r\n");
     channels_.closeChannel({});
     EXPECT_FALSE(channels_.isOpen(1));
     EXPECT_FALSE(channels_.isOpen(255));
-    EXPECT_EQ(testing::fileBytes("HIGH.DAT"), "H");
+    EXPECT_EQ(testing::fileBytes("HIGH.DAT"), "H\r\n");
+}
+
+// A pipe holds no line of its own: the line reaches a program that reads it, and without one the
+// open is refused before anything is asked.
+TEST_F(OpenAppendTest, APipeTakesTheLineOnlyWhenAnotherProgramReadsIt) {
+    ASSERT_EQ(::mkfifo("MONSTERS.DAT", 0644), 0);
+    EXPECT_EQ(raisedBy([this] { channels_.openAppend("MONSTERS.DAT", 1); }),
+              errc::PathFileAccessError);
+    const int reader = ::open("MONSTERS.DAT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    appendLine("MONSTERS.DAT", "L\r\n");
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    EXPECT_EQ(std::string(got), "L\r\n");
+    ::close(reader);
 }
 
 }  // namespace

@@ -116,21 +116,26 @@ TEST_F(DiskFullTest, ClosingAllStillClosesTheOthers) {
 
 class FileSizeLimitTest : public testing::ScratchDirectoryTest {};
 
-TEST_F(FileSizeLimitTest, KeepsWhatTheHostStoredAndRaisesDiskFull) {
-    constexpr rlim_t kLimit = 100;
-    testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
-    const int code = testing::exitCodeOfChild([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kLimit, kLimit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 250;
-        FileChannels channels;
-        channels.openAppend("MONSTERS.DAT", 1);
-        channels.writeToChannel(1, std::string(200, 'x') + "\r\n");
-        const auto raised = raisedBy([&] { channels.closeChannel({1}); });
-        return channels.isOpen(1) ? 251 : int(raised.value_or(0));
-    });
-    EXPECT_EQ(code, errc::DiskFull);
-    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + std::string(kLimit - 3, 'x'));
+// The limit falls at several places of a line longer than the buffer: in its first piece, in its
+// second, and exactly after the first. The file is as it was, whatever the host stored.
+TEST_F(FileSizeLimitTest, AnyPartOfTheLineTheHostStoredIsTakenBack) {
+    const std::string before = "A\r\n\x1AXYZ";
+    const std::string line = std::string(700, 'x') + "\r\n";
+    for (rlim_t limit : {rlim_t(10), rlim_t(3 + 512), rlim_t(600), rlim_t(3 + 701)}) {
+        testing::writeFileBytes("MONSTERS.DAT", before);
+        const int code = testing::exitCodeOfChild([limit, &line] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 250;
+            FileChannels channels;
+            channels.openAppend("MONSTERS.DAT", 1);
+            auto raised = raisedBy([&] { channels.writeToChannel(1, line); });
+            if (!raised) raised = raisedBy([&] { channels.closeChannel({1}); });
+            return channels.isOpen(1) ? 251 : int(raised.value_or(0));
+        });
+        EXPECT_EQ(code, errc::DiskFull) << limit;
+        EXPECT_EQ(fileBytes("MONSTERS.DAT"), before) << limit;
+    }
 }
 
 }  // namespace

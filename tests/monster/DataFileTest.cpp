@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 
 #include "monster/MonsterRun.h"
@@ -67,7 +68,7 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
     PtyOptions options;
     options.workDir = dir.path();
     PtyScreen screen(asUnprivilegedUser({MENTRY_BINARY}), options);
-    ASSERT_EQ(screen.waitExit(), 0);
+    ASSERT_EQ(screen.waitExit(), 1);
     EXPECT_EQ(screen.rowText(1), "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen.cell(1, 1).blink);
     EXPECT_EQ(screen.cell(1, 1).fgIndex, 124);  // red, as a 256-colour terminal shows it
@@ -93,7 +94,7 @@ TEST(DataFile, AFullDiskIsReportedAfterTheLastQuestion) {
         screen->send(std::string(number) + "\r");
         screen->pump(30);
     }
-    ASSERT_EQ(screen->waitExit(), 0);
+    ASSERT_EQ(screen->waitExit(), 1);
     EXPECT_EQ(screen->rowText(1), "Odottamaton virhe ( 61 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen->terminalRestored());
 }
@@ -102,9 +103,10 @@ TEST(DataFile, AFileSizeLimitIsADiskFullAndDoesNotKillTheProgram) {
     TempDir dir;
     PipeResult run = runWithPipes({"sh", "-c", "ulimit -f 0; exec \"$0\"", MENTRY_BINARY},
                                   peikkoAnswers("\n"), dir.path());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Odottamaton virhe ( 61 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: File too large (error 61)\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 
@@ -117,6 +119,77 @@ TEST(DataFile, ATerminatingSignalGivesTheTerminalBackAndAddsNothing) {
     EXPECT_EQ(screen->waitExit(), 128 + SIGTERM);
     EXPECT_TRUE(screen->terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+}
+
+// Neither an answer nor the map key can put a byte into the line that breaks it: a 0x1A would be
+// taken by the next run for the end of the text, and that run's line would overwrite this one.
+TEST(DataFile, CtrlZAndLineBreakingMapKeysAreRefusedAndTheNextRunKeepsTheLine) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    answer(*screen, kNamePromptUtf8, "Pei\x1akko");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    ASSERT_TRUE(screen->waitForText(kGlyphPromptUtf8));
+    // Enter, Ctrl+Z, the separator and Alt+Z (0x00 0x2C): each a beep, and the poll goes on.
+    for (const char* key : {"\r", "\x1a", ",", "\x1bz"}) {
+        screen->send(key);
+        screen->pump(50);
+    }
+    EXPECT_EQ(screen->rowText(1), kGlyphPromptUtf8);
+    screen->send("P");
+    for (const char* number : {"2", "20", "12", "3", "1", "6", "2", "7"}) {
+        ASSERT_TRUE(screen->waitForText(":"));
+        screen->send(std::string(number) + "\r");
+        screen->pump(30);
+    }
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(std::count(screen->output().begin(), screen->output().end(), '\a'), 5);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
+
+    PipeResult second =
+        runWithPipes({MENTRY_BINARY}, "Orkki\norkkiin\no2\n1\n1\n1\n1\n1\n1\n1\n", dir.path());
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine + "Orkki,orkkiin,o,2,1,1,1,1,1,1,1\r\n");
+}
+
+TEST(DataFile, RedirectedMapKeysThatBreakTheLineArePassedOverWithABeep) {
+    TempDir dir;
+    PipeResult run = runWithPipes(
+        {MENTRY_BINARY}, "Peikko\npeikkoon\n\r\x1a,P2\n20\n12\n3\n1\n6\n2\n7\n", dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Hirvi\x94n merkki: \a\a\aP\r\n"), std::string::npos) << run.out;
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
+}
+
+// A quoted answer may hold the separator; written into the line it would shift every later field.
+TEST(DataFile, ATextAnswerHoldingTheSeparatorIsAskedAgain) {
+    TempDir dir;
+    PipeResult run = runWithPipes(
+        {MENTRY_BINARY}, "\"Iso, paha\"\nPeikko\n\"a,b\"\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n",
+        dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Hirvi\x94n nimi: \"Iso, paha\"\r\n\r\nRedo from start\r\n"
+                           "Hirvi\x94n nimi: Peikko\r\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("): \"a,b\"\r\n\r\nRedo from start\r\n"), std::string::npos) << run.out;
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
+}
+
+TEST(DataFile, ALastLineWithoutItsLineEndIsEndedBeforeTheNewOne) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "Orkki,orkkiin,o,4,5,3,1,0,2,1,5");
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Orkki,orkkiin,o,4,5,3,1,0,2,1,5\r\n" + kLine);
+}
+
+TEST(DataFile, AnAnswerFileWithoutAFinalLineEndGivesItsLastAnswer) {
+    TempDir dir;
+    std::string answers = peikkoAnswers("\n");
+    answers.pop_back();
+    PipeResult run = runWithPipes({MENTRY_BINARY}, answers, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
 }
 
 }  // namespace

@@ -125,11 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Terminal, HangUp, ::testing::ValuesIn(kHangUps),
                          [](const auto& info) { return std::string(info.param.title); });
 
 // Every signal whose default ends the process: the terminal's settings, autowrap and cursor are
-// given back first, then the process dies by that very signal.
+// given back first, then the process dies by that very signal. SIGPIPE is not among them: it is
+// ignored, so that a reader of the output that went away costs that output only.
 std::vector<int> terminatingSignals() {
-    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,   SIGALRM,
-                                SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,
-                                SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV};
+    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP,
+                                SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV};
     for (int signal : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2, SIGRTMAX})
         signals.push_back(signal);
     return signals;

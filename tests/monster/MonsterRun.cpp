@@ -68,7 +68,7 @@ void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::stri
     EXPECT_EQ(screen.rowText(1), kNamePromptUtf8 + " " + typed + "*Break*");
     EXPECT_EQ(screen.rowText(2), "Hit any key to return to system");
     EXPECT_FALSE(screen.exited());
-    EXPECT_EQ(pressUntilExit(screen), 0);
+    EXPECT_EQ(pressUntilExit(screen), 130);
     EXPECT_TRUE(screen.terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }

@@ -33,7 +33,7 @@ void answer(PtyScreen& screen, const std::string& prompt, const std::string& tex
 int pressUntilExit(PtyScreen& screen);
 
 // The break end of a name answer typed as `typed`: "*Break*" right behind the text, the prompt
-// "Hit any key to return to system" on the next row, exit 0 after a key, the terminal given back
+// "Hit any key to return to system" on the next row, exit 130 after a key, the terminal given back
 // and nothing written.
 void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::string& typed);
 

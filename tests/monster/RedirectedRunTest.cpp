@@ -30,9 +30,10 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, RedirectedRun, ::testing::Values("\r", "\n", 
 TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty) {
     TempDir dir;
     PipeResult run = runWithPipes({MENTRY_BINARY}, "Peikko\n", dir.path());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Odottamaton virhe ( 62 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: Input past end of file (error 62)\n");
     EXPECT_TRUE(dir.exists("MONSTERS.DAT"));
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
@@ -40,8 +41,9 @@ TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty
 TEST(RedirectedRunEnd, InputThatEndsAtTheMapKeyEndsInOrderWithoutAReport) {
     TempDir dir;
     PipeResult run = runWithPipes({MENTRY_BINARY}, "Peikko\npeikkoon\n", dir.path());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);  // no line was written
     EXPECT_EQ(run.out.find("Odottamaton"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 

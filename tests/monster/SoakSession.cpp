@@ -185,7 +185,8 @@ void checkDataFile(const std::string& file, bool brokeOff, std::string& problems
 std::string checkEnd(const PtyScreen& screen, const SoakScript& script, int exitCode,
                      const std::string& file, bool brokeOff) {
     std::string problems;
-    if (exitCode != 0) addProblem(problems, "exit code " + std::to_string(exitCode));
+    const int expectedCode = brokeOff ? 130 : 0;  // the break end, or the line written
+    if (exitCode != expectedCode) addProblem(problems, "exit code " + std::to_string(exitCode));
     if (!screen.terminalRestored()) addProblem(problems, "terminal not given back");
     if (brokeOff && !script.breaks()) addProblem(problems, "a break end without a break key");
     checkScreen(screen, problems);

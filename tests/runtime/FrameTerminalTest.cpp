@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProbeRun.h"
+#include "runtime/Program.h"
 #include "support/TempDir.h"
 
 namespace mentry::test {
@@ -21,17 +22,17 @@ int pressKeyUntilExit(PtyScreen& pty) {
 }
 
 // Waits for the prompt, checks the program then waits for a key, and presses one.
-void expectPromptAndKeyEnd(PtyScreen& pty) {
+void expectPromptAndKeyEnd(PtyScreen& pty, int exitCode) {
     ASSERT_TRUE(pty.waitForText(kHitAnyKey)) << pty.screenText();
     pty.pump(300);
     EXPECT_FALSE(pty.exited()) << "ended without waiting for a key";
-    EXPECT_EQ(pressKeyUntilExit(pty), 0);
+    EXPECT_EQ(pressKeyUntilExit(pty), exitCode);
     EXPECT_TRUE(pty.terminalRestored());
 }
 
 TEST(FrameTerminal, UnhandledErrorAsksForAKeyOneEmptyRowBelowTheReport) {
     PtyScreen pty(probeCommand("raise", "61"));
-    expectPromptAndKeyEnd(pty);
+    expectPromptAndKeyEnd(pty, exitcode::Failed);
     EXPECT_EQ(pty.rowText(1), "");
     EXPECT_TRUE(
         pty.rowText(2).starts_with("Disk full in line No line number in module VARPELIN "
@@ -43,21 +44,22 @@ TEST(FrameTerminal, UnhandledErrorAsksForAKeyOneEmptyRowBelowTheReport) {
 
 TEST(FrameTerminal, BreakAsksForAKeyOnTheNextRow) {
     PtyScreen pty(probeCommand("break"));
-    expectPromptAndKeyEnd(pty);
+    expectPromptAndKeyEnd(pty, exitcode::Break);
     EXPECT_EQ(pty.rowText(1), "typed*Break*");
     EXPECT_EQ(pty.rowText(2), kHitAnyKey);
 }
 
 TEST(FrameTerminal, UnprintableErrorOnTheScreen) {
     PtyScreen pty(probeCommand("raise", "66"));
-    expectPromptAndKeyEnd(pty);
+    expectPromptAndKeyEnd(pty, exitcode::Failed);
     EXPECT_TRUE(pty.rowText(2).starts_with("Unprintable error in ")) << pty.screenText();
 }
 
 TEST(FrameTerminal, EndsWithoutAKeyWhenNoCodeIsLeftOrAtAStartUpError) {
     for (const char* scenario : {"normal", "handler-reads-number", "startup-error"}) {
         PtyScreen pty(probeCommand(scenario, "75"));
-        EXPECT_EQ(pty.waitExit(), 0) << scenario;
+        const bool reported = std::string_view(scenario) != "normal";
+        EXPECT_EQ(pty.waitExit(), reported ? exitcode::Failed : exitcode::Completed) << scenario;
         EXPECT_EQ(pty.screenText().find(kHitAnyKey), std::string::npos) << scenario;
         EXPECT_TRUE(pty.terminalRestored()) << scenario;
     }
@@ -65,7 +67,7 @@ TEST(FrameTerminal, EndsWithoutAKeyWhenNoCodeIsLeftOrAtAStartUpError) {
 
 TEST(FrameTerminal, StartUpErrorOnTheScreenIsItsMessageAlone) {
     PtyScreen pty(probeCommand("startup-error"));
-    ASSERT_EQ(pty.waitExit(), 0);
+    ASSERT_EQ(pty.waitExit(), exitcode::Failed);
     EXPECT_EQ(pty.screenText().find_first_not_of('\n'), pty.screenText().find("Error during"));
     EXPECT_EQ(pty.rowText(2), "Error during run-time initialization");
     EXPECT_EQ(pty.cursor().row, 3);
@@ -76,13 +78,14 @@ TEST(FrameTerminal, NoPromptWhenEitherStreamIsRedirected) {
     TempDir dir;
     dir.writeFile("keys", "kkkk");
     for (const char* scenario : {"raise", "break"}) {
+        const int exitCode = scenario[0] == 'r' ? exitcode::Failed : exitcode::Break;
         PtyScreen inputFromFile(probeCommand(scenario, "61"),
                                 PtyOptions{.stdinFile = dir.filePath("keys")});
-        EXPECT_EQ(inputFromFile.waitExit(), 0) << scenario;
+        EXPECT_EQ(inputFromFile.waitExit(), exitCode) << scenario;
         EXPECT_EQ(inputFromFile.output().find(kHitAnyKey), std::string::npos) << scenario;
 
         PtyScreen outputToPipe(probeCommand(scenario, "61"), PtyOptions{.stdoutToPipe = true});
-        EXPECT_EQ(outputToPipe.waitExit(), 0) << scenario;
+        EXPECT_EQ(outputToPipe.waitExit(), exitCode) << scenario;
         EXPECT_NE(outputToPipe.output().find(scenario[0] == 'r' ? "Disk full" : "*Break*"),
                   std::string::npos);
         EXPECT_EQ(outputToPipe.output().find(kHitAnyKey), std::string::npos) << scenario;

@@ -52,7 +52,7 @@ TEST_F(ProgramLife, NormalRunRunsEachSlotOnceInOrder) {
 TEST_F(ProgramLife, HandledErrorAbandonsTheStatementThenEntersTheHandler) {
     installHandler();
     program.slots().mainRoutine = [] { raiseError(errc::PathFileAccessError); };
-    EXPECT_EQ(program.startProgram(), 0);
+    EXPECT_EQ(program.startProgram(), exitcode::Failed);
     EXPECT_EQ(log, (std::vector<std::string>{"consoleStart", "abandon", "handler 75", "filesEnd",
                                              "consoleEnd", "platformEnd"}));
     EXPECT_TRUE(out.empty());  // the handler's end clears the code: no prompt
@@ -61,7 +61,7 @@ TEST_F(ProgramLife, HandledErrorAbandonsTheStatementThenEntersTheHandler) {
 TEST_F(ProgramLife, ExhaustedMemoryReachesTheHandlerAsError7) {
     installHandler();
     program.slots().mainRoutine = [] { throw std::bad_alloc(); };
-    EXPECT_EQ(program.startProgram(), 0);
+    EXPECT_EQ(program.startProgram(), exitcode::Failed);
     EXPECT_EQ(count("handler 7"), 1);
 }
 
@@ -73,7 +73,7 @@ TEST_F(ProgramLife, ErrorWhileClosingChannelsIsReportedAndTheCloseRunsAgain) {
         log.push_back("filesEnd");
         if (++closes == 1) raiseError(errc::DiskFull);
     };
-    EXPECT_EQ(program.startProgram(), 0);
+    EXPECT_EQ(program.startProgram(), exitcode::Failed);
     EXPECT_EQ(count("filesEnd"), 2);
     EXPECT_EQ(count("handler 61"), 0);
     EXPECT_TRUE(out.starts_with("\r\nDisk full in line "));
@@ -85,7 +85,7 @@ TEST_F(ProgramLife, ConsoleThatCannotStartIsAStartUpError) {
     installHandler();
     program.slots().consoleStart = [] { raiseError(errc::IllegalFunctionCall); };
     program.slots().mainRoutine = [this] { log.push_back("main"); };
-    EXPECT_EQ(program.startProgram(), 0);
+    EXPECT_EQ(program.startProgram(), exitcode::Failed);
     EXPECT_EQ(out, "\r\nError during run-time initialization\r\n");  // and no prompt
     EXPECT_EQ(errors.currentErrorCode(), errc::RunTimeInitialization);
     EXPECT_EQ(count("main"), 0);
@@ -99,7 +99,7 @@ TEST_F(ProgramLife, BreakEndDiscardsTypeAheadThenWritesBreakAndEnds) {
         program.slots().writeDirect("abc");
         program.breakEnd();
     };
-    EXPECT_EQ(program.startProgram(), 0);
+    EXPECT_EQ(program.startProgram(), exitcode::Break);
     EXPECT_TRUE(out.starts_with("abc*Break*"));
     const auto discard = std::ranges::find(log, "discard");
     const auto breakText = std::ranges::find(log, "write:*Break*");
