@@ -1,16 +1,43 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev \
-            util-linux strace clang libclang-rt-14-dev locales man-db
-BUILD := build
-ASAN_BUILD := build-asan
+#
+# Three package sets: what building the program needs, what the tests add, what fuzzing adds
+# (clang with its sanitizer and fuzzer runtime, Debian's default version).
+BUILD_PACKAGES := cmake ninja-build g++
+TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
+                 strace
+FUZZ_PACKAGES := clang libclang-rt-dev
+# The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
+# emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
+AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
+AARCH64_LIBRARIES := libstdc++6:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 libvterm-dev:arm64
+
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-normal test-asan format clean install fuzz bench screenshots
+# Every build directory made here; `make clean` removes them all.
+RUN_BUILD := build-run
+BUILD := build
+ASAN_BUILD := build-asan
+AARCH64_BUILD := build-aarch64
+FUZZ_BUILD := build-fuzz
+BENCH_BUILD := build-bench
+SHOTS_BUILD := build-shots
+TYPES_BUILD := build-types
+BUILD_DIRS := $(RUN_BUILD) $(BUILD) $(ASAN_BUILD) $(AARCH64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) \
+              $(SHOTS_BUILD) $(TYPES_BUILD)
+
+CONFIGURE := cmake -S . -G Ninja
+# The test runs treat every warning as an error; the program's own builds do not.
+TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
+
+.PHONY: all deps deps-build deps-test deps-fuzz deps-aarch64 build run install uninstall test \
+        test-normal test-asan test-aarch64 build-types fuzz bench screenshots format clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# $(call install-missing,PACKAGES): as root, installs those not yet installed; otherwise names them.
+define install-missing
+@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -21,43 +48,101 @@ deps:
 	    echo "Missing packages:$$missing"; echo "Install them with: sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-build:
+	$(call install-missing,$(BUILD_PACKAGES))
+deps-test: deps-build
+	$(call install-missing,$(TEST_PACKAGES))
+deps-fuzz: deps-build
+	$(call install-missing,$(FUZZ_PACKAGES))
+deps-aarch64: deps-test
+	@if ! dpkg --print-foreign-architectures | grep -qx arm64; then \
+	  if [ "$$(id -u)" = 0 ]; then echo "Adding the arm64 architecture to dpkg"; dpkg --add-architecture arm64; \
+	  else echo "Add the arm64 architecture with: sudo dpkg --add-architecture arm64"; exit 1; fi; \
+	fi
+	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
+deps: deps-test
 
-$(ASAN_BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMENTRY_SANITIZE=ON
+# The program alone: no test libraries, warnings not fatal.
+$(RUN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-build
+	$(CONFIGURE) -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENTRY_TESTS=OFF
 
-build: deps $(BUILD)/build.ninja
+$(BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test
+	$(TEST_CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test
+	$(TEST_CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENTRY_SANITIZE=ON
+
+# The program and every test, unsanitized.
+build: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target monster-entry
-	./$(BUILD)/src/monster-entry
+run: deps-build $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+	$(abspath $(RUN_BUILD))/src/monster-entry
 
-test-normal: deps $(BUILD)/build.ninja
+# Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX). The install manifest
+# in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
+# exactly those.
+install: deps-build $(RUN_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
+
+uninstall:
+	@if [ ! -f $(RUN_BUILD)/install_manifest.txt ]; then \
+	  echo "Nothing to uninstall: $(RUN_BUILD)/install_manifest.txt is missing"; exit 1; fi
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done \
+	  < $(RUN_BUILD)/install_manifest.txt
+	rm -f $(RUN_BUILD)/install_manifest.txt
+
+test-normal: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps $(ASAN_BUILD)/build.ninja
+# The sanitized build leaves the soak out: it runs once, in the plain build.
+test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-normal test-asan
 
+# Cross-built for aarch64 and run under qemu-aarch64: the suites that need no terminal, then one
+# whole redirected run of the aarch64 program compared byte for byte with the x86-64 program's.
+AARCH64_TOOLCHAIN := cmake/aarch64-linux-gnu.cmake
+
+$(AARCH64_BUILD)/build.ninja: CMakeLists.txt Makefile $(AARCH64_TOOLCHAIN) | deps-aarch64
+	$(TEST_CONFIGURE) -B $(AARCH64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) \
+	  -DMENTRY_REFERENCE_BINARY=$(abspath $(RUN_BUILD))/src/monster-entry
+
+test-aarch64: deps-aarch64 $(RUN_BUILD)/build.ninja $(AARCH64_BUILD)/build.ninja
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+	cmake --build $(AARCH64_BUILD) -j $(JOBS)
+	cd $(AARCH64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every CMake build type with g++ and with clang, warnings as errors, program and tests.
+BUILD_TYPES := Debug RelWithDebInfo MinSizeRel Release
+
+build-types: deps-test deps-fuzz
+	@set -e; for compiler in g++ clang++; do for type in $(BUILD_TYPES); do \
+	  dir=$(TYPES_BUILD)/$$compiler-$$type; echo "== $$compiler $$type"; \
+	  CXX=$$compiler $(TEST_CONFIGURE) -B $$dir -DCMAKE_BUILD_TYPE=$$type >/dev/null; \
+	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
+	done; done
+
 # Fuzzing with libFuzzer under ASan and UBSan: each target runs FUZZ_SECONDS on a scratch copy of
 # its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
 # land in $(FUZZ_BUILD)/artifacts/.
-FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor
 
-$(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
+	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMENTRY_FUZZ=ON -DMENTRY_TESTS=OFF
 
-fuzz: deps $(FUZZ_BUILD)/build.ninja
+fuzz: deps-test deps-fuzz $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do \
 	  rm -rf $(FUZZ_BUILD)/corpus/$$t; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
@@ -74,20 +159,17 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	  fi; \
 	done
 
-install: build
-	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
-
-screenshots: deps
-	tools/screenshots/make-screenshots.sh
+screenshots: deps-test
+	BUILD_DIR=$(CURDIR)/$(SHOTS_BUILD) tools/screenshots/make-screenshots.sh
 
 format:
 	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Whole-process figures of the real program, side by side with reference processes; reports only.
-bench: deps
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-bench -j $(JOBS) --target monster-entry monster-bench
-	./build-bench/tests/bench/monster-bench
+bench: deps-test
+	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target monster-entry monster-bench
+	./$(BENCH_BUILD)/tests/bench/monster-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD_DIRS)

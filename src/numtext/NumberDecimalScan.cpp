@@ -2,11 +2,9 @@
 // anywhere; the value is M x 10^k formed in extended precision and rounded once to double.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "numtext/NumberExtendedArithmetic.h"
-#include "numtext/NumberPowersOfTen.h"
 #include "numtext/NumberScanning.h"
 
 namespace mentry {
@@ -15,8 +13,6 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentLimit = 32767;
-constexpr int kSmallestScale = -346;
-constexpr int kLargestScale = 314;
 // Integer digits are only followed while they could still fit a signed 32-bit integer.
 constexpr std::uint64_t kBeyondInteger = (std::uint64_t{1} << 31) + 1;
 
@@ -109,14 +105,9 @@ void setMagnitude(const DecimalText& text, NumberScan& scan) {
     if (text.mantissa == 0) return;  // no digits, or zeros only: +0
     const int beforePoint = text.digitsBeforePoint - text.leadingZeros;
     const int scale = text.exponent + beforePoint - kSignificantDigits;
-    const ExtendedArithmeticScope extended;
-    const long double product = scaleByPowerOfTen(paddedMantissa(text), scale);
-    if (product >= static_cast<long double>(std::numeric_limits<double>::max())) {
-        scan.overflow = true;
-        scan.value = std::numeric_limits<double>::infinity();
-        return;
-    }
-    scan.value = static_cast<double>(product);
+    const ExtendedValue product = scaleByPowerOfTen(paddedMantissa(text), scale);
+    scan.overflow = reachesLargestDouble(product);
+    scan.value = roundToDouble(product);
 }
 
 void setInteger(const DecimalText& text, NumberScan& scan) {
@@ -129,20 +120,6 @@ void setInteger(const DecimalText& text, NumberScan& scan) {
 }
 
 }  // namespace
-
-long double scaleByPowerOfTen(std::uint64_t mantissa, int k) {
-    const ExtendedArithmeticScope extended;
-    const PowerOfTenFactors& factors = powerOfTenFactors();
-    const auto& row = k < 0 ? factors.negative : factors.positive;
-    int octal = std::abs(std::clamp(k, kSmallestScale, kLargestScale));
-    long double product = static_cast<long double>(mantissa);
-    for (int position = 0; position < PowerOfTenFactors::kPositions; ++position) {
-        const int digit = octal % 8;
-        octal /= 8;
-        if (digit != 0) product *= row[static_cast<std::size_t>(position)][digit];
-    }
-    return product;
-}
 
 NumberScan scanDecimal(ByteCursor& cursor) {
     DecimalText text;

@@ -34,10 +34,6 @@ NumberScan scanDecimal(ByteCursor& cursor);
 // when the digits pass 32 bits.
 NumberResult<NumberScan> scanBased(ByteCursor& cursor);
 
-// Test seam, not for callers of number reading: M x 10^k with the extended-precision factors, as
-// the decimal conversion does it, k limited to -346..314, so tests can check the product itself.
-long double scaleByPowerOfTen(std::uint64_t mantissa, int k);
-
 inline bool isDecimalDigit(int byte) {
     return byte >= '0' && byte <= '9';
 }

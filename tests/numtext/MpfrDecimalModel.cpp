@@ -27,9 +27,24 @@ class Mpfr {
 
 constexpr int kLargestFactor = 7 * 64;
 
-long double factor(int exponent) {
+// The 64-bit significand and binary exponent of a value held at 64 bits.
+ExtendedValue extendedParts(mpfr_srcptr value) {
+    if (mpfr_zero_p(value)) return {};
+    Mpfr scaled(kExtendedBits);
+    const mpfr_exp_t exponent = mpfr_get_exp(value) - kExtendedBits;
+    mpfr_mul_2si(scaled.get(), value, -exponent, MPFR_RNDN);
+    return {static_cast<std::uint64_t>(mpfr_get_uj(scaled.get(), MPFR_RNDN)),
+            static_cast<int>(exponent)};
+}
+
+void setExtended(mpfr_ptr target, ExtendedValue value) {
+    mpfr_set_uj(target, value.significand, MPFR_RNDN);
+    mpfr_mul_2si(target, target, value.exponent, MPFR_RNDN);
+}
+
+ExtendedValue factor(int exponent) {
     static const auto table = [] {
-        std::array<long double, 2 * kLargestFactor + 1> powers{};
+        std::array<ExtendedValue, 2 * kLargestFactor + 1> powers{};
         for (int i = -kLargestFactor; i <= kLargestFactor; ++i) {
             powers[static_cast<std::size_t>(i + kLargestFactor)] = mpfrNearestPowerOfTen(i);
         }
@@ -46,7 +61,7 @@ void multiplyStepwise(mpfr_ptr product, int k) {
         const int digit = magnitude % 8;
         magnitude /= 8;
         if (digit != 0) {
-            mpfr_set_ld(step.get(), factor((k < 0 ? -digit : digit) * weight), MPFR_RNDN);
+            setExtended(step.get(), factor((k < 0 ? -digit : digit) * weight));
             mpfr_mul(product, product, step.get(), MPFR_RNDN);
         }
         weight *= 8;
@@ -55,12 +70,12 @@ void multiplyStepwise(mpfr_ptr product, int k) {
 
 }  // namespace
 
-long double mpfrNearestPowerOfTen(int exponent) {
+ExtendedValue mpfrNearestPowerOfTen(int exponent) {
     Mpfr power(kExtendedBits);
     Mpfr ten(kExtendedBits);
     mpfr_set_ui(ten.get(), 10, MPFR_RNDN);
     mpfr_pow_si(power.get(), ten.get(), exponent, MPFR_RNDN);
-    return mpfr_get_ld(power.get(), MPFR_RNDN);
+    return extendedParts(power.get());
 }
 
 ModelConversion modelConversion(const DecimalParts& parts) {
@@ -79,7 +94,7 @@ ModelConversion modelConversion(const DecimalParts& parts) {
     Mpfr product(kExtendedBits);
     mpfr_set_uj(product.get(), model.mantissa, MPFR_RNDN);
     multiplyStepwise(product.get(), model.k);
-    model.extended = mpfr_get_ld(product.get(), MPFR_RNDN);
+    model.extended = extendedParts(product.get());
     if (mpfr_cmp_d(product.get(), std::numeric_limits<double>::max()) >= 0) {
         model.overflow = true;
         return model;

@@ -5,7 +5,10 @@
 // double and then to single precision.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
+
+#include "numtext/NumberExtendedArithmetic.h"
 
 namespace mentry {
 
@@ -20,8 +23,8 @@ struct DecimalParts {
 struct ModelConversion {
     std::uint64_t mantissa = 0;  // M, 0 when the digits are all zeros
     int k = 0;
-    long double extended = 0.0L;  // M x 10^k with the 64-bit steps
-    bool overflow = false;        // reached the largest double
+    ExtendedValue extended;  // M x 10^k with the 64-bit steps
+    bool overflow = false;   // reached the largest double
     double value = 0.0;
     std::optional<float> single;  // empty when rounding to single overflows
 };
@@ -29,6 +32,10 @@ struct ModelConversion {
 ModelConversion modelConversion(const DecimalParts& parts);
 
 // The extended value nearest to 10^exponent, as MPFR rounds it.
-long double mpfrNearestPowerOfTen(int exponent);
+ExtendedValue mpfrNearestPowerOfTen(int exponent);
+
+inline std::ostream& operator<<(std::ostream& out, const ExtendedValue& value) {
+    return out << "0x" << std::hex << value.significand << std::dec << " x 2^" << value.exponent;
+}
 
 }  // namespace mentry

@@ -7,28 +7,25 @@
 #include <string>
 
 #include "numtext/MpfrDecimalModel.h"
+#include "numtext/NumberExtendedArithmetic.h"
 #include "numtext/NumberPowersOfTen.h"
 #include "numtext/NumberReadCase.h"
-#include "numtext/NumberScanning.h"
 
 namespace mentry {
 namespace {
 
 TEST(PowersOfTen, FactorsAreTheNearestExtendedValues) {
-    const PowerOfTenFactors& factors = powerOfTenFactors();
     int weight = 1;
-    for (int position = 0; position < PowerOfTenFactors::kPositions; ++position) {
-        for (int digit = 1; digit < PowerOfTenFactors::kDigits; ++digit) {
-            EXPECT_EQ(factors.positive[position][digit], mpfrNearestPowerOfTen(digit * weight))
+    for (int position = 0; position < kPowerOfTenPositions; ++position) {
+        for (int digit = 1; digit <= kLargestOctalDigit[position]; ++digit) {
+            EXPECT_EQ(powerOfTenFactor(false, position, digit),
+                      mpfrNearestPowerOfTen(digit * weight))
                 << "10^" << digit * weight;
-            EXPECT_EQ(factors.negative[position][digit], mpfrNearestPowerOfTen(-digit * weight))
+            EXPECT_EQ(powerOfTenFactor(true, position, digit),
+                      mpfrNearestPowerOfTen(-digit * weight))
                 << "10^-" << digit * weight;
         }
         weight *= 8;
-    }
-    for (int exponent = -400; exponent <= 400; ++exponent) {
-        EXPECT_EQ(nearestExtendedPowerOfTen(exponent), mpfrNearestPowerOfTen(exponent))
-            << "10^" << exponent;
     }
 }
 
