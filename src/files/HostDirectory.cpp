@@ -1,11 +1,11 @@
 #include "files/HostDirectory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "runtime/RaiseError.h"
@@ -73,23 +73,49 @@ void keepFirst(std::optional<std::string>& kept, const char* candidate) {
     if (!kept || *kept > candidate) kept = candidate;
 }
 
-std::string matchingEntry(const std::string& directory, const std::string& component,
-                          bool acceptShortForm) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
-        ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
-    if (!listing) return component;
-    std::optional<std::string> sameIgnoringCase;
-    std::optional<std::string> sameShortForm;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (name == component) return component;
-        if (equalsIgnoringCase(name, component)) {
-            keepFirst(sameIgnoringCase, entry->d_name);
-        } else if (acceptShortForm && shortFormOfHostName(name) == component) {
-            keepFirst(sameShortForm, entry->d_name);
+// Calls `visit` with each name in the directory until it returns true; false when the directory
+// cannot be read. Read with the host's directory call on a buffer of its own: the library's
+// directory stream would look at the directory's status first, once more at every start.
+template <typename Visit>
+bool visitEntries(const std::string& directory, Visit visit) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) char buffer[8192];
+    for (bool found = false; !found;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got && !found;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            found = visit(entry->d_name);
         }
     }
+    ::close(fd);
+    return true;
+}
+
+std::string matchingEntry(const std::string& directory, const std::string& component,
+                          bool acceptShortForm) {
+    std::optional<std::string> sameIgnoringCase;
+    std::optional<std::string> sameShortForm;
+    bool exact = false;
+    visitEntries(directory, [&](const char* entryName) {
+        const std::string_view name = entryName;
+        if (name == "." || name == "..") return false;
+        if (name == component) {
+            exact = true;
+            return true;
+        }
+        if (equalsIgnoringCase(name, component)) {
+            keepFirst(sameIgnoringCase, entryName);
+        } else if (acceptShortForm && shortFormOfHostName(name) == component) {
+            keepFirst(sameShortForm, entryName);
+        }
+        return false;
+    });
+    if (exact) return component;
     if (sameIgnoringCase) return *sameIgnoringCase;
     if (sameShortForm) return *sameShortForm;
     return component;
