@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     TextScreen screen;
     ConsoleOutput output(screen, device);
     // A signal that ends the run leaves the data file as it was before the run.
-    FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook});
+    FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook,
+                        host::Signals::deferEnds, host::Signals::resumeEnds});
     output.attachChannels(files);
     // A break key still ends the run while the data file waits for another program's lock.
     files.setLockWait({std::chrono::seconds(10), [&] {

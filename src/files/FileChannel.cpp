@@ -42,6 +42,7 @@ void pause(std::chrono::milliseconds length) {
 }  // namespace
 
 void UndoMark::arm(int fd, dev_t fileDevice, ino_t fileInode) noexcept {
+    if (armed == 0 && deferEnds != nullptr) deferEnds();
     descriptor = fd;
     device = fileDevice;
     inode = fileInode;
@@ -50,8 +51,10 @@ void UndoMark::arm(int fd, dev_t fileDevice, ino_t fileInode) noexcept {
 }
 
 void UndoMark::disarm() noexcept {
+    if (armed == 0) return;
     armed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (resumeEnds != nullptr) resumeEnds();  // a signal that waited may end the process here
 }
 
 void UndoMark::undo() const noexcept {

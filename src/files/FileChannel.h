@@ -44,6 +44,10 @@ struct UndoMark {
     static constexpr std::size_t kMaxOriginal = 128;
 
     volatile std::sig_atomic_t armed = 0;
+    // Run as the mark is armed and as it is disarmed: the signals that a handler would not
+    // bring here wait meanwhile. None: every signal that ends the process reaches `undo`.
+    void (*deferEnds)() = nullptr;
+    void (*resumeEnds)() = nullptr;
     int descriptor = -1;
     dev_t device = 0;
     ino_t inode = 0;

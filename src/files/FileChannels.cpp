@@ -68,6 +68,10 @@ std::unique_ptr<FileChannel> newChannelRecord(int channel, std::string name, std
 
 FileChannels::FileChannels(SignalHookRegistration signals) : signals_(signals) {
     if (signals_.add != nullptr) signals_.add(&FileChannels::undoHook, this);
+    for (UndoMark& mark : marks_) {
+        mark.deferEnds = signals_.deferEnds;
+        mark.resumeEnds = signals_.resumeEnds;
+    }
 }
 
 FileChannels::~FileChannels() {

@@ -23,6 +23,10 @@ struct SignalHookRegistration {
     using Hook = void (*)(void* context);
     bool (*add)(Hook hook, void* context) = nullptr;
     void (*remove)(Hook hook, void* context) = nullptr;
+    // While a file holds bytes of this run not yet on the disk whole, the signals that would
+    // end the process without the hook wait (see UndoMark).
+    void (*deferEnds)() = nullptr;
+    void (*resumeEnds)() = nullptr;
 };
 
 class FileChannels : public ChannelSink {

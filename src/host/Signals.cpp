@@ -29,6 +29,9 @@ struct SignalState {
     };
     Hook hooks[Signals::kMaxFatalHooks] = {};
     bool installed = false;
+    bool allEndsHandled = false;
+    int deferrals = 0;
+    sigset_t maskBeforeDeferral{};
 };
 
 static_assert(std::atomic<Signals::FatalHook>::is_always_lock_free);
@@ -46,9 +49,17 @@ constexpr int kEndingSignals[] = {SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
 
 // Without a terminal there is nothing to give back, and the handlers are there only for what is
 // buffered for the data file: the signals that a user, a shell or a pipeline sends to end a run
-// are handled; the others end it at once, and a line not yet written out is then not written at
-// all, never in part.
+// are handled (the line is undone); the others end it at once, except while a line is on its
+// way to the disk, when they wait until it is there whole (deferEnds): one handler each would
+// cost a system call at every start.
 constexpr int kRequestedEnds[] = {SIGHUP, SIGQUIT, SIGTERM};
+
+// Whether a signal that ends the process by default is left to its default here.
+bool unhandledEnd(int signal) {
+    for (int handled : kRequestedEnds)
+        if (signal == handled) return false;
+    return signal != SIGINT;
+}
 
 void poke(int fd) {
     if (fd < 0) return;
@@ -151,6 +162,7 @@ bool Signals::install(bool breakKeys, int terminalFd) {
         handled = setHandler(SIGWINCH, onResize) && handled;
         handled = setHandler(SIGTSTP, onStop) && handled;
         handled = setHandler(SIGCONT, onContinue) && handled;
+        state.allEndsHandled = true;
     } else {
         for (int signal : kRequestedEnds)
             handled = setHandler(signal, onEndingSignal) && handled;
@@ -163,6 +175,22 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (!handled || std::atexit(leaveAtExit) != 0) return false;
     state.installed = true;
     return true;
+}
+
+void Signals::deferEnds() {
+    if (state.deferrals++ > 0 || state.allEndsHandled) return;
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int signal : kEndingSignals)
+        if (unhandledEnd(signal)) sigaddset(&ends, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&ends, signal);
+    ::sigprocmask(SIG_BLOCK, &ends, &state.maskBeforeDeferral);
+}
+
+void Signals::resumeEnds() {
+    if (state.deferrals == 0 || --state.deferrals > 0 || state.allEndsHandled) return;
+    ::sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
 }
 
 void Signals::endByHangUp() {

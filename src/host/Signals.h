@@ -19,8 +19,17 @@ class Signals {
     // foreground the continue handler checks (-1: none). SIGPIPE is ignored: output that nobody
     // reads any more is dropped by its writer. Without a terminal only SIGINT, SIGHUP, SIGQUIT
     // and SIGTERM are handled (for the data file's buffer), every other signal keeps its own
-    // action, and no pipes are made. False when a pipe or a handler cannot be made.
+    // action (see `deferEnds`), and no pipes are made. False when a pipe or a handler cannot be
+    // made.
     static bool install(bool breakKeys, int terminalFd);
+
+    // Without a terminal most signals that end a process are not handled, and a fatal hook
+    // would not run for them: from `deferEnds` to the matching `resumeEnds` (while the data file
+    // holds bytes of a line not yet on the disk whole) they wait, and one that came meanwhile
+    // ends the process at `resumeEnds`. Nested pairs count; with every signal handled they do
+    // nothing.
+    static void deferEnds();
+    static void resumeEnds();
 
     // Hooks are added and removed by their owners; a handler never meets one half-added.
     static bool addFatalHook(FatalHook hook, void* context);

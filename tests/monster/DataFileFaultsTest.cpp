@@ -122,6 +122,38 @@ TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
     }
 }
 
+// The signals that nobody sends to end a run on request, at the same steps of a redirected run
+// (no terminal, so they are not handled): the file keeps its old bytes or gains the whole line,
+// never its first 512 bytes alone.
+TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
+    struct Point {
+        const char* call;
+        int when;
+        int signal;
+        const char* name;
+    };
+    const Point points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
+                            {"pwrite64", 1, SIGRTMIN, "SIGRTMIN"},
+                            {"pwrite64", 2, SIGALRM, "SIGALRM"},
+                            {"fsync", 1, SIGUSR2, "SIGUSR2"}};
+    const std::string kept = kOldFile.substr(0, kOldFile.size() - 4);
+    for (const Point& point : points) {
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT", kOldFile);
+        const std::string inject = std::string("inject=") + point.call +
+                                   ":signal=" + std::to_string(point.signal) +
+                                   ":when=" + std::to_string(point.when);
+        PipeResult run =
+            runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
+                         longAnswers(), dir.path());
+        EXPECT_EQ(run.exitCode, 128 + point.signal) << point.call << " " << point.name;
+        const std::string file = dir.readFile("MONSTERS.DAT");
+        EXPECT_TRUE(file == kOldFile || file == kept + longLine())
+            << point.call << " " << point.name << ": " << file.size() << " bytes";
+    }
+}
+
 TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kOldFile);
