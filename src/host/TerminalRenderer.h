@@ -114,10 +114,10 @@ class TerminalRenderer {
     int shadowRows_ = 0;
     int shadowColumns_ = 0;
     std::vector<Cell> shadow_;
-    std::vector<bool> known_;
+    std::vector<std::uint8_t> known_;
     // Cells counted as showing the model while the terminal shows the run-time texts there (or
     // what they scrolled): never written again as they are, nor erased along with their row.
-    std::vector<bool> stale_;
+    std::vector<std::uint8_t> stale_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
 
