@@ -32,6 +32,8 @@ struct SignalState {
     bool allEndsHandled = false;
     int deferrals = 0;
     sigset_t maskBeforeDeferral{};
+    bool rareEndsWaiting = false;
+    sigset_t maskBeforeRareEnds{};
 };
 
 static_assert(std::atomic<Signals::FatalHook>::is_always_lock_free);
@@ -42,23 +44,29 @@ constexpr int kOrphanedRetryMs = 1000;
 // Every signal whose default action ends the process, apart from SIGINT (a break key on the
 // terminal), SIGPIPE (ignored, so that output nobody reads any more is dropped by its writer) and
 // SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the real-time
-// signals, which are handled all alike.
-constexpr int kEndingSignals[] = {SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                                  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-
+// signals, which are handled all alike. First those that a user, a shell or a pipeline sends to
+// end a run, then those of a fault in the program itself, which cannot wait.
+//
 // Without a terminal there is nothing to give back, and the handlers are there only for what is
-// buffered for the data file: the signals that a user, a shell or a pipeline sends to end a run
-// are handled (the line is undone); the others end it at once, except while a line is on its
-// way to the disk, when they wait until it is there whole (deferEnds): one handler each would
-// cost a system call at every start.
+// buffered for the data file: the signals sent to end a run are handled (the line is undone);
+// the others end it at once, except while a line is on its way to the disk, when they wait until
+// it is there whole (deferEnds): one handler each would cost a system call at every start.
 constexpr int kRequestedEnds[] = {SIGHUP, SIGQUIT, SIGTERM};
+constexpr int kFaultEnds[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The rest are rarely sent: on a terminal they are handled once the first screen is out, and
+// wait until then, so that the first screen does not wait for some forty system calls.
+constexpr int kRarelySentEnds[] = {SIGUSR1,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
-// Whether a signal that ends the process by default is left to its default here.
-bool unhandledEnd(int signal) {
-    for (int handled : kRequestedEnds)
-        if (signal == handled) return false;
-    return signal != SIGINT;
+// The rarely sent ending signals and the real-time signals.
+sigset_t rarelySentEnds() {
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int signal : kRarelySentEnds)
+        sigaddset(&ends, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&ends, signal);
+    return ends;
 }
 
 void poke(int fd) {
@@ -154,18 +162,18 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     if (breakKeys && (!makePipe(state.breakPipe) || !makePipe(state.wakePipe))) return false;
     state.terminalFd = terminalFd;
     bool handled = true;
+    for (int signal : kRequestedEnds)
+        handled = setHandler(signal, onEndingSignal) && handled;
     if (breakKeys || terminalFd >= 0) {
-        for (int signal : kEndingSignals)
-            handled = setHandler(signal, onEndingSignal) && handled;
-        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        const sigset_t rare = rarelySentEnds();
+        handled = ::sigprocmask(SIG_BLOCK, &rare, &state.maskBeforeRareEnds) == 0 && handled;
+        state.rareEndsWaiting = true;
+        for (int signal : kFaultEnds)
             handled = setHandler(signal, onEndingSignal) && handled;
         handled = setHandler(SIGWINCH, onResize) && handled;
         handled = setHandler(SIGTSTP, onStop) && handled;
         handled = setHandler(SIGCONT, onContinue) && handled;
         state.allEndsHandled = true;
-    } else {
-        for (int signal : kRequestedEnds)
-            handled = setHandler(signal, onEndingSignal) && handled;
     }
     handled = setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal) && handled;
     // A reader that went away costs its output only; the writer sees the failed write.
@@ -177,13 +185,22 @@ bool Signals::install(bool breakKeys, int terminalFd) {
     return true;
 }
 
+void Signals::handleRarelySent() {
+    if (!state.rareEndsWaiting) return;
+    state.rareEndsWaiting = false;
+    bool handled = true;
+    for (int signal : kRarelySentEnds)
+        handled = setHandler(signal, onEndingSignal) && handled;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        handled = setHandler(signal, onEndingSignal) && handled;
+    // One without its handler keeps waiting: it never ends the run with the terminal taken.
+    if (handled) ::sigprocmask(SIG_SETMASK, &state.maskBeforeRareEnds, nullptr);
+}
+
 void Signals::deferEnds() {
     if (state.deferrals++ > 0 || state.allEndsHandled) return;
-    sigset_t ends;
-    sigemptyset(&ends);
-    for (int signal : kEndingSignals)
-        if (unhandledEnd(signal)) sigaddset(&ends, signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    sigset_t ends = rarelySentEnds();
+    for (int signal : kFaultEnds)
         sigaddset(&ends, signal);
     ::sigprocmask(SIG_BLOCK, &ends, &state.maskBeforeDeferral);
 }

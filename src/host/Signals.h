@@ -22,6 +22,9 @@ class Signals {
     // action (see `deferEnds`), and no pipes are made. False when a pipe or a handler cannot be
     // made.
     static bool install(bool breakKeys, int terminalFd);
+    // On a terminal the rarely sent signals that end the process wait until this is called, once
+    // the first screen is out; then they are handled like the others.
+    static void handleRarelySent();
 
     // Without a terminal most signals that end a process are not handled, and a fatal hook
     // would not run for them: from `deferEnds` to the matching `resumeEnds` (while the data file

@@ -219,6 +219,7 @@ void TerminalDevice::flush() {
         }
     }
     output_.clear();
+    if (started_) Signals::handleRarelySent();
 }
 
 }  // namespace mentry::host
