@@ -190,12 +190,14 @@ void TextScreen::scrollWindow() {
     ++state_.windowScrolls;
 }
 
+// The rows lie one after the other in the cells: the first is blanked, the others are copies of
+// it (every screen of the dialogue starts with a clear).
 void TextScreen::blankRows(int first, int last, std::uint8_t attribute) {
-    for (int row = first; row <= last; ++row) {
-        for (int column = 1; column <= state_.columns; ++column) {
-            state_.cell(row, column) = Cell{kBlank, attribute};
-        }
-    }
+    if (first > last) return;
+    const auto row = state_.cells.begin() + (first - 1) * state_.columns;
+    std::fill_n(row, state_.columns, Cell{kBlank, attribute});
+    for (int next = first + 1; next <= last; ++next)
+        std::copy_n(row, state_.columns, state_.cells.begin() + (next - 1) * state_.columns);
 }
 
 }  // namespace mentry
