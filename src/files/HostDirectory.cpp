@@ -73,8 +73,14 @@ void keepFirst(std::optional<std::string>& kept, const char* candidate) {
     if (!kept || *kept > candidate) kept = candidate;
 }
 
-std::string matchingEntry(const std::string& directory, const std::string& component,
-                          bool acceptShortForm) {
+std::string joinedHostPath(const std::string& directory, const std::string& name) {
+    return directory.empty() ? name : directory + "/" + name;
+}
+
+}  // namespace
+
+std::string matchingHostEntry(const std::string& directory, const std::string& component,
+                              bool acceptShortForm) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(
         ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
     if (!listing) return component;
@@ -94,12 +100,6 @@ std::string matchingEntry(const std::string& directory, const std::string& compo
     if (sameShortForm) return *sameShortForm;
     return component;
 }
-
-std::string joinedHostPath(const std::string& directory, const std::string& name) {
-    return directory.empty() ? name : directory + "/" + name;
-}
-
-}  // namespace
 
 const std::optional<std::vector<std::string>>& HostDirectory::shown() const {
     if (!read_) {
@@ -130,9 +130,9 @@ std::string HostDirectory::hostPath(const CanonicalName& name) const {
     for (std::size_t up = shared; up < current->size(); ++up)
         path = joinedHostPath(path, "..");
     for (std::size_t i = shared; i < directories; ++i) {
-        path = joinedHostPath(path, matchingEntry(path, name.components[i], true));
+        path = joinedHostPath(path, matchingHostEntry(path, name.components[i], true));
     }
-    return joinedHostPath(path, matchingEntry(path, name.components.back(), false));
+    return joinedHostPath(path, matchingHostEntry(path, name.components.back(), false));
 }
 
 }  // namespace mentry
