@@ -73,6 +73,10 @@ void keepFirst(std::optional<std::string>& kept, const char* candidate) {
     if (!kept || *kept > candidate) kept = candidate;
 }
 
+std::string joinedHostPath(const std::string& directory, const std::string& name) {
+    return directory.empty() ? name : directory + "/" + name;
+}
+
 // Calls `visit` with each name in the directory until it returns true; false when the directory
 // cannot be read. Read with the host's directory call on a buffer of its own: the library's
 // directory stream would look at the directory's status first, once more at every start.
@@ -96,8 +100,10 @@ bool visitEntries(const std::string& directory, Visit visit) {
     return true;
 }
 
-std::string matchingEntry(const std::string& directory, const std::string& component,
-                          bool acceptShortForm) {
+}  // namespace
+
+std::string matchingHostEntry(const std::string& directory, const std::string& component,
+                              bool acceptShortForm) {
     std::optional<std::string> sameIgnoringCase;
     std::optional<std::string> sameShortForm;
     bool exact = false;
@@ -120,12 +126,6 @@ std::string matchingEntry(const std::string& directory, const std::string& compo
     if (sameShortForm) return *sameShortForm;
     return component;
 }
-
-std::string joinedHostPath(const std::string& directory, const std::string& name) {
-    return directory.empty() ? name : directory + "/" + name;
-}
-
-}  // namespace
 
 const std::optional<std::vector<std::string>>& HostDirectory::shown() const {
     if (!read_) {
@@ -156,9 +156,9 @@ std::string HostDirectory::hostPath(const CanonicalName& name) const {
     for (std::size_t up = shared; up < current->size(); ++up)
         path = joinedHostPath(path, "..");
     for (std::size_t i = shared; i < directories; ++i) {
-        path = joinedHostPath(path, matchingEntry(path, name.components[i], true));
+        path = joinedHostPath(path, matchingHostEntry(path, name.components[i], true));
     }
-    return joinedHostPath(path, matchingEntry(path, name.components.back(), false));
+    return joinedHostPath(path, matchingHostEntry(path, name.components.back(), false));
 }
 
 }  // namespace mentry

@@ -17,6 +17,12 @@
 
 namespace mentry {
 
+// The entry of `directory` (the current directory when empty) that `component` names: itself when
+// it is there, otherwise the first in byte order that equals it ignoring letter case (and, when
+// `acceptShortForm`, one whose 8.3 form equals it); the component itself when none does.
+std::string matchingHostEntry(const std::string& directory, const std::string& component,
+                              bool acceptShortForm = false);
+
 class HostDirectory {
   public:
     static constexpr char kDrive = 'C';

@@ -1,6 +1,5 @@
 #include "listing/DataFileReader.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <optional>
 #include <string_view>
+
+#include "files/HostDirectory.h"
 
 namespace mentry {
 namespace {
@@ -20,31 +19,6 @@ constexpr std::string_view kDataFileName = "MONSTERS.DAT";
 // A run holds its lock only while it writes its line; a lock held longer is another program's.
 constexpr int kLockTries = 200;
 constexpr long kLockPauseNs = 50'000'000;
-
-bool sameIgnoringCase(std::string_view hostName, std::string_view upperName) {
-    if (hostName.size() != upperName.size()) return false;
-    for (std::size_t i = 0; i < hostName.size(); ++i) {
-        char byte = hostName[i];
-        if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-        if (byte != upperName[i]) return false;
-    }
-    return true;
-}
-
-// The name itself when it is there, otherwise the first entry in byte order that differs from it
-// only in letter case: the entry the dialogue appends to.
-std::string entryName() {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir("."), ::closedir);
-    if (!listing) return std::string(kDataFileName);
-    std::optional<std::string> found;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == kDataFileName) return std::string(kDataFileName);
-        if (sameIgnoringCase(name, kDataFileName) && (!found || *found > name))
-            found = std::string(name);
-    }
-    return found.value_or(std::string(kDataFileName));
-}
 
 // Never on standard input, output or error, even when one of them was closed at the start.
 int awayFromStandardDescriptors(int descriptor) {
@@ -83,7 +57,8 @@ class Descriptor {
 }  // namespace
 
 std::variant<DataFileContents, DataFileFailure> readDataFile() {
-    const std::string name = entryName();
+    // The entry the dialogue appends to, found by the same rule.
+    const std::string name = matchingHostEntry("", std::string(kDataFileName));
     auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
     // Without O_NONBLOCK a FIFO of that name would wait for a writer.
     const Descriptor file(awayFromStandardDescriptors(

@@ -43,14 +43,7 @@ PtyLaunch::PtyLaunch(std::vector<std::string> argv, const std::string& workDir) 
     pid_ = fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
-        setsid();
-        const int tty = open(name, O_RDWR);
-        if (tty < 0) _exit(126);
-        ioctl(tty, TIOCSCTTY, 0);
-        dup2(tty, STDIN_FILENO);
-        dup2(tty, STDOUT_FILENO);
-        dup2(tty, STDERR_FILENO);
-        if (tty > STDERR_FILENO) close(tty);
+        if (!test::attachToTerminal(name)) _exit(126);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         test::resetSignalsForExec();
         execvpe(argp[0], argp.data(), envp.data());

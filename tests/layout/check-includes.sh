@@ -1,6 +1,7 @@
 #!/bin/sh
 # Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands beside the monster and shows through the host. The host stands beside the console: its keyboard side uses only the key vocabulary, its display side
+# listing stands beside the monster and shows through the host. The host stands beside the
+# console: its keyboard side uses only the key vocabulary, its display side
 # also the device interface it implements. Prints every include that runs another way.
 set -u
 src=${1:-$(dirname "$0")/../../src}

@@ -295,14 +295,20 @@ TEST(DataFileFaults, ALockReleasedWhileTheRunWaitsGetsTheLine) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "OLD\r\n" + longLine());
 }
 
+// A terminal run that has answered everything and now waits for the lock another process holds.
+std::unique_ptr<PtyScreen> answeredAndWaitingForTheLock(TempDir& dir) {
+    auto screen = startOnTerminal(dir);
+    answerAll(*screen, [] {});
+    answer(*screen, kAccuracyPromptUtf8, "7");
+    EXPECT_TRUE(screen->waitQuiet(300));  // the screen is cleared; the run waits for the lock
+    return screen;
+}
+
 TEST(DataFileFaults, CtrlCWhileWaitingForTheLockIsABreakAndWritesNothing) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", "OLD\r\n");
     HeldLock lock(dir.filePath("MONSTERS.DAT"));
-    auto screen = startOnTerminal(dir);
-    answerAll(*screen, [] {});
-    answer(*screen, kAccuracyPromptUtf8, "7");
-    ASSERT_TRUE(screen->waitQuiet(300));  // the screen is cleared; the run waits for the lock
+    auto screen = answeredAndWaitingForTheLock(dir);
     screen->send("\x03");
     ASSERT_TRUE(screen->waitForText("Hit any key to return to system")) << screen->screenText();
     EXPECT_EQ(screen->rowText(1), "*Break*");
@@ -315,10 +321,7 @@ TEST(DataFileFaults, ASignalWhileWaitingForTheLockWritesNothing) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", "OLD\r\n");
     HeldLock lock(dir.filePath("MONSTERS.DAT"));
-    auto screen = startOnTerminal(dir);
-    answerAll(*screen, [] {});
-    answer(*screen, kAccuracyPromptUtf8, "7");
-    ASSERT_TRUE(screen->waitQuiet(300));
+    auto screen = answeredAndWaitingForTheLock(dir);
     screen->signal(SIGTERM);
     EXPECT_EQ(screen->waitExit(), 128 + SIGTERM);
     EXPECT_TRUE(screen->terminalRestored());

@@ -1,7 +1,10 @@
 #include "support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +59,18 @@ void resetSignalsForExec() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+bool attachToTerminal(const char* ttyName) {
+    setsid();
+    const int tty = open(ttyName, O_RDWR);
+    if (tty < 0) return false;
+    ioctl(tty, TIOCSCTTY, 0);
+    dup2(tty, STDIN_FILENO);
+    dup2(tty, STDOUT_FILENO);
+    dup2(tty, STDERR_FILENO);
+    if (tty > STDERR_FILENO) close(tty);
+    return true;
 }
 
 long long nowMs() {

@@ -19,6 +19,10 @@ int exitCodeOf(int waitStatus);
 // In the child just before exec: signals back to their defaults, none blocked.
 void resetSignalsForExec();
 
+// In the child: a new session whose controlling terminal is `ttyName`, on descriptors 0, 1 and 2.
+// False when the terminal cannot be opened.
+bool attachToTerminal(const char* ttyName);
+
 // Milliseconds on a monotonic clock.
 long long nowMs();
 

@@ -163,14 +163,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
     pid_ = fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
-        setsid();
-        const int tty = open(slave.c_str(), O_RDWR);
-        if (tty < 0) _exit(126);
-        ioctl(tty, TIOCSCTTY, 0);
-        dup2(tty, STDIN_FILENO);
-        dup2(tty, STDOUT_FILENO);
-        dup2(tty, STDERR_FILENO);
-        if (tty > STDERR_FILENO) close(tty);
+        if (!attachToTerminal(slave.c_str())) _exit(126);
         if (!options_.stdinFile.empty()) {
             const int in = open(options_.stdinFile.c_str(), O_RDONLY);
             if (in < 0) _exit(126);
