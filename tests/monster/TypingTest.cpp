@@ -147,25 +147,23 @@ TEST(Typing, InsertModeShowsABlockCursorAndOverwriteAnUnderline) {
     EXPECT_EQ(moved.column, 16);
 }
 
-TEST(Typing, CtrlCAtTheMapCharacterIsAnOrdinaryKey) {
-    TempDir dir;
-    auto screen = startOnTerminal(dir);
-    answer(*screen, kNamePromptUtf8, "Peikko");
-    answer(*screen, kInflectedPromptUtf8, "peikkoon");
-    answerFromGlyphOn(*screen, "\x03");
-    ASSERT_EQ(screen->waitExit(), 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,\x03,2,1,1,1,1,1,1,1\r\n");
-}
-
-// A typed glyph as the map key gives its byte: ☺ is 0x01.
-TEST(Typing, GlyphAtTheMapCharacterGivesItsByte) {
-    TempDir dir;
-    auto screen = startOnTerminal(dir);
-    answer(*screen, kNamePromptUtf8, "Peikko");
-    answer(*screen, kInflectedPromptUtf8, "peikkoon");
-    answerFromGlyphOn(*screen, "\xe2\x98\xba");
-    ASSERT_EQ(screen->waitExit(), 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,\x01,2,1,1,1,1,1,1,1\r\n");
+// At the map character Ctrl+C is an ordinary key, and a typed glyph gives its byte (☺ is 0x01).
+TEST(Typing, MapCharacterKeysGiveTheirByte) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"\x03", "\x03"}, {"\xe2\x98\xba", "\x01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        auto screen = startOnTerminal(dir);
+        answer(*screen, kNamePromptUtf8, "Peikko");
+        answer(*screen, kInflectedPromptUtf8, "peikkoon");
+        answerFromGlyphOn(*screen, c.typed);
+        ASSERT_EQ(screen->waitExit(), 0);
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"),
+                  std::string("Peikko,peikkoon,") + c.stored + ",2,1,1,1,1,1,1,1\r\n");
+    }
 }
 
 // Typed while the shell started the program, under the terminal's cooked mode, which made Enter
