@@ -97,26 +97,32 @@ bool straceCanTrace() {
 
 // A signal delivered by the system call tracer exactly when the program enters a chosen call:
 // the first or second write of the long line, or the synchronisation after the whole line.
+struct InjectionPoint {
+    const char* call;
+    int when;
+    int signal;
+    const char* name;
+};
+
+// A redirected run of the long answers over the old file, with the signal injected at `point`.
+PipeResult runWithSignalAt(const TempDir& dir, const InjectionPoint& point) {
+    const std::string inject = std::string("inject=") + point.call +
+                               ":signal=" + std::to_string(point.signal) +
+                               ":when=" + std::to_string(point.when);
+    return runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
+                        longAnswers(), dir.path());
+}
+
 TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
-    struct Point {
-        const char* call;
-        int when;
-        int signal;
-        const char* name;
-    };
-    const Point points[] = {{"pwrite64", 1, SIGTERM, "SIGTERM"},
-                            {"pwrite64", 2, SIGHUP, "SIGHUP"},
-                            {"fsync", 1, SIGQUIT, "SIGQUIT"},
-                            {"fsync", 1, SIGINT, "SIGINT"}};
-    for (const Point& point : points) {
+    const InjectionPoint points[] = {{"pwrite64", 1, SIGTERM, "SIGTERM"},
+                                     {"pwrite64", 2, SIGHUP, "SIGHUP"},
+                                     {"fsync", 1, SIGQUIT, "SIGQUIT"},
+                                     {"fsync", 1, SIGINT, "SIGINT"}};
+    for (const InjectionPoint& point : points) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", kOldFile);
-        const std::string inject = std::string("inject=") + point.call + ":signal=" + point.name +
-                                   ":when=" + std::to_string(point.when);
-        PipeResult run =
-            runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
-                         longAnswers(), dir.path());
+        PipeResult run = runWithSignalAt(dir, point);
         EXPECT_EQ(run.exitCode, 128 + point.signal) << point.call << " " << point.name;
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile) << point.call << " " << point.name;
     }
@@ -127,26 +133,15 @@ TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
 // never its first 512 bytes alone.
 TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
-    struct Point {
-        const char* call;
-        int when;
-        int signal;
-        const char* name;
-    };
-    const Point points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
-                            {"pwrite64", 1, SIGRTMIN, "SIGRTMIN"},
-                            {"pwrite64", 2, SIGALRM, "SIGALRM"},
-                            {"fsync", 1, SIGUSR2, "SIGUSR2"}};
+    const InjectionPoint points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
+                                     {"pwrite64", 1, SIGRTMIN, "SIGRTMIN"},
+                                     {"pwrite64", 2, SIGALRM, "SIGALRM"},
+                                     {"fsync", 1, SIGUSR2, "SIGUSR2"}};
     const std::string kept = kOldFile.substr(0, kOldFile.size() - 4);
-    for (const Point& point : points) {
+    for (const InjectionPoint& point : points) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", kOldFile);
-        const std::string inject = std::string("inject=") + point.call +
-                                   ":signal=" + std::to_string(point.signal) +
-                                   ":when=" + std::to_string(point.when);
-        PipeResult run =
-            runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
-                         longAnswers(), dir.path());
+        PipeResult run = runWithSignalAt(dir, point);
         EXPECT_EQ(run.exitCode, 128 + point.signal) << point.call << " " << point.name;
         const std::string file = dir.readFile("MONSTERS.DAT");
         EXPECT_TRUE(file == kOldFile || file == kept + longLine())
