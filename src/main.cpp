@@ -9,13 +9,13 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
-#include "host/TerminalDevice.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
-#include "runtime/Arguments.h"
+#include "runtime/CommandLine.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/Program.h"
 #include "runtime/RaiseError.h"
+#include "terminal/TerminalDevice.h"
 
 namespace {
 

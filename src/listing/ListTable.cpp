@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/KeyNames.h"
+#include "keyboard/KeyNames.h"
 #include "numtext/TextToNumber.h"
 
 namespace mentry {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/GlyphTable.h"
-#include "host/Sgr.h"
+#include "charset/GlyphTable.h"
 #include "listing/MonsterLines.h"
+#include "terminal/Sgr.h"
 
 namespace mentry {
 

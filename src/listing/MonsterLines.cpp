@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "host/KeyNames.h"
+#include "keyboard/KeyNames.h"
 
 namespace mentry {
 

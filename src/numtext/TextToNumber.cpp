@@ -5,7 +5,7 @@
 #include <limits>
 
 #include <optional>
-#include "numtext/NumberScanning.h"
+#include "numtext/NumberScan.h"
 
 namespace mentry {
 

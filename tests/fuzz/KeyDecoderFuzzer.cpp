@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "host/KeyDecoder.h"
+#include "keyboard/KeyDecoder.h"
 
 namespace mentry::fuzz {
 namespace {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands beside the monster and shows through the host. The host stands beside the
-# console: its keyboard side uses only the key vocabulary, its display side
-# also the device interface it implements. Prints every include that runs another way.
+# listing stands beside the monster and shows through the terminal. The host layer stands beside
+# the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
+# reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
+# device interface it implements. Prints every include that runs another way.
 set -u
 src=${1:-$(dirname "$0")/../../src}
 
@@ -12,17 +13,25 @@ allowed() {
         numtext) echo "numtext" ;;
         console) echo "console numtext runtime" ;;
         files) echo "files numtext runtime" ;;
-        host) echo "host runtime console" ;;
+        charset) echo "charset" ;;
+        keyboard) echo "keyboard charset console" ;;
+        terminal) echo "terminal keyboard charset console runtime" ;;
         monster) echo "monster files console numtext runtime" ;;
-        listing) echo "listing host files console numtext runtime" ;;
+        listing) echo "listing terminal keyboard charset files console numtext runtime" ;;
         *) echo "" ;;
     esac
 }
 
-# What the host may take from the console, the keyboard side first.
+# What a folder of the host layer may take from the console; the other folders take what they
+# are allowed whole.
 key_vocabulary="console/KeyPress.h console/ScanCodes.h"
-device_interface="$key_vocabulary console/ConsoleDevice.h console/ScreenState.h"
-keyboard_side="Cp437 KeyDecoder KeyNames KeyScanCodes KeySequenceTable KeyTables TerminalKeyboard"
+console_part() {
+    case $1 in
+        keyboard) echo "$key_vocabulary" ;;
+        terminal) echo "$key_vocabulary console/ConsoleDevice.h console/ScreenState.h" ;;
+        *) echo "" ;;
+    esac
+}
 
 failures=0
 complain() {
@@ -39,24 +48,20 @@ for folder in "$src"/*/; do
         failures=$((failures + 1))
         continue
     fi
+    vocabulary=$(console_part "$name")
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
         base=${file##*/}
-        stem=${base%.*}
         for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
             target=${included%%/*}
             case " $permitted " in
                 *" $target "*) ;;
                 *) complain "$name/$base" "$included" "runs up or sideways"; continue ;;
             esac
-            [ "$name" = host ] && [ "$target" = console ] || continue
-            case " $keyboard_side " in
-                *" $stem "*) vocabulary=$key_vocabulary ;;
-                *) vocabulary=$device_interface ;;
-            esac
+            [ "$target" = console ] && [ -n "$vocabulary" ] || continue
             case " $vocabulary " in
                 *" $included "*) ;;
-                *) complain "host/$base" "$included" "is more of the console than the host may use" ;;
+                *) complain "$name/$base" "$included" "is more of the console than $name may use" ;;
             esac
         done
     done

@@ -1,0 +1,252 @@
+#include "keyboard/KeyDecoder.h"
+
+#include "charset/Cp437.h"
+#include "keyboard/KeyScanCodes.h"
+
+namespace mentry::host {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kNullScanCode = 0x03;
+constexpr std::uint8_t kBell = 0x07;
+constexpr std::uint8_t kCancel = 0x18;
+constexpr std::uint8_t kSubstitute = 0x1A;
+constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
+constexpr std::size_t kLongestSequence = 256;
+
+KeyPress textKey(std::uint8_t byte) {
+    return {KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))};
+}
+
+// The second byte of ESC ], ESC P, ESC _, ESC ^ and ESC X: a string up to its terminator follows.
+bool introducesString(std::uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+std::uint8_t byteAt(std::string_view bytes, std::size_t index) {
+    return static_cast<std::uint8_t>(bytes[index]);
+}
+
+bool isParameter(std::uint8_t byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+bool isIntermediate(std::uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x2F;
+}
+bool isFinal(std::uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// How far a control sequence at the start of the bytes reaches. A sequence broken off by a
+// byte that cannot belong to it ends before that byte.
+struct Shape {
+    enum class Kind { Incomplete, NotASequence, Complete };
+    Kind kind;
+    std::size_t length = 0;
+};
+
+Shape complete(std::size_t length) {
+    return {Shape::Kind::Complete, length};
+}
+
+// ESC [ parameters, intermediates, final byte. rxvt ends its Shift forms with '$', and the
+// Linux console's ESC [ [ takes one letter more.
+Shape csiShape(std::string_view bytes) {
+    if (bytes.size() == 2) return {Shape::Kind::Incomplete};
+    if (byteAt(bytes, 2) == '[') {
+        if (bytes.size() == 3) return {Shape::Kind::Incomplete};
+        return complete(isFinal(byteAt(bytes, 3)) ? 4 : 3);
+    }
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        std::uint8_t byte = byteAt(bytes, i);
+        if (isFinal(byte) || byte == '$') return complete(i + 1);
+        if (!isParameter(byte) && !isIntermediate(byte)) {
+            return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
+        }
+    }
+    return {Shape::Kind::Incomplete};
+}
+
+// ESC O, optional parameters (older xterms put modifiers there), final byte.
+Shape ss3Shape(std::string_view bytes) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        std::uint8_t byte = byteAt(bytes, i);
+        if (isFinal(byte)) return complete(i + 1);
+        if (!isParameter(byte)) return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
+    }
+    return {Shape::Kind::Incomplete};
+}
+
+Shape controlSequenceShape(std::string_view bytes) {
+    if (bytes.size() < 2) return {Shape::Kind::Incomplete};
+    if (bytes[1] == '[') return csiShape(bytes);
+    if (bytes[1] == 'O') return ss3Shape(bytes);
+    return {Shape::Kind::NotASequence};
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
+    if (bytes.empty()) return;
+    pending_.append(bytes);
+    lastByteMs_ = nowMs;
+    decide(false);
+}
+
+std::optional<KeyPress> KeyDecoder::next(std::uint64_t nowMs) {
+    if (std::optional<std::uint64_t> due = deadline(); due && nowMs >= *due) decide(true);
+    if (ready_.empty()) return std::nullopt;
+    KeyPress key = std::move(ready_.front());
+    ready_.pop_front();
+    return key;
+}
+
+std::optional<std::uint64_t> KeyDecoder::deadline() const {
+    if (pending_.empty() && !inString_) return std::nullopt;
+    return lastByteMs_ + kEscapeTimeoutMs;
+}
+
+void KeyDecoder::flush() {
+    decide(true);
+}
+
+void KeyDecoder::clear() {
+    pending_.clear();
+    ready_.clear();
+    inString_ = false;
+}
+
+void KeyDecoder::decide(bool timedOut) {
+    std::size_t start = 0;
+    while (start < pending_.size()) {
+        std::string_view rest = std::string_view(pending_).substr(start);
+        if (inString_) {
+            std::size_t taken = continueString(rest);
+            start += taken;
+            if (inString_) break;  // all of it taken, or an Esc that the next byte decides
+            continue;
+        }
+        Step decided = step(rest, timedOut);
+        if (decided.length == 0) break;
+        if (decided.key) ready_.push_back(std::move(*decided.key));
+        inString_ = decided.opensString;
+        start += decided.length;
+    }
+    pending_.erase(0, start);
+    // A string that stopped coming ends where it stopped.
+    if (inString_ && timedOut) {
+        pending_.clear();
+        endString();
+    }
+}
+
+std::size_t KeyDecoder::continueString(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::uint8_t byte = byteAt(bytes, i);
+        if (byte == kBell || byte == kCancel || byte == kSubstitute) {
+            endString();
+            return i + 1;
+        }
+        if (byte != kEsc) continue;
+        if (i + 1 == bytes.size()) return i;
+        if (bytes[i + 1] == '\\') {
+            endString();
+            return i + 2;
+        }
+        // Any other Esc breaks the string off and starts what comes next.
+        endString();
+        return i;
+    }
+    return bytes.size();
+}
+
+void KeyDecoder::endString() {
+    inString_ = false;
+    ready_.push_back(unreportedKey());
+}
+
+KeyDecoder::Step KeyDecoder::step(std::string_view bytes, bool timedOut) const {
+    std::uint8_t first = byteAt(bytes, 0);
+    if (first == kEsc) return escapeStep(bytes, timedOut);
+    if (first >= 0x80) return characterStep(bytes, timedOut);
+    return {1, singleByteKey(first)};
+}
+
+KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) const {
+    if (bytes.size() == 1) return timedOut ? Step{1, typedKey(kEsc)} : Step{};
+    if (introducesString(byteAt(bytes, 1))) return stringStep(bytes, timedOut);
+    if (bytes.starts_with("\x1b[M")) {
+        if (bytes.size() >= kMouseReportLength) return {kMouseReportLength, unreportedKey()};
+        return timedOut ? Step{bytes.size(), unreportedKey()} : Step{};
+    }
+    KeySequenceTable::Match match = sequences_->match(bytes);
+    if (match.kind == KeySequenceTable::Match::Kind::Known) return {match.length, match.key};
+    if (match.kind == KeySequenceTable::Match::Kind::Prefix && !timedOut) return {};
+    Shape shape = controlSequenceShape(bytes);
+    switch (shape.kind) {
+        case Shape::Kind::Complete:
+            return {shape.length, unreportedKey()};
+        case Shape::Kind::NotASequence:
+            return altStep(bytes, timedOut);
+        case Shape::Kind::Incomplete:
+            break;
+    }
+    // A sequence that goes on past any real one is taken as it stands, so that no stream of
+    // parameter bytes fills the memory.
+    if (!timedOut && bytes.size() < kLongestSequence) return {};
+    // Esc [ or Esc O with nothing after them was Alt with that key.
+    if (bytes.size() == 2) return altStep(bytes, timedOut);
+    return {bytes.size(), unreportedKey()};
+}
+
+// A terminal's reply comes in one piece: an introducer with more behind it opens a string, one
+// alone after its time is Alt with that key.
+KeyDecoder::Step KeyDecoder::stringStep(std::string_view bytes, bool timedOut) const {
+    if (bytes.size() > 2) return {2, std::nullopt, true};
+    if (!timedOut) return {};
+    return altStep(bytes, timedOut);
+}
+
+// Esc followed by a key that does not start a sequence: the terminal's way of sending Alt.
+KeyDecoder::Step KeyDecoder::altStep(std::string_view bytes, bool timedOut) const {
+    std::uint8_t second = byteAt(bytes, 1);
+    if (second == kEsc) {
+        // Alt with an unknown sequence is swallowed with it; otherwise the first Esc stands alone.
+        Shape inner = controlSequenceShape(bytes.substr(1));
+        if (inner.kind == Shape::Kind::Incomplete && !timedOut) return {};
+        if (inner.kind == Shape::Kind::Complete) return {inner.length + 1, unreportedKey()};
+        return {1, typedKey(kEsc)};
+    }
+    if (auto key = altKey(second)) return {2, *key};
+    if (second >= 0x80) {
+        Step character = characterStep(bytes.substr(1), timedOut);
+        if (character.length == 0) return {};
+        return {character.length + 1, unreportedKey()};
+    }
+    return {2, unreportedKey()};
+}
+
+KeyDecoder::Step KeyDecoder::characterStep(std::string_view bytes, bool timedOut) const {
+    Utf8Prefix character = charset_ ? charset_->decode(bytes) : decodeUtf8Prefix(bytes);
+    switch (character.kind) {
+        case Utf8Prefix::Kind::Incomplete:
+            if (!timedOut) return {};
+            return {character.length, unreportedKey()};
+        case Utf8Prefix::Kind::Invalid:
+            return {character.length, unreportedKey()};
+        case Utf8Prefix::Kind::Valid:
+            break;
+    }
+    std::optional<std::uint8_t> byte = unicodeToCp437(character.character);
+    return {character.length, byte ? textKey(*byte) : unreportedKey()};
+}
+
+KeyPress KeyDecoder::singleByteKey(std::uint8_t byte) const {
+    if (byte == 0x00) return extendedKey(kNullScanCode);
+    if (byte == erase_) return typedKey(kBackspace);
+    return typedKey(byte);  // a Delete that is not the erase character types the house, 0x7F
+}
+
+}  // namespace mentry::host

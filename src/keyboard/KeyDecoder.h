@@ -1,0 +1,87 @@
+#pragma once
+// The key decoder: terminal bytes and elapsed milliseconds in, PC key strings out. Pure: no I/O,
+// never blocks. Sequences live in data tables, one per terminal family.
+//
+// What comes out:
+// - a known escape sequence: its key string, or Unreported for a key the key poll does not
+//   report (Ctrl+Up, Alt+Home, keypad 5, ...);
+// - an unknown escape sequence: swallowed whole as one Unreported key, never typed;
+// - Esc and a letter, digit, minus or equals: that Alt key; Esc before a sequence: Alt with that
+//   key (as rxvt sends it); Esc and any other key: Unreported;
+// - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by an Esc that does not
+//   start such an Alt sequence: the Esc key;
+// - a string the terminal sends (OSC ESC ], DCS ESC P, APC ESC _, PM ESC ^, SOS ESC X, ended by
+//   BEL or ESC \, broken off by CAN, SUB or another Esc, or by kEscapeTimeoutMs without a byte):
+//   swallowed as one Unreported key as it comes, so that a long one takes no memory; the
+//   introducer with nothing after it is the Alt key it also is;
+// - an X10 mouse report (ESC [ M and three bytes): one Unreported key;
+// - a typed character (UTF-8, or the locale's character set): Text with its code page 437 byte,
+//   or Unreported for a character code page 437 lacks and for each invalid piece;
+// - the null byte: the key string 0x00 0x03; the erase character: Backspace 0x08; other single
+//   bytes: themselves.
+// Extended keys that no terminal sends (Ctrl+Print Screen) never come out.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "charset/TypedCharset.h"
+#include "console/KeyPress.h"
+#include "keyboard/KeySequenceTable.h"
+
+namespace mentry::host {
+
+class KeyDecoder {
+  public:
+    // A lone Esc is told from the start of a sequence by waiting at most this long.
+    static constexpr std::uint64_t kEscapeTimeoutMs = 50;
+
+    // `erase` is the terminal's erase character (0x7F or 0x08); it decodes as Backspace 0x08.
+    // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
+    explicit KeyDecoder(std::uint8_t erase = 0x7F, const TypedCharset* charset = nullptr)
+        : erase_(erase), charset_(charset) {}
+
+    // Bytes that came by `nowMs`. Time passes only in `next`: bytes fed before the undecided
+    // ones were timed out there count as having come in time, because a reader that was busy
+    // elsewhere finds bytes late that the terminal sent at once.
+    void feed(std::string_view bytes, std::uint64_t nowMs);
+    // The next complete key, or nothing while the bytes so far may still start a longer sequence
+    // (until kEscapeTimeoutMs after the last byte has passed at `nowMs`).
+    std::optional<KeyPress> next(std::uint64_t nowMs);
+    // When the undecided bytes will time out, if any are pending.
+    std::optional<std::uint64_t> deadline() const;
+    // Decides the undecided bytes now, as if their time had run out.
+    void flush();
+    void clear();
+
+  private:
+    // How many bytes at the start of the undecided input make one key, and which key; length 0:
+    // more bytes are needed to tell.
+    struct Step {
+        std::size_t length = 0;
+        std::optional<KeyPress> key;
+        bool opensString = false;  // the bytes introduce a terminal string
+    };
+
+    void decide(bool timedOut);
+    // Takes the bytes of the open string from the start of `bytes`; how many it took.
+    std::size_t continueString(std::string_view bytes);
+    void endString();
+    Step step(std::string_view bytes, bool timedOut) const;
+    Step escapeStep(std::string_view bytes, bool timedOut) const;
+    Step altStep(std::string_view bytes, bool timedOut) const;
+    Step stringStep(std::string_view bytes, bool timedOut) const;
+    Step characterStep(std::string_view bytes, bool timedOut) const;
+    KeyPress singleByteKey(std::uint8_t byte) const;
+
+    std::uint8_t erase_;
+    const TypedCharset* charset_;
+    bool inString_ = false;
+    const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
+    std::string pending_;
+    std::uint64_t lastByteMs_ = 0;
+    std::deque<KeyPress> ready_;
+};
+
+}  // namespace mentry::host

@@ -1,0 +1,75 @@
+#pragma once
+// The keyboard of a terminal on a file descriptor in raw mode: reads what is there, decodes it,
+// and keeps the type-ahead in order. A break (SIGINT) arrives as a byte on `breakFd`.
+//
+// The terminal is read only while no key is queued, one chunk at a time: a paste of any size
+// waits in the kernel's buffer and costs the program no more memory than one chunk.
+//
+// When the terminal hangs up (a read gives end of file or EIO) the keyboard stops reading it:
+// keys already typed are still handed out, after that `next` returns nothing at once, also when
+// asked to wait, and `hungUp()` says so, so that the device can end the program.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "charset/TypedCharset.h"
+#include "console/KeyPress.h"
+#include "keyboard/KeyDecoder.h"
+
+namespace mentry::host {
+
+class TerminalKeyboard {
+  public:
+    // `breakFd` is the read end of a pipe that the SIGINT handler writes one byte to; -1: none.
+    // `wakeFd` is the non-blocking read end of a pipe written when the screen must be shown
+    // again (a resize, a continue); it ends `awaitInput`, which empties it. -1: none.
+    // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
+    TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1,
+                     const TypedCharset* charset = nullptr);
+
+    // Bytes that were typed before raw mode was taken: the first `count` bytes read. With
+    // `enterWasLineFeed` the terminal's cooked mode turned Enter into a line feed in them, which
+    // is turned back.
+    void typedBeforeRawMode(std::size_t count, bool enterWasLineFeed);
+
+    // wait=false: a key when one is there, at once. wait=true: waits until a key (or a break)
+    // arrives, or the terminal hangs up.
+    std::optional<KeyPress> next(bool wait);
+    // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due;
+    // reads no key. True when a wake-up ended it.
+    bool awaitInput();
+    // Whether a key is queued already; reads nothing.
+    bool queued() const { return !queue_.empty(); }
+    // Drops the type-ahead (also what waits in the terminal), the breaks not yet taken and any
+    // half-received sequence.
+    void discard();
+    bool hungUp() const { return hungUp_; }
+
+    // One read's worth: what the queue and the decoder can hold at most.
+    static constexpr std::size_t kReadChunk = 4096;
+
+  private:
+    // Reads one chunk of keys and the breaks when they are there; waits up to `timeoutMs`
+    // (-1: without limit) for them first. Whether anything was read.
+    bool readOnce(int timeoutMs);
+    bool drainWake();
+    void readKeys();
+    void readBreaks();
+    // The keys decided so far; with `mayTimeOut` also the undecided bytes whose time ran out.
+    void collectDecoded(bool mayTimeOut);
+    std::optional<KeyPress> takeQueued();
+    // Until the undecided bytes time out; -1 when nothing is undecided.
+    int msUntilDecoderDeadline() const;
+
+    int fd_;
+    int breakFd_;
+    int wakeFd_;
+    bool hungUp_ = false;
+    std::size_t earlyBytes_ = 0;
+    bool earlyEnterWasLineFeed_ = false;
+    KeyDecoder decoder_;
+    std::deque<KeyPress> queue_;
+};
+
+}  // namespace mentry::host

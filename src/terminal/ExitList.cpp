@@ -1,0 +1,123 @@
+#include "terminal/ExitList.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace mentry::host {
+
+namespace {
+
+// Constant-initialised, so a handler can reach it at any moment of the run.
+constinit ExitList theProcessList;
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // a terminal that is gone takes nothing more
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// The settings take effect once the output written so far has gone out. On Linux the settings
+// go straight to the terminal, whose own layout the C library's termios begins with on these
+// machines: its tcsetattr would read them back before and after.
+void setTermios(int fd, const termios& settings) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    while (::ioctl(fd, TCSETSW, &settings) != 0 && errno == EINTR) {
+    }
+#else
+    while (::tcsetattr(fd, TCSADRAIN, &settings) != 0 && errno == EINTR) {
+    }
+#endif
+}
+
+}  // namespace
+
+ExitList& ExitList::process() {
+    return theProcessList;
+}
+
+bool ExitList::enterBytes(int fd, std::string_view enter, std::string_view leave) {
+    if (!registerBytes(fd, enter, leave)) return false;
+    apply(entries_[count_ - 1], true);
+    return true;
+}
+
+bool ExitList::registerBytes(int fd, std::string_view enter, std::string_view leave) {
+    if (count_ >= kCapacity || enter.size() > kMaxBytes || leave.size() > kMaxBytes) return false;
+    Entry& entry = entries_[count_];
+    entry = Entry{};
+    entry.fd = fd;
+    std::memcpy(entry.enter, enter.data(), enter.size());
+    entry.enterSize = enter.size();
+    std::memcpy(entry.leave, leave.data(), leave.size());
+    entry.leaveSize = leave.size();
+    count_ = count_ + 1;  // only now may a handler undo it
+    taken_ = 1;
+    return true;
+}
+
+bool ExitList::enterTermios(int fd, const termios& before, const termios& during) {
+    if (count_ >= kCapacity) return false;
+    Entry& entry = entries_[count_];
+    entry = Entry{};
+    entry.isTermios = true;
+    entry.fd = fd;
+    entry.before = before;
+    entry.during = during;
+    count_ = count_ + 1;  // registered before the switch: a signal in between still undoes it
+    taken_ = 1;
+    apply(entry, true);
+    return true;
+}
+
+bool ExitList::setFarewell(int fd, std::string_view bytes) {
+    if (bytes.size() > kMaxBytes) return false;
+    int spare = 1 - farewellIndex_;
+    std::memcpy(farewells_[spare].bytes, bytes.data(), bytes.size());
+    farewells_[spare].size = bytes.size();
+    farewellFd_ = fd;
+    farewellIndex_ = spare;
+    return true;
+}
+
+void ExitList::leave() {
+    if (!taken_) return;
+    taken_ = 0;
+    const Farewell& farewell = farewells_[farewellIndex_];
+    if (farewellFd_ >= 0) writeAll(farewellFd_, farewell.bytes, farewell.size);
+    for (int i = count_ - 1; i >= 0; --i)
+        apply(entries_[i], false);
+}
+
+void ExitList::reenter() {
+    if (taken_ || count_ == 0) return;
+    taken_ = 1;  // first, so that a signal arriving midway still gives everything back
+    for (int i = 0; i < count_; ++i)
+        apply(entries_[i], true);
+}
+
+void ExitList::release() {
+    leave();
+    count_ = 0;
+    farewellFd_ = -1;
+}
+
+void ExitList::apply(const Entry& entry, bool entering) const {
+    int savedErrno = errno;  // handlers must not disturb the interrupted code's errno
+    if (entry.isTermios) {
+        setTermios(entry.fd, entering ? entry.during : entry.before);
+    } else if (entering) {
+        writeAll(entry.fd, entry.enter, entry.enterSize);
+    } else {
+        writeAll(entry.fd, entry.leave, entry.leaveSize);
+    }
+    errno = savedErrno;
+}
+
+}  // namespace mentry::host

@@ -1,0 +1,225 @@
+#include "terminal/TerminalDevice.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace mentry::host {
+
+namespace {
+
+constexpr int kInputFd = 0;
+constexpr int kOutputFd = 1;
+constexpr std::size_t kOutputBufferLimit = 8192;
+constexpr std::size_t kInputChunk = 4096;
+
+// Terminals that have no way to place the cursor: the dumb terminal (also what an editor's
+// shell window says it is), the unknown one, and none named at all.
+bool placesCursor(const char* term) {
+    if (term == nullptr) return false;
+    std::string_view name(term);
+    return !(name.empty() || name == "dumb" || name == "unknown");
+}
+
+TerminalSize terminalSize(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice()
+    : inputTerminal_(::isatty(kInputFd) == 1),
+      outputTty_(::isatty(kOutputFd) == 1),
+      plainText_(outputTty_ && !placesCursor(std::getenv("TERM"))),
+      outputTerminal_(outputTty_ && !plainText_),
+      codeset_(environmentCodeset()),
+      charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
+      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")),
+                glyphsForCodeset(codeset_),
+                outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
+
+TerminalDevice::~TerminalDevice() {
+    if (!started_ || finished_) return;
+    // The model may be gone already; the exit list's farewell still puts the cursor below the
+    // output that the last present showed.
+    flush();
+    session_.giveBack();
+}
+
+bool TerminalDevice::start() {
+    if (started_) return true;
+    started_ = true;
+    int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ || plainText_ ? kOutputFd : -1;
+    if (!Signals::install(inputTerminal_, terminalFd)) return false;
+    if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
+        keyboard_ =
+            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
+                                               Signals::wakeReadFd(), charset_.get());
+        keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
+    }
+    // The modes go out with the first screen, in one write.
+    if (outputTerminal_) session_.takeScreen(kOutputFd, output_);
+    return true;
+}
+
+void TerminalDevice::finish(const ScreenState& screen) {
+    if (finished_) return;
+    present(screen);
+    if (outputTerminal_) output_ += renderer_.farewell(screen);
+    flush();
+    session_.setFarewell({});
+    session_.giveBack();
+    finished_ = true;
+}
+
+// Redirected output waits in the buffer: it is written before the program waits for input.
+void TerminalDevice::present(const ScreenState& screen) {
+    lastScreen_ = &screen;
+    if (!outputTerminal_) return;
+    followSignals();
+    output_ += renderer_.render(screen);
+    session_.setFarewell(renderer_.farewell(screen));
+    flush();
+}
+
+// A stop and continue, or a resize, since the last present: the whole screen is painted again,
+// once the job is in the foreground.
+void TerminalDevice::followSignals() {
+    bool resumed = Signals::takeResume();
+    bool retaken = session_.retakeIfGivenBack(resumed);
+    if (resumed || retaken) {
+        // The continue that ended a wait for the foreground is answered by this one repaint.
+        Signals::takeResume();
+        renderer_.invalidate();
+    }
+    if (Signals::takeResize()) renderer_.resize(terminalSize(kOutputFd));
+}
+
+void TerminalDevice::bell() {
+    // In the same stream as the screen's bytes, so it sounds in order with them; a long run of
+    // them (a paste far past the longest answer) goes out before the next present.
+    output_ += '\a';
+    if (output_.size() >= kOutputBufferLimit) flush();
+}
+
+void TerminalDevice::writeOutput(std::string_view bytes) {
+    if (outputTerminal_ && lastScreen_ != nullptr) {
+        followSignals();
+        output_ += renderer_.directText(*lastScreen_, bytes);
+    } else if (plainText_) {
+        // The terminal shows characters, not code page 437: each byte as its glyph, the line
+        // ends, tabs and the bell as they are.
+        for (char byte : bytes) {
+            if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\a') {
+                output_ += byte;
+            } else {
+                output_ += renderer_.glyphs()[static_cast<std::uint8_t>(byte)];
+            }
+        }
+    } else {
+        output_ += bytes;
+    }
+    if (output_.size() >= kOutputBufferLimit) flush();
+}
+
+std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
+    if (!keyboard_) return std::nullopt;
+    for (;;) {
+        if (std::optional<KeyPress> key = keyboard_->next(false)) return key;
+        if (!wait) {
+            endIfHungUp();
+            return std::nullopt;
+        }
+        awaitInput();
+    }
+}
+
+// Sleeps on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
+// repaints the screen while no key comes; wakes for nothing else.
+void TerminalDevice::awaitInput() {
+    if (!keyboard_) return;
+    endIfHungUp();
+    flush();
+    if (keyboard_->awaitInput() && lastScreen_ != nullptr) present(*lastScreen_);
+}
+
+// A terminal that hung up sends no more keys: the run ends the way a hang-up signal ends it
+// (terminal state undone, the data file's buffer written out) instead of waiting for ever.
+void TerminalDevice::endIfHungUp() {
+    if (keyboard_->hungUp() && !keyboard_->queued()) {
+        flush();
+        Signals::endByHangUp();
+    }
+}
+
+bool TerminalDevice::keyWaiting() {
+    return keyboard_ && keyboard_->queued();
+}
+
+void TerminalDevice::discardTypeAhead() {
+    if (keyboard_) keyboard_->discard();
+}
+
+std::optional<std::uint8_t> TerminalDevice::readInputByte() {
+    if (inputRead_ == input_.size()) {
+        // What was written so far appears before the program waits for its input.
+        flush();
+        if (!fillInput(true)) return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(input_[inputRead_++]);
+}
+
+bool TerminalDevice::inputByteWaiting() {
+    return inputRead_ < input_.size() || fillInput(false);
+}
+
+// Reads the next chunk of redirected input; without `wait` only when it is there already.
+bool TerminalDevice::fillInput(bool wait) {
+    if (inputEnded_) return false;
+    if (!wait) {
+        pollfd watched{kInputFd, POLLIN, 0};
+        if (::poll(&watched, 1, 0) <= 0) return false;
+    }
+    char chunk[kInputChunk];
+    ssize_t got;
+    do {
+        got = ::read(kInputFd, chunk, sizeof chunk);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        inputEnded_ = true;  // a read error ends the input like its end does
+        return false;
+    }
+    input_.assign(chunk, static_cast<std::size_t>(got));
+    inputRead_ = 0;
+    return true;
+}
+
+void TerminalDevice::flush() {
+    if (outputGone_) output_.clear();
+    std::size_t done = 0;
+    while (done < output_.size()) {
+        ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd watched{kOutputFd, POLLOUT, 0};
+            ::poll(&watched, 1, -1);
+        } else {
+            // The output is gone or full: what cannot be written is dropped, and once its reader
+            // has gone, nothing more is tried.
+            if (written < 0 && errno == EPIPE) outputGone_ = true;
+            break;
+        }
+    }
+    output_.clear();
+    if (started_) Signals::handleRarelySent();
+}
+
+}  // namespace mentry::host

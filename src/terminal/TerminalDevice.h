@@ -1,0 +1,85 @@
+#pragma once
+// src/host/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
+// signals, rendering the screen model, code page 437, and decoding keys. Beside the console: the
+// keyboard side uses only its key vocabulary, the display side the device interface it implements.
+// The console device of the program: the terminal on standard input and output, or the plain
+// streams when they are redirected. Construction only looks (which streams are terminals, the
+// terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it
+// back. A terminal that cannot place the cursor (TERM=dumb) gets what a redirected output gets,
+// plain text in its character set: the prompts and the answers, no escape sequences.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "charset/TypedCharset.h"
+#include "console/ConsoleDevice.h"
+#include "keyboard/TerminalKeyboard.h"
+#include "terminal/Signals.h"
+#include "terminal/TerminalRenderer.h"
+#include "terminal/TerminalSession.h"
+
+namespace mentry::host {
+
+class TerminalDevice : public ConsoleDevice {
+  public:
+    TerminalDevice();
+    ~TerminalDevice() override;  // gives the terminal back when `finish` did not run
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Installs the signal handlers, switches the keyboard to raw mode and the screen to the
+    // run's modes (autowrap off, cursor hidden). Draws nothing: the first present paints. False
+    // when the signal handling cannot be set up.
+    bool start();
+    // The last present, then the terminal given back with the cursor at column 1 below the last
+    // output. Standard output is flushed in either case.
+    void finish(const ScreenState& screen);
+
+    bool inputIsKeyboard() override { return inputTerminal_; }
+    bool outputIsScreen() override { return outputTerminal_; }
+    // Standard output is a terminal, also one that only shows plain text.
+    bool outputIsTerminal() const { return outputTty_; }
+
+    std::optional<KeyPress> nextKey(bool wait) override;
+    void awaitInput() override;
+    bool keyWaiting() override;
+    void discardTypeAhead() override;
+
+    std::optional<std::uint8_t> readInputByte() override;
+    bool inputByteWaiting() override;
+
+    void present(const ScreenState& screen) override;
+    void bell() override;
+    // On a redirected output the bytes as they are; on the terminal the run-time texts, at the
+    // cursor in the terminal's own colours.
+    void writeOutput(std::string_view bytes) override;
+
+  private:
+    // Nothing more will be typed once the terminal hung up and the last key is taken.
+    void endIfHungUp();
+    void followSignals();
+    bool fillInput(bool wait);
+    void flush();
+
+    bool inputTerminal_;
+    bool outputTty_;  // standard output is a terminal, of either kind
+    bool plainText_;  // the output is a terminal that cannot place the cursor
+    bool outputTerminal_;
+    std::string codeset_;
+    std::unique_ptr<TypedCharset> charset_;
+    bool started_ = false;
+    bool finished_ = false;
+    TerminalSession session_;
+    TerminalRenderer renderer_;
+    std::unique_ptr<TerminalKeyboard> keyboard_;
+    const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
+    std::string output_;
+    std::string input_;
+    std::size_t inputRead_ = 0;
+    bool inputEnded_ = false;
+    bool outputGone_ = false;  // its reader went away: the rest of the output is dropped
+};
+
+}  // namespace mentry::host

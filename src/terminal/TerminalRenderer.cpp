@@ -1,0 +1,492 @@
+#include "terminal/TerminalRenderer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mentry::host {
+
+namespace {
+
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kResetScrollRegion = "\x1b[r";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
+constexpr std::string_view kBlockCursor = "\x1b[2 q";
+
+std::string cursorPosition(int row, int column) {
+    if (row == 1 && column == 1) return "\x1b[H";
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+std::string cursorForward(int count) {
+    return count == 1 ? "\x1b[C" : "\x1b[" + std::to_string(count) + 'C';
+}
+
+// Back along the row: a backspace per cell for a step or a few (the cursor is never in the
+// pending-wrap place here, as it is not known there), else CUB, whichever is shortest.
+std::string cursorBack(int count, std::string absolute) {
+    constexpr int kMostBackspaces = 3;
+    std::string back = count <= kMostBackspaces ? std::string(static_cast<std::size_t>(count), '\b')
+                                                : "\x1b[" + std::to_string(count) + 'D';
+    return back.size() < absolute.size() ? back : absolute;
+}
+
+// Erases `count` cells from the cursor on, in the current background; the cursor stays.
+std::string eraseCharacters(int count) {
+    return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + 'X';
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size)
+    : form_(form), glyphs_(std::move(glyphs)), size_(size) {
+    for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
+        blankGlyph_[byte] = glyphs_[byte] == " ";
+}
+
+void TerminalRenderer::resize(TerminalSize size) {
+    size_ = size;
+    painted_ = false;
+}
+
+void TerminalRenderer::invalidate() {
+    painted_ = false;
+    attribute_.reset();
+    cursorAt_.reset();
+    cursorShown_.reset();
+    cursorShape_.reset();
+}
+
+std::string TerminalRenderer::render(const ScreenState& screen) {
+    std::string out;
+    followCursor(screen);
+    if (!painted_ || screen.rows != shadowRows_ || screen.columns != shadowColumns_) {
+        repaint(screen, out);
+    } else {
+        scrollWindow(screen, out);
+    }
+    drawChangedCells(screen, out);
+    placeCursor(screen, out);
+    return out;
+}
+
+// A terminal with fewer rows than the model shows the part of it that holds the cursor's row,
+// moving only as far as the cursor leaves it; a view that moves is painted afresh.
+void TerminalRenderer::followCursor(const ScreenState& screen) {
+    int top = 1;
+    if (size_.rows < screen.rows) {
+        int row = std::clamp(screen.cursor.row, 1, screen.rows);
+        top = std::clamp(viewTop_, row - size_.rows + 1, row);
+        top = std::clamp(top, 1, screen.rows - size_.rows + 1);
+    }
+    if (top == viewTop_) return;
+    viewTop_ = top;
+    painted_ = false;
+}
+
+// The direct texts go on below the view: the terminal scrolls, and the view with it.
+void TerminalRenderer::revealRow(int row, std::string& out) {
+    int last = lastShownRow();
+    int count = row - last;
+    if (count <= 0 || row > shadowRows_) return;
+    scrollTerminalRows(viewTop_, last, count, std::nullopt, out);
+    viewTop_ += count;
+    forgetRows(last + 1, std::min(last + count, shadowRows_));
+}
+
+void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
+    shadowRows_ = screen.rows;
+    shadowColumns_ = screen.columns;
+    shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
+    known_.assign(shadow_.size(), false);
+    stale_.assign(shadow_.size(), false);
+    attribute_.reset();
+    if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
+        // The whole terminal is model: cleared in the background most of its blanks have, so
+        // that those need no drawing.
+        setAttribute(clearAttribute(screen), out);
+        out += kClearScreen;
+        markErased(viewTop_, lastShownRow());
+    } else {
+        // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
+        out += kResetAttributes;
+        out += kClearScreen;
+    }
+    cursorAt_ = Position{1, 1};
+    scrollsSeen_ = screen.windowScrolls;
+    painted_ = true;
+}
+
+void TerminalRenderer::scrollWindow(const ScreenState& screen, std::string& out) {
+    std::uint64_t scrolls = screen.windowScrolls - scrollsSeen_;
+    scrollsSeen_ = screen.windowScrolls;
+    if (scrolls == 0) return;
+    int top = std::max(screen.windowTop, 1);
+    int bottom = std::min(screen.windowBottom, screen.rows);
+    int height = bottom - top + 1;
+    if (height <= 0) return;
+    if (scrolls >= static_cast<std::uint64_t>(height)) {
+        forgetRows(top, bottom);
+        return;
+    }
+    int count = static_cast<int>(scrolls);
+    // Of the window, the rows in the view scroll on the terminal.
+    top = std::max(top, viewTop_);
+    int lastShown = std::min(bottom, lastShownRow());
+    // The rows that scroll on the terminal; with fewer than two of them nothing needs scrolling,
+    // the rows come in from off the terminal and are drawn afresh.
+    bool scrolled = lastShown - top + 1 >= 2;
+    int firstNew = std::max(top, lastShown - count + 1);
+    // The rows coming in take the current background; beyond the model's columns that must be
+    // the terminal's own.
+    std::optional<std::uint8_t> fill;
+    if (terminalHasModelColumns())
+        fill = blankAttribute(static_cast<std::uint8_t>(
+            commonBlankBackground(screen, firstNew, lastShown) << 4 | 0x07));
+    if (scrolled) scrollTerminalRows(top, lastShown, count, fill, out);
+    shiftShadowUp(top, bottom, count);
+    if (scrolled && fill) markErased(firstNew, lastShown);
+}
+
+// `fill` nothing: the rows coming in are blank in the terminal's own colours.
+void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
+                                          std::optional<std::uint8_t> fill, std::string& out) {
+    if (fill) {
+        setAttribute(*fill, out);
+    } else {
+        out += kResetAttributes;
+        attribute_.reset();
+    }
+    out += "\x1b[" + std::to_string(terminalRow(top)) + ';' + std::to_string(terminalRow(bottom)) +
+           'r';
+    out += cursorPosition(terminalRow(bottom), 1);
+    out.append(static_cast<std::size_t>(count), '\n');
+    out += kResetScrollRegion;
+    cursorAt_.reset();  // setting the region homes the cursor on some terminals, not on all
+}
+
+void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
+    int columns = std::min(shadowColumns_, size_.columns);
+    for (int row = viewTop_; row <= lastShownRow(); ++row)
+        drawChangedRow(screen, row, columns, out);
+}
+
+void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
+                                      std::string& out) {
+    int column = firstUnshown(screen, row, 1, columns);
+    while (column <= columns) {
+        const Cell& cell = screen.cell(row, column);
+        if (isBlank(cell)) {
+            column = drawBlankRun(screen, Position{row, column}, columns, out);
+        } else {
+            drawCell(Position{row, column}, cell, out);
+            ++column;
+        }
+        column = firstUnshown(screen, row, column, columns);
+    }
+}
+
+// From `start` on, the blanks of one background up to the last of them the terminal does not
+// show yet: written, or erased when that is shorter, counting the move to the next change in the
+// row that an erase (which leaves the cursor in place) needs. Gives the column after them.
+int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, int columns,
+                                   std::string& out) {
+    int background = backgroundOf(screen.cell(start.row, start.column).attribute);
+    int last = start.column;
+    for (int column = start.column + 1; column <= columns; ++column) {
+        const Cell& cell = screen.cell(start.row, column);
+        if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
+        bool shown = shows(Position{start.row, column}, cell);
+        // What the run-time texts left there stays until the model changes the cell.
+        if (shown && stale_[indexOf(Position{start.row, column})]) break;
+        if (!shown) last = column;
+    }
+    int count = last - start.column + 1;
+    Position after{start.row, last + 1};
+    Position next{start.row, firstUnshown(screen, start.row, last + 1, columns)};
+    bool more = next.column <= columns;
+    std::size_t writeCost =
+        static_cast<std::size_t>(count) + (more ? moveSequence(after, next).size() : 0);
+    std::size_t eraseCost =
+        eraseCharacters(count).size() + (more ? moveSequence(start, next).size() : 0);
+    if (eraseCost < writeCost) {
+        eraseCells(start, count, screen.cell(start.row, start.column).attribute, out);
+    } else {
+        for (int column = start.column; column <= last; ++column)
+            drawCell(Position{start.row, column}, screen.cell(start.row, column), out);
+    }
+    return last + 1;
+}
+
+void TerminalRenderer::drawCell(Position at, const Cell& cell, std::string& out) {
+    moveTo(at, out);
+    setAttribute(isBlank(cell) ? blankAttribute(cell.attribute) : cell.attribute, out);
+    writeGlyph(at, cell.character, out);
+    record(at, Cell{cell.character, *attribute_});
+}
+
+void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attribute,
+                                  std::string& out) {
+    moveTo(start, out);
+    setAttribute(blankAttribute(attribute), out);
+    out += eraseCharacters(count);
+    for (int column = start.column; column < start.column + count; ++column)
+        record(Position{start.row, column}, Cell{0x20, *attribute_});
+}
+
+// At the cursor, which must stand at `at`, in the terminal's current attribute.
+void TerminalRenderer::writeGlyph(Position at, std::uint8_t character, std::string& out) {
+    out += glyphs_[character];
+    // Where the cursor stands after the terminal's last column differs between terminals.
+    if (at.column < size_.columns) {
+        cursorAt_ = Position{at.row, at.column + 1};
+    } else {
+        cursorAt_.reset();
+    }
+}
+
+void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
+    out += sgrChange(attribute_, attribute, form_);
+    attribute_ = attribute;
+}
+
+void TerminalRenderer::moveTo(Position at, std::string& out) {
+    if (cursorAt_ == at) return;
+    if (std::optional<std::string> again = rewriteSequence(cursorAt_, at)) {
+        out += *again;
+        for (int column = cursorAt_->column; column < at.column; ++column)
+            shadow_[indexOf(Position{at.row, column})].attribute = *attribute_;
+    } else {
+        out += jumpSequence(cursorAt_, at);
+    }
+    cursorAt_ = at;
+}
+
+std::string TerminalRenderer::moveSequence(std::optional<Position> from, Position to) const {
+    if (from == to) return {};
+    if (std::optional<std::string> again = rewriteSequence(from, to)) return *again;
+    return jumpSequence(from, to);
+}
+
+std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Position to) const {
+    if (from && from->row == to.row && from->column < to.column)
+        return cursorForward(to.column - from->column);
+    if (from && from->row == to.row && from->column > to.column)
+        return cursorBack(from->column - to.column, cursorPosition(terminalRow(to.row), to.column));
+    return cursorPosition(terminalRow(to.row), to.column);
+}
+
+// A step of a cell or two to the right is shorter as those cells written again as they are shown,
+// when the current attribute shows them so. Nothing when that is not possible or not shorter.
+std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Position> from,
+                                                             Position to) const {
+    constexpr std::size_t kShortestForward = 3;  // ESC [ C
+    if (!from || !attribute_ || from->row != to.row || from->column >= to.column) return {};
+    std::string bytes;
+    for (int column = from->column; column < to.column; ++column) {
+        std::size_t index = indexOf(Position{to.row, column});
+        const Cell& shown = shadow_[index];
+        bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
+                                   : shown.attribute == *attribute_;
+        if (!known_[index] || stale_[index] || !same) return {};
+        bytes += glyphs_[shown.character];
+        if (bytes.size() >= kShortestForward) return {};
+    }
+    return bytes;
+}
+
+void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) {
+    // A full row (column 81) shows the cursor in the last column.
+    Position at{screen.cursor.row, std::min(screen.cursor.column, screen.columns)};
+    bool show = screen.cursor.visible && onTerminal(at);
+    if (show) {
+        moveTo(at, out);
+        if (cursorShape_ != screen.cursor.shape) {
+            out += screen.cursor.shape == CursorShape::LowerHalf ? kBlockCursor : kUnderlineCursor;
+            cursorShape_ = screen.cursor.shape;
+        }
+    }
+    if (cursorShown_ != show) {
+        out += show ? kShowCursor : kHideCursor;
+        cursorShown_ = show;
+    }
+}
+
+std::string TerminalRenderer::directText(const ScreenState& screen, std::string_view bytes) {
+    std::string out = render(screen);
+    Position at{screen.cursor.row, screen.cursor.column};
+    out += kResetAttributes;
+    attribute_.reset();
+    for (char byte : bytes) {
+        auto character = static_cast<std::uint8_t>(byte);
+        if (character == '\r') {
+            at.column = 1;
+        } else if (character == '\n') {
+            lineFeed(screen, at, out);
+        } else if (character == 0x07) {
+            out += '\a';
+        } else {
+            if (at.column > screen.columns) {
+                at.column = 1;
+                lineFeed(screen, at, out);
+            }
+            revealRow(at.row, out);
+            if (onTerminal(at)) {
+                moveTo(at, out);
+                writeGlyph(at, character, out);
+                // Counted as shown: the text stays until the model writes over those cells.
+                record(at, screen.cell(at.row, at.column), true);
+            }
+            ++at.column;
+        }
+    }
+    return out;
+}
+
+void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::string& out) {
+    int top = std::max(screen.windowTop, 1);
+    int bottom = std::min(screen.windowBottom, screen.rows);
+    if (at.row < bottom) {
+        ++at.row;
+        return;
+    }
+    if (at.row == bottom) {
+        top = std::max(top, viewTop_);
+        int lastShown = std::min(bottom, lastShownRow());
+        if (lastShown - top + 1 >= 2) {
+            scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
+            shiftShadowUp(top, bottom, 1);
+        }
+        // The model did not scroll: what the terminal now shows counts as shown, so the next
+        // render does not scroll the text back.
+        adoptModelRows(screen, top, bottom);
+    }
+    at.row = bottom;
+}
+
+std::string TerminalRenderer::farewell(const ScreenState& screen) const {
+    int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
+    std::string out(kResetAttributes);
+    if (row <= size_.rows) {
+        out += cursorPosition(row, 1);
+    } else {
+        out += cursorPosition(size_.rows, 1);
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
+    std::size_t index = indexOf(at);
+    if (!known_[index]) return false;
+    const Cell& shown = shadow_[index];
+    if (isBlank(shown) && isBlank(wanted))
+        return backgroundOf(shown.attribute) == backgroundOf(wanted.attribute);
+    return shown == wanted;
+}
+
+// The first column from `from` on whose cell the terminal does not show; past `columns`: none.
+int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
+                                   int columns) const {
+    int column = from;
+    while (column <= columns && shows(Position{row, column}, screen.cell(row, column)))
+        ++column;
+    return column;
+}
+
+// A blank needs only its background: the terminal's foreground and blink stay as they are, so
+// that the text next to it needs no switch back.
+std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
+    return attribute_ ? withBackground(*attribute_, wanted) : wanted;
+}
+
+// The attribute a full clear is made in: the background most blanks on the terminal have, with
+// the foreground of the first text in that background, which then needs no switch.
+std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
+    int background = commonBlankBackground(screen, viewTop_, lastShownRow());
+    int columns = std::min(shadowColumns_, size_.columns);
+    for (int row = viewTop_; row <= lastShownRow(); ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
+        }
+    }
+    return static_cast<std::uint8_t>(background << 4 | 0x07);
+}
+
+// Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
+// them have; black when there are none.
+int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
+    std::array<int, 8> blanks{};
+    int columns = std::min(shadowColumns_, size_.columns);
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+        }
+    }
+    return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+}
+
+bool TerminalRenderer::onTerminal(Position at) const {
+    return at.row >= viewTop_ && at.column >= 1 && at.row <= lastShownRow() &&
+           at.column <= std::min(size_.columns, shadowColumns_);
+}
+
+std::size_t TerminalRenderer::indexOf(Position at) const {
+    return static_cast<std::size_t>((at.row - 1) * shadowColumns_ + (at.column - 1));
+}
+
+void TerminalRenderer::forgetRows(int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= shadowColumns_; ++column) {
+            known_[indexOf({row, column})] = false;
+            stale_[indexOf({row, column})] = false;
+        }
+    }
+}
+
+// The terminal's rows `top` to `bottom` were just erased in the current attribute.
+void TerminalRenderer::markErased(int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= std::min(shadowColumns_, size_.columns); ++column)
+            record(Position{row, column}, Cell{0x20, *attribute_});
+    }
+}
+
+void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
+    for (int row = top; row <= bottom - count; ++row) {
+        for (int column = 1; column <= shadowColumns_; ++column) {
+            std::size_t to = indexOf({row, column});
+            std::size_t from = indexOf({row + count, column});
+            shadow_[to] = shadow_[from];
+            known_[to] = known_[from];
+            stale_[to] = stale_[from];
+        }
+    }
+    forgetRows(bottom - count + 1, bottom);
+}
+
+// Each cell the terminal does not show as the model has it is counted as shown all the same.
+void TerminalRenderer::adoptModelRows(const ScreenState& screen, int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = 1; column <= shadowColumns_; ++column) {
+            Position at{row, column};
+            const Cell& cell = screen.cell(row, column);
+            if (!onTerminal(at) || shows(at, cell)) continue;
+            record(at, cell, true);
+        }
+    }
+}
+
+// `stale`: the terminal shows something else there, which the model is counted as.
+void TerminalRenderer::record(Position at, const Cell& shown, bool stale) {
+    std::size_t index = indexOf(at);
+    shadow_[index] = shown;
+    known_[index] = true;
+    stale_[index] = stale;
+}
+
+}  // namespace mentry::host

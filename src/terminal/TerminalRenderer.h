@@ -1,0 +1,131 @@
+#pragma once
+// Turns the console model into terminal bytes. Keeps a shadow copy of what the terminal shows,
+// the terminal's current attribute, cursor position, cursor visibility and shape, and writes only
+// the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
+// their background alone, and runs of them are erased rather than written. Erasing relies on the
+// terminal filling erased cells with the current background, as xterm-like terminals do.
+// A terminal with fewer rows than the model shows the rows around the cursor (a view that
+// follows it); one with more shows the model at its top.
+// Pure: no I/O; the caller writes the bytes.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charset/GlyphTable.h"
+#include "console/ScreenState.h"
+#include "terminal/Sgr.h"
+
+namespace mentry::host {
+
+struct TerminalSize {
+    int rows = 25;
+    int columns = 80;
+    bool operator==(const TerminalSize&) const = default;
+};
+
+class TerminalRenderer {
+  public:
+    TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size = {});
+
+    // The bytes that make the terminal show `screen`. The first call, and the first after a
+    // resize or `invalidate`, clears the terminal and then draws every cell the clear left wrong.
+    std::string render(const ScreenState& screen);
+
+    // The terminal has a new size; the next render repaints.
+    void resize(TerminalSize size);
+    // Nothing is known of the terminal any more (after the process was stopped and continued).
+    void invalidate();
+
+    // Text that goes to the terminal past the model (the run-time texts): written at the model's
+    // cursor in the terminal's own colours, CR and LF moving on, a line feed on the window's last
+    // row scrolling the window. What it covers stays until the model changes those cells.
+    std::string directText(const ScreenState& screen, std::string_view bytes);
+
+    // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
+    // row itself when the cursor stands in column 1), scrolling the terminal when that row is
+    // below its last one.
+    std::string farewell(const ScreenState& screen) const;
+
+    TerminalSize size() const { return size_; }
+    // The terminal bytes of each code page 437 byte's glyph.
+    const GlyphTable& glyphs() const { return glyphs_; }
+
+  private:
+    struct Position {
+        int row = 1;
+        int column = 1;
+        bool operator==(const Position&) const = default;
+    };
+
+    void followCursor(const ScreenState& screen);
+    void revealRow(int row, std::string& out);
+    void repaint(const ScreenState& screen, std::string& out);
+    void scrollWindow(const ScreenState& screen, std::string& out);
+    void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
+                            std::string& out);
+    void drawChangedCells(const ScreenState& screen, std::string& out);
+    void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
+    int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
+    void drawCell(Position at, const Cell& cell, std::string& out);
+    void eraseCells(Position start, int count, std::uint8_t attribute, std::string& out);
+    void writeGlyph(Position at, std::uint8_t character, std::string& out);
+    void setAttribute(std::uint8_t attribute, std::string& out);
+    void moveTo(Position at, std::string& out);
+    std::string moveSequence(std::optional<Position> from, Position to) const;
+    std::string jumpSequence(std::optional<Position> from, Position to) const;
+    std::optional<std::string> rewriteSequence(std::optional<Position> from, Position to) const;
+    void placeCursor(const ScreenState& screen, std::string& out);
+    void lineFeed(const ScreenState& screen, Position& at, std::string& out);
+
+    bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
+    bool shows(Position at, const Cell& wanted) const;
+    int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
+    std::uint8_t blankAttribute(std::uint8_t wanted) const;
+    std::uint8_t clearAttribute(const ScreenState& screen) const;
+    int commonBlankBackground(const ScreenState& screen, int top, int bottom) const;
+    // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
+    // edge is the model's.
+    bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }
+
+    bool onTerminal(Position at) const;
+    // The last model row the terminal shows, and the terminal row a model row is shown on.
+    int lastShownRow() const { return std::min(shadowRows_, viewTop_ + size_.rows - 1); }
+    int terminalRow(int modelRow) const { return modelRow - viewTop_ + 1; }
+    std::size_t indexOf(Position at) const;
+    void forgetRows(int top, int bottom);
+    void markErased(int top, int bottom);
+    void shiftShadowUp(int top, int bottom, int count);
+    void adoptModelRows(const ScreenState& screen, int top, int bottom);
+    void record(Position at, const Cell& shown, bool stale = false);
+
+    ColourForm form_;
+    GlyphTable glyphs_;
+    // The bytes whose glyph is a blank: only their background shows.
+    std::array<bool, 256> blankGlyph_{};
+    TerminalSize size_;
+    int viewTop_ = 1;  // the model row on the terminal's first row
+
+    // What the terminal shows of each model cell, with the attribute it really has there; cells
+    // off the terminal are never known.
+    int shadowRows_ = 0;
+    int shadowColumns_ = 0;
+    std::vector<Cell> shadow_;
+    std::vector<std::uint8_t> known_;
+    // Cells counted as showing the model while the terminal shows the run-time texts there (or
+    // what they scrolled): never written again as they are, nor erased along with their row.
+    std::vector<std::uint8_t> stale_;
+    bool painted_ = false;
+    std::uint64_t scrollsSeen_ = 0;
+
+    // The terminal's state; nothing while unknown.
+    std::optional<std::uint8_t> attribute_;
+    std::optional<Position> cursorAt_;
+    std::optional<bool> cursorShown_;
+    std::optional<CursorShape> cursorShape_;
+};
+
+}  // namespace mentry::host
