@@ -1,16 +1,15 @@
 #include "files/FileChannel.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <utility>
 
+#include "files/FileLock.h"
 #include "files/HostErrors.h"
 
 namespace mentry {
@@ -21,8 +20,6 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineEnd = "\r\n";
-// Between two tries for a lock that another program holds.
-constexpr std::chrono::milliseconds kLockRetry{50};
 
 ChannelFailure transferFailure(int hostError) {
     return {errorForFailedTransfer(hostError), hostError};
@@ -31,12 +28,6 @@ ChannelFailure transferFailure(int hostError) {
 void cutBack(int descriptor, off_t position) {
     while (::ftruncate(descriptor, position) != 0 && errno == EINTR) {
     }
-}
-
-void pause(std::chrono::milliseconds length) {
-    const auto nanoseconds = std::chrono::nanoseconds(length).count();
-    const timespec wait{time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
-    ::nanosleep(&wait, nullptr);  // a signal ends it early; the caller tries again
 }
 
 }  // namespace
@@ -163,16 +154,7 @@ std::size_t FileChannel::take(std::string_view bytes) {
 
 ChannelFailure FileChannel::lockWithin(const LockWait& wait,
                                        std::chrono::steady_clock::time_point until) {
-    for (;;) {
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) break;
-        if (errno == EINTR) continue;
-        // A file system without locks still gets the line; only concurrent runs lose their guard.
-        if (errno != EWOULDBLOCK) break;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK};
-        if (wait.tick) wait.tick();
-        pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
-    }
+    if (const ChannelFailure failure = lockExclusively(descriptor, wait, until)) return failure;
     locked = true;
     return {};
 }
