@@ -11,6 +11,7 @@
 #include "files/FileChannels.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
+#include "removal/MonsterRemoval.h"
 #include "runtime/CommandLine.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/Program.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
     if (commandLine.action == Action::List) return MonsterListing().listMonsters();
+    if (commandLine.action == Action::Remove)
+        return MonsterRemoval().removeMonster(commandLine.removal);
 
     RunTimeErrors errors;
     Program program(errors);

@@ -1,17 +1,28 @@
 #pragma once
-// The command line, read as GNU tools read theirs: -h/--help, -V/--version, --list and "--";
-// long options may be shortened as long as they stay unambiguous. Help, version and usage
-// errors are answered here, before anything else happens.
+// The command line, read as GNU tools read theirs: -h/--help, -V/--version, --list,
+// --remove NAME, --remove-line LINE, -n/--dry-run and "--"; long options may be shortened as long
+// as they stay unambiguous, and take their value as "--remove NAME" or "--remove=NAME". Help,
+// version and usage errors are answered here, before anything else happens.
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace mentry {
 
-enum class Action { Dialogue, List, Help, Version, UsageError };
+enum class Action { Dialogue, List, Remove, Help, Version, UsageError };
+
+// Which line a removal takes out: the one named `name` (the bytes as given, in the locale's
+// character set), or line `line` as --list numbers it.
+struct RemovalRequest {
+    std::optional<std::string> name;
+    std::size_t line = 0;  // 0: by name
+    bool dryRun = false;
+};
 
 struct CommandLine {
     Action action = Action::Dialogue;
     std::string complaint;  // for a usage error, e.g. "unrecognized option '--bogus'"
+    RemovalRequest removal;
 };
 
 // The exit code of a command line that could not be read.

@@ -1,0 +1,263 @@
+#include "removal/DataFileReplacement.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "files/FileLock.h"
+#include "files/HostDirectory.h"
+
+namespace mentry {
+namespace {
+
+constexpr std::string_view kDataFileName = "MONSTERS.DAT";
+constexpr int kNameTries = 100;
+
+std::string reasonOf(int error) {
+    return std::strerror(error);
+}
+
+// Never on standard input, output or error, even when one of them was closed at the start: the
+// removed line is shown on standard output.
+int awayFromStandardDescriptors(int descriptor) {
+    if (descriptor < 0 || descriptor > STDERR_FILENO) return descriptor;
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int failure = errno;
+    ::close(descriptor);
+    errno = failure;
+    return moved;
+}
+
+void closeIfOpen(int& descriptor) {
+    if (descriptor >= 0) ::close(std::exchange(descriptor, -1));
+}
+
+int synchronise(int descriptor) {
+    int result;
+    do {
+        result = ::fsync(descriptor);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+// A name for a new file beside `target` that no other entry has: dotted, so that it stays out of
+// the way in a listing of the directory.
+std::string temporaryName(const std::string& target) {
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>((now >> (8 * i)) ^ ::getpid());
+    }
+    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = "." + target + ".";
+    for (unsigned char byte : random)
+        name += kLetters[byte % kLetters.size()];
+    return name;
+}
+
+// The signals that would end the process wait while new files are on their way to their names:
+// each new file is renamed or removed before any of them ends the run.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigset_t ending;
+        ::sigfillset(&ending);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+            ::sigdelset(&ending, fault);
+        ::sigprocmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
+}  // namespace
+
+std::string backupNameFor(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot);
+    if (dot == std::string::npos) {
+        const bool lower = stem.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+        return stem + (lower ? ".bak" : ".BAK");
+    }
+    std::string extension = "BAK";
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char old = dot + 1 + i < name.size() ? name[dot + 1 + i] : name.back();
+        if (old >= 'a' && old <= 'z') extension[i] = char(extension[i] - 'A' + 'a');
+    }
+    return stem + "." + extension;
+}
+
+DataFileReplacement::DataFileReplacement(std::chrono::milliseconds lockBound)
+    : lockBound_(lockBound) {}
+
+DataFileReplacement::~DataFileReplacement() {
+    closeIfOpen(file_);
+    closeIfOpen(directory_);
+}
+
+std::optional<Refusal> DataFileReplacement::open() {
+    name_ = matchingHostEntry("", std::string(kDataFileName));
+    if (auto refusal = findDirectory()) return refusal;
+    if (auto refusal = openLocked()) return refusal;
+    return readAll();
+}
+
+// A symbolic link is followed: the file it names is replaced in its own directory, and the link
+// keeps naming it.
+std::optional<Refusal> DataFileReplacement::findDirectory() {
+    struct stat link {};
+    if (::lstat(name_.c_str(), &link) != 0)
+        return Refusal{reasonOf(errno) + "; nothing was created"};
+    std::string directory = ".";
+    entry_ = name_;
+    if (S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(name_.c_str(), nullptr);
+        if (resolved == nullptr) return Refusal{reasonOf(errno) + " (where the link points)"};
+        const std::string target = resolved;
+        std::free(resolved);
+        const std::size_t slash = target.rfind('/');
+        directory = slash == 0 ? "/" : target.substr(0, slash);
+        entry_ = target.substr(slash + 1);
+    }
+    backupName_ = backupNameFor(entry_);
+    directory_ =
+        awayFromStandardDescriptors(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory_ < 0) return Refusal{reasonOf(errno) + " (its directory)"};
+    return std::nullopt;
+}
+
+std::optional<Refusal> DataFileReplacement::openLocked() {
+    const auto until = std::chrono::steady_clock::now() + lockBound_;
+    for (;;) {
+        // Without O_NONBLOCK a FIFO of that name would wait for a reader.
+        file_ = awayFromStandardDescriptors(::openat(
+            directory_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        if (file_ < 0) {
+            const int error = errno;
+            if (error == EISDIR) return Refusal{"not a regular file"};
+            if ((error == EACCES || error == EPERM) &&
+                ::faccessat(directory_, entry_.c_str(), R_OK, AT_EACCESS) == 0)
+                return Refusal{reasonOf(error) + ": the file may be read but not changed"};
+            if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
+            return Refusal{reasonOf(error)};
+        }
+        if (::fstat(file_, &status_) != 0) return Refusal{reasonOf(errno)};
+        if (!S_ISREG(status_.st_mode)) return Refusal{"not a regular file"};
+        if (lockExclusively(file_, {}, until))
+            return Refusal{"locked by another program for more than " +
+                           std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
+        // Another program may have replaced the file while this one waited for the lock.
+        struct stat named {};
+        if (::fstatat(directory_, entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+            return Refusal{reasonOf(errno)};
+        if (named.st_dev == status_.st_dev && named.st_ino == status_.st_ino) return std::nullopt;
+        closeIfOpen(file_);
+    }
+}
+
+std::optional<Refusal> DataFileReplacement::readAll() {
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(file_, buffer, sizeof buffer, at);
+        if (got == 0) return std::nullopt;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Refusal{reasonOf(errno)};
+        }
+        bytes_.append(buffer, std::size_t(got));
+        at += got;
+    }
+}
+
+std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
+    if (::faccessat(directory_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be replaced there"};
+        return Refusal{"the directory is read-only for this user (" + reasonOf(error) +
+                       "): the file cannot be replaced there"};
+    }
+    // In a directory that keeps its files to their owners (/tmp, say), only the owner of the
+    // file or of the directory may replace it.
+    struct stat directory {};
+    if (::fstat(directory_, &directory) != 0) return Refusal{reasonOf(errno)};
+    const uid_t user = ::geteuid();
+    if ((directory.st_mode & S_ISVTX) != 0 && user != 0 && user != status_.st_uid &&
+        user != directory.st_uid)
+        return Refusal{reasonOf(EPERM) +
+                       ": the file belongs to another user in a directory "
+                       "that only lets owners replace their files"};
+    return std::nullopt;
+}
+
+std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view bytes,
+                                                           const std::string& target) {
+    std::string temporary;
+    int file = -1;
+    for (int attempt = 0; attempt < kNameTries && file < 0; ++attempt) {
+        temporary = temporaryName(target);
+        file = awayFromStandardDescriptors(
+            ::openat(directory_, temporary.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+        if (file < 0 && errno != EEXIST) break;
+    }
+    if (file < 0) return Refusal{reasonOf(errno) + " (a new file beside it)"};
+    auto failed = [&](int error) {
+        closeIfOpen(file);
+        ::unlinkat(directory_, temporary.c_str(), 0);
+        return Refusal{reasonOf(error)};
+    };
+    // The old file's owner, before the mode, which a change of owner would strip of its set-id
+    // bits. Only root may give a file away: for anyone else the new file stays the user's own.
+    struct stat created {};
+    if (::fstat(file, &created) == 0 &&
+        (created.st_uid != status_.st_uid || created.st_gid != status_.st_gid)) {
+        const int given = ::fchown(file, status_.st_uid, status_.st_gid);
+        static_cast<void>(given);
+    }
+    if (::fchmod(file, status_.st_mode & 07777) != 0) return failed(errno);
+    if (!writeAll(file, bytes)) return failed(errno);
+    if (synchronise(file) != 0) return failed(errno);
+    if (::close(std::exchange(file, -1)) != 0 && errno != EINTR) return failed(errno);
+    if (::renameat(directory_, temporary.c_str(), directory_, target.c_str()) != 0)
+        return failed(errno);
+    return std::nullopt;
+}
+
+std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) {
+    const HeldSignals held;
+    if (auto refusal = writeAndRename(bytes_, backupName_))
+        return Refusal{refusal->reason + " (writing " + backupName_ + ")"};
+    if (auto refusal = writeAndRename(bytes, entry_)) return refusal;
+    if (synchronise(directory_) != 0 && errno != EINVAL)
+        return Refusal{"the line was removed, but the directory could not be put on the disk (" +
+                       reasonOf(errno) + ")"};
+    return std::nullopt;
+}
+
+}  // namespace mentry

@@ -1,0 +1,42 @@
+#pragma once
+// Which line of MONSTERS.DAT a removal takes out: the one whose name field holds exactly the given
+// bytes, or the line of a number as --list counts them. A name that no line or several lines
+// hold chooses nothing.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "listing/MonsterLines.h"
+
+namespace mentry {
+
+// The bytes of one line in the file, its line end included.
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Every line as readMonsterLines numbers them: each LF ends one, and bytes after the last LF are
+// the last line.
+std::vector<LineSpan> lineSpans(std::string_view file);
+
+struct ChosenLine {
+    std::size_t index;  // into the lines
+};
+struct NoSuchLine {
+    std::size_t lines;  // how many the file has
+};
+struct NoSuchName {
+    std::vector<std::size_t> closest;  // indices of the nearest names, nearest first
+};
+struct SeveralNamed {
+    std::vector<std::size_t> indices;
+};
+using LineChoice = std::variant<ChosenLine, NoSuchLine, NoSuchName, SeveralNamed>;
+
+LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp437Name);
+LineChoice lineNumbered(const std::vector<MonsterLine>& lines, std::size_t number);
+
+}  // namespace mentry

@@ -1,0 +1,122 @@
+#include "removal/MonsterRemoval.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "charset/GlyphTable.h"
+#include "listing/MonsterLines.h"
+#include "removal/DataFileReplacement.h"
+#include "removal/LineChoice.h"
+#include "removal/RemovedRows.h"
+#include "removal/TypedName.h"
+
+namespace mentry {
+namespace {
+
+constexpr std::string_view kProgram = "monster-entry: ";
+constexpr std::string_view kNothingRemoved = "; nothing was removed";
+// As long as a run of the dialogue waits for the lock before it reports another program's.
+constexpr std::chrono::seconds kLockBound{10};
+
+void writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(std::size_t(written));
+    }
+}
+
+int refuse(const std::string& text) {
+    writeAll(STDERR_FILENO, std::string(kProgram) + text + "\n");
+    return 1;
+}
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::string lineText(std::string_view file, const LineSpan& span) {
+    std::string_view text = file.substr(span.begin, span.end - span.begin);
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return localeText(text);
+}
+
+std::string closestNames(const std::vector<MonsterLine>& lines, const NoSuchName& none) {
+    if (none.closest.empty()) return "the file holds no monsters";
+    std::string text = none.closest.size() == 1 ? "the closest name is " : "the closest names are ";
+    for (std::size_t i = 0; i < none.closest.size(); ++i) {
+        const MonsterLine& line = lines[none.closest[i]];
+        if (i > 0) text += ", ";
+        text += quoted(localeText(line.fields[0])) + " on line " + std::to_string(line.number);
+    }
+    return text;
+}
+
+}  // namespace
+
+int MonsterRemoval::removeMonster(const RemovalRequest& request) {
+    TypedName name;
+    if (request.name) {
+        name = typedNameInCp437(*request.name, host::environmentCodeset());
+        if (name.missing) {
+            return refuse("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
+                          ", which code page 437 has no letter for, so no line has it" +
+                          std::string(kNothingRemoved));
+        }
+    }
+    DataFileReplacement file(kLockBound);
+    if (const auto refusal = file.open())
+        return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
+
+    const std::vector<MonsterLine> lines = readMonsterLines(file.bytes());
+    const std::vector<LineSpan> spans = lineSpans(file.bytes());
+    const LineChoice choice =
+        request.name ? lineNamed(lines, name.cp437) : lineNumbered(lines, request.line);
+    if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
+        return refuse(file.name() + ": there is no line " + std::to_string(request.line) +
+                      ", the file has " + std::to_string(none->lines) +
+                      std::string(kNothingRemoved));
+    }
+    if (const auto* none = std::get_if<NoSuchName>(&choice)) {
+        return refuse(file.name() + ": no monster is named " + quoted(*request.name) +
+                      std::string(kNothingRemoved) + "; " + closestNames(lines, *none));
+    }
+    if (const auto* several = std::get_if<SeveralNamed>(&choice)) {
+        std::string report = std::string(kProgram) + file.name() + ": " +
+                             std::to_string(several->indices.size()) + " lines have the name " +
+                             quoted(*request.name) + std::string(kNothingRemoved) + ":\n";
+        for (const std::size_t index : several->indices) {
+            report += file.name() + ":" + std::to_string(lines[index].number) + ": " +
+                      lineText(file.bytes(), spans[index]) + "\n";
+        }
+        report += std::string(kProgram) + "remove one of them with --remove-line LINE\n";
+        writeAll(STDERR_FILENO, report);
+        return 1;
+    }
+
+    const std::size_t index = std::get<ChosenLine>(choice).index;
+    if (const auto refusal = file.checkReplaceable())
+        return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
+    if (!request.dryRun) {
+        const LineSpan span = spans[index];
+        const std::string& old = file.bytes();
+        const std::string kept = old.substr(0, span.begin) + old.substr(span.end);
+        if (const auto refusal = file.replaceWith(kept))
+            return refuse(file.name() + ": " + refusal->reason);
+    }
+    writeAll(STDOUT_FILENO, rowsForStandardOutput({lines[index]}));
+    if (request.dryRun)
+        writeAll(STDERR_FILENO,
+                 std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
+    return 0;
+}
+
+}  // namespace mentry
