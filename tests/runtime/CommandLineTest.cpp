@@ -37,6 +37,34 @@ const OptionCase kOptionCases[] = {
     {{"-"}, 2, "", "monster-entry: extra operand '-'\n" + kTry},
     {{"--", "--help"}, 2, "", "monster-entry: extra operand '--help'\n" + kTry},
     {{"--list"}, 1, "", "monster-entry: MONSTERS.DAT: No such file or directory\n"},
+    {{"--remove"}, 2, "", "monster-entry: option '--remove' requires an argument\n" + kTry},
+    {{"--remove-line"},
+     2,
+     "",
+     "monster-entry: option '--remove-line' requires an argument\n" + kTry},
+    {{"--remove", "Peikko", "Orkki"}, 2, "", "monster-entry: extra operand 'Orkki'\n" + kTry},
+    {{"--remove-line", "x"}, 2, "", "monster-entry: invalid line number 'x'\n" + kTry},
+    {{"--remove-line=0"}, 2, "", "monster-entry: invalid line number '0'\n" + kTry},
+    {{"--rem", "x"}, 2, "", "monster-entry: option '--rem' is ambiguous\n" + kTry},
+    {{"--remove", "x", "--remove-line", "1"},
+     2,
+     "",
+     "monster-entry: only one line is removed at a time\n" + kTry},
+    {{"--list", "--remove", "x"},
+     2,
+     "",
+     "monster-entry: --list and a removal cannot be asked for together\n" + kTry},
+    {{"-n"}, 2, "", "monster-entry: --dry-run goes with --remove or --remove-line\n" + kTry},
+    {{"--dry-run", "--list"},
+     2,
+     "",
+     "monster-entry: --dry-run goes with --remove or --remove-line\n" + kTry},
+    {{"--remove", "--help"},
+     1,
+     "",
+     "monster-entry: MONSTERS.DAT: No such file or directory; nothing was created; nothing was "
+     "removed\n"},
+    {{"-n", "--remove", "x", "-h"}, 0, "Usage: monster-entry [OPTION]\n", ""},
 };
 
 TEST(CommandLine, EachOptionAndEachRefusalWithoutTouchingTheDataFile) {
@@ -64,12 +92,27 @@ TEST(CommandLine, EachOptionAndEachRefusalWithoutTouchingTheDataFile) {
 
 TEST(CommandLine, HelpListsEveryOptionAndExitStatusAndTheManual) {
     const PipeResult run = runWithPipes({MENTRY_BINARY, "--help"}, "");
-    for (const char* part : {"-h, --help", "-V, --version", "--list", "Exit status:", "\n  0 ",
-                             "\n  1 ", "\n  2 ", "\n  130 ", "man monster-entry"}) {
+    for (const char* part : {"-h, --help", "-V, --version", "--list", "--remove NAME",
+                             "--remove-line LINE", "-n, --dry-run", "MONSTERS.BAK", "Exit status:",
+                             "\n  0 ", "\n  1 ", "\n  2 ", "\n  130 ", "man monster-entry"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
     const PipeResult version = runWithPipes({MENTRY_BINARY, "--version"}, "");
     EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
+}
+
+// An 80-column terminal shows each line whole, without a wrap in the middle of a word.
+TEST(CommandLine, HelpKeepsEveryLineWithin79Columns) {
+    const PipeResult run = runWithPipes({MENTRY_BINARY, "--help"}, "");
+    ASSERT_EQ(run.exitCode, 0);
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+        const std::size_t end = run.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the last line has no line end";
+        const std::string line = run.out.substr(start, end - start);
+        EXPECT_LE(line.size(), 79u) << line;
+        start = end + 1;
+    }
 }
 
 TEST(CommandLine, DoubleDashAloneRunsTheDialogue) {
