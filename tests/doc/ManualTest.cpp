@@ -50,10 +50,13 @@ TEST(Manual, ExplainsEveryReportAndEveryOption) {
     for (const char* part :
          {"Odottamaton virhe (", "Redo from start", "Hit any key to return to system"})
         EXPECT_NE(withSingleBlanks(diagnostics).find(part), std::string::npos) << part;
-    for (const char* option : {"-h, --help", "-V, --version", "--list", "--     "})
+    for (const char* option : {"-h, --help", "-V, --version", "--list", "--remove NAME",
+                               "--remove-line LINE", "-n, --dry-run", "--     "})
         EXPECT_NE(text.find("\n       " + std::string(option)), std::string::npos) << option;
     for (const char* variable : {"TERM", "COLORTERM", "LANG, LC_ALL, LC_CTYPE"})
         EXPECT_NE(text.find("\n       " + std::string(variable)), std::string::npos) << variable;
+    for (const char* file : {"MONSTERS.DAT", "MONSTERS.BAK"})
+        EXPECT_NE(text.find("\n       " + std::string(file) + "\n"), std::string::npos) << file;
 }
 
 }  // namespace
