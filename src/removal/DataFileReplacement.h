@@ -32,7 +32,8 @@ class DataFileReplacement {
     // Refused when the directory would not take the new file or let it replace the old one.
     std::optional<Refusal> checkReplaceable() const;
     // MONSTERS.BAK gets the bytes that open() read, then the file gets `bytes`. Signals that end
-    // the process wait meanwhile, so that only a kill leaves a new file's name behind.
+    // the process wait meanwhile, so that only a kill leaves a new file's name behind. The
+    // refusal says whether the file was changed.
     std::optional<Refusal> replaceWith(std::string_view bytes);
 
     const std::string& name() const { return name_; }  // the entry's own name, e.g. monsters.dat
