@@ -250,10 +250,13 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
 }
 
 std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) {
+    // A file-size limit is a full disk, reported as such, not the end of the process.
+    ::signal(SIGXFSZ, SIG_IGN);
     const HeldSignals held;
     if (auto refusal = writeAndRename(bytes_, backupName_))
-        return Refusal{refusal->reason + " (writing " + backupName_ + ")"};
-    if (auto refusal = writeAndRename(bytes, entry_)) return refusal;
+        return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
+    if (auto refusal = writeAndRename(bytes, entry_))
+        return Refusal{refusal->reason + "; nothing was removed"};
     if (synchronise(directory_) != 0 && errno != EINVAL)
         return Refusal{"the line was removed, but the directory could not be put on the disk (" +
                        reasonOf(errno) + ")"};

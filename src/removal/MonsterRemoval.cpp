@@ -60,6 +60,43 @@ std::string closestNames(const std::vector<MonsterLine>& lines, const NoSuchName
     return text;
 }
 
+// The file as read under the lock, line by line as --list numbers it.
+struct ReadLines {
+    const std::string& name;
+    const std::string& bytes;
+    std::vector<MonsterLine> lines;
+    std::vector<LineSpan> spans;
+};
+
+std::string severalReport(const ReadLines& file, const SeveralNamed& several,
+                          const std::string& typed) {
+    std::string report = std::string(kProgram) + file.name + ": " +
+                         std::to_string(several.indices.size()) + " lines have the name " +
+                         quoted(typed) + std::string(kNothingRemoved) + ":\n";
+    for (const std::size_t index : several.indices) {
+        report += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
+                  lineText(file.bytes, file.spans[index]) + "\n";
+    }
+    return report + std::string(kProgram) + "remove one of them with --remove-line LINE\n";
+}
+
+// What to say when the request chooses no single line; nothing when it does.
+std::string unchosenReport(const ReadLines& file, const LineChoice& choice,
+                           const RemovalRequest& request) {
+    const std::string start = std::string(kProgram) + file.name + ": ";
+    if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
+        return start + "there is no line " + std::to_string(request.line) + ", the file has " +
+               std::to_string(none->lines) + std::string(kNothingRemoved) + "\n";
+    }
+    if (const auto* none = std::get_if<NoSuchName>(&choice)) {
+        return start + "no monster is named " + quoted(*request.name) +
+               std::string(kNothingRemoved) + "; " + closestNames(file.lines, *none) + "\n";
+    }
+    if (const auto* several = std::get_if<SeveralNamed>(&choice))
+        return severalReport(file, *several, *request.name);
+    return {};
+}
+
 }  // namespace
 
 int MonsterRemoval::removeMonster(const RemovalRequest& request) {
@@ -76,28 +113,11 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.open())
         return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
 
-    const std::vector<MonsterLine> lines = readMonsterLines(file.bytes());
-    const std::vector<LineSpan> spans = lineSpans(file.bytes());
+    const ReadLines read{file.name(), file.bytes(), readMonsterLines(file.bytes()),
+                         lineSpans(file.bytes())};
     const LineChoice choice =
-        request.name ? lineNamed(lines, name.cp437) : lineNumbered(lines, request.line);
-    if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
-        return refuse(file.name() + ": there is no line " + std::to_string(request.line) +
-                      ", the file has " + std::to_string(none->lines) +
-                      std::string(kNothingRemoved));
-    }
-    if (const auto* none = std::get_if<NoSuchName>(&choice)) {
-        return refuse(file.name() + ": no monster is named " + quoted(*request.name) +
-                      std::string(kNothingRemoved) + "; " + closestNames(lines, *none));
-    }
-    if (const auto* several = std::get_if<SeveralNamed>(&choice)) {
-        std::string report = std::string(kProgram) + file.name() + ": " +
-                             std::to_string(several->indices.size()) + " lines have the name " +
-                             quoted(*request.name) + std::string(kNothingRemoved) + ":\n";
-        for (const std::size_t index : several->indices) {
-            report += file.name() + ":" + std::to_string(lines[index].number) + ": " +
-                      lineText(file.bytes(), spans[index]) + "\n";
-        }
-        report += std::string(kProgram) + "remove one of them with --remove-line LINE\n";
+        request.name ? lineNamed(read.lines, name.cp437) : lineNumbered(read.lines, request.line);
+    if (const std::string report = unchosenReport(read, choice, request); !report.empty()) {
         writeAll(STDERR_FILENO, report);
         return 1;
     }
@@ -106,13 +126,13 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.checkReplaceable())
         return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
     if (!request.dryRun) {
-        const LineSpan span = spans[index];
+        const LineSpan span = read.spans[index];
         const std::string& old = file.bytes();
         const std::string kept = old.substr(0, span.begin) + old.substr(span.end);
         if (const auto refusal = file.replaceWith(kept))
             return refuse(file.name() + ": " + refusal->reason);
     }
-    writeAll(STDOUT_FILENO, rowsForStandardOutput({lines[index]}));
+    writeAll(STDOUT_FILENO, rowsForStandardOutput({read.lines[index]}));
     if (request.dryRun)
         writeAll(STDERR_FILENO,
                  std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
