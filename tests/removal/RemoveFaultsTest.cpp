@@ -17,6 +17,9 @@
 namespace mentry::test {
 namespace {
 
+// The leak check of a sanitizer build cannot run under the tracer; the plain build has none.
+const std::vector<std::string> kTracedEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
+
 bool straceCanTrace() {
     return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
 }
@@ -26,8 +29,9 @@ std::vector<std::string> systemCallsOfARemoval() {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
     const std::string log = dir.filePath("calls");
-    const PipeResult run = runWithPipes(
-        {"strace", "-qq", "-o", log, MENTRY_BINARY, "--remove-line", "2"}, "", dir.path());
+    const PipeResult run =
+        runWithPipes({"strace", "-qq", "-o", log, MENTRY_BINARY, "--remove-line", "2"}, "",
+                     dir.path(), kTracedEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> calls;
     std::istringstream lines(dir.readFile("calls"));
@@ -54,7 +58,7 @@ PipeResult removalWithSignalAt(const TempDir& dir, const std::string& call, int 
         "inject=" + call + ":signal=" + std::to_string(signal) + ":when=" + std::to_string(when);
     return runWithPipes(
         {"strace", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY, "--remove-line", "2"}, "",
-        dir.path());
+        dir.path(), kTracedEnvironment);
 }
 
 // Every system call of the run, the opening of the new files, their writes and fsyncs, the
