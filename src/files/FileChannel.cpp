@@ -154,7 +154,11 @@ std::size_t FileChannel::take(std::string_view bytes) {
 
 ChannelFailure FileChannel::lockWithin(const LockWait& wait,
                                        std::chrono::steady_clock::time_point until) {
-    if (const ChannelFailure failure = lockExclusively(descriptor, wait, until)) return failure;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        std::max(until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
+    if (const ChannelFailure failure =
+            lockWholeFile(descriptor, LockKind::Exclusive, {left, wait.tick}))
+        return failure;
     locked = true;
     return {};
 }

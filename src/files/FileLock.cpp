@@ -20,12 +20,13 @@ void pause(std::chrono::milliseconds length) {
 
 }  // namespace
 
-ChannelFailure lockExclusively(int descriptor, const LockWait& wait,
-                               std::chrono::steady_clock::time_point until) {
+ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait) {
+    const auto until = std::chrono::steady_clock::now() + wait.bound;
+    const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     for (;;) {
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {};
+        if (::flock(descriptor, operation) == 0) return {};
         if (errno == EINTR) continue;
-        // A file system without locks still gets the change; only concurrent runs lose their guard.
+        // A file system without locks still gets its reader or writer; only the guard is lost.
         if (errno != EWOULDBLOCK) return {};
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK};

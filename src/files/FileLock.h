@@ -1,16 +1,21 @@
 #pragma once
-// The exclusive lock that every change of MONSTERS.DAT is made under: a run writing its line and
-// a removal replacing the file take the same one, so neither ever sees half of the other's work.
+// The lock a run holds on a data file while it adds to it or reads it, against other runs and
+// other programs: a whole-file flock. Held by another program, it is waited for, within a bound.
+// A removal replaces the file under the same exclusive lock.
 #include <chrono>
 
 #include "files/FileChannel.h"
 
 namespace mentry {
 
-// Takes the exclusive lock on the open file, trying again until `until` while another program
-// holds it (running `wait.tick` between the tries). PermissionDenied when the time runs out; a
-// file system without locks counts as locked.
-ChannelFailure lockExclusively(int descriptor, const LockWait& wait,
-                               std::chrono::steady_clock::time_point until);
+enum class LockKind {
+    Shared,     // readers: any number at once, none beside a writer
+    Exclusive,  // one writer, nobody else
+};
+
+// Takes the lock on the whole file behind `descriptor`. A file system without locks gets along
+// without it. Gives PermissionDenied when another program still holds a lock at the end of the
+// wait; the lock goes with the descriptor's close.
+ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait);
 
 }  // namespace mentry

@@ -4,8 +4,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -169,7 +169,9 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
         }
         if (::fstat(file_, &status_) != 0) return Refusal{reasonOf(errno)};
         if (!S_ISREG(status_.st_mode)) return Refusal{"not a regular file"};
-        if (lockExclusively(file_, {}, until))
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
+            until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
+        if (lockWholeFile(file_, LockKind::Exclusive, {left, {}}))
             return Refusal{"locked by another program for more than " +
                            std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
         // Another program may have replaced the file while this one waited for the lock.

@@ -52,11 +52,12 @@ std::size_t distance(std::string_view from, std::string_view to) {
     return row[to.size()];
 }
 
-bool hasName(const MonsterLine& line) {
-    return line.shown && !line.fields.empty();
-}
-
 }  // namespace
+
+std::optional<std::string_view> monsterName(const MonsterLine& line) {
+    if (!line.shown || line.fields.empty()) return std::nullopt;
+    return line.fields[0];
+}
 
 std::vector<LineSpan> lineSpans(std::string_view file) {
     std::vector<LineSpan> spans;
@@ -73,14 +74,15 @@ std::vector<LineSpan> lineSpans(std::string_view file) {
 LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp437Name) {
     std::vector<std::size_t> named;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (hasName(lines[i]) && lines[i].fields[0] == cp437Name) named.push_back(i);
+        if (monsterName(lines[i]) == cp437Name) named.push_back(i);
     }
     if (named.size() == 1) return ChosenLine{named[0]};
     if (named.size() > 1) return SeveralNamed{named};
 
     std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, index
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (hasName(lines[i])) ranked.emplace_back(distance(cp437Name, lines[i].fields[0]), i);
+        if (const auto name = monsterName(lines[i]))
+            ranked.emplace_back(distance(cp437Name, *name), i);
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -88,7 +90,7 @@ LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp4
     for (const auto& [edits, index] : ranked) {
         if (none.closest.size() == kClosestShown) break;
         const bool seen = std::any_of(none.closest.begin(), none.closest.end(), [&](std::size_t i) {
-            return lines[i].fields[0] == lines[index].fields[0];
+            return monsterName(lines[i]) == monsterName(lines[index]);
         });
         if (!seen) none.closest.push_back(index);
     }

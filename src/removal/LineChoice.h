@@ -3,6 +3,7 @@
 // bytes, or the line of a number as --list counts them. A name that no line or several lines
 // hold chooses nothing.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,9 @@ struct SeveralNamed {
     std::vector<std::size_t> indices;
 };
 using LineChoice = std::variant<ChosenLine, NoSuchLine, NoSuchName, SeveralNamed>;
+
+// The name field of a line; nothing for a line without fields (the end-of-file mark alone).
+std::optional<std::string_view> monsterName(const MonsterLine& line);
 
 LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp437Name);
 LineChoice lineNumbered(const std::vector<MonsterLine>& lines, std::size_t number);

@@ -55,7 +55,7 @@ std::string closestNames(const std::vector<MonsterLine>& lines, const NoSuchName
     for (std::size_t i = 0; i < none.closest.size(); ++i) {
         const MonsterLine& line = lines[none.closest[i]];
         if (i > 0) text += ", ";
-        text += quoted(localeText(line.fields[0])) + " on line " + std::to_string(line.number);
+        text += quoted(localeText(*monsterName(line))) + " on line " + std::to_string(line.number);
     }
     return text;
 }
