@@ -87,12 +87,13 @@ LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp4
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     NoSuchName none;
-    for (const auto& [edits, index] : ranked) {
+    for (const auto& candidate : ranked) {
         if (none.closest.size() == kClosestShown) break;
-        const bool seen = std::any_of(none.closest.begin(), none.closest.end(), [&](std::size_t i) {
-            return monsterName(lines[i]) == monsterName(lines[index]);
-        });
-        if (!seen) none.closest.push_back(index);
+        const auto name = monsterName(lines[candidate.second]);
+        const bool seen =
+            std::any_of(none.closest.begin(), none.closest.end(),
+                        [&](std::size_t shown) { return monsterName(lines[shown]) == name; });
+        if (!seen) none.closest.push_back(candidate.second);
     }
     return none;
 }

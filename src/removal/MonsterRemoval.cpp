@@ -113,11 +113,11 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.open())
         return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
 
-    const ReadLines read{file.name(), file.bytes(), readMonsterLines(file.bytes()),
-                         lineSpans(file.bytes())};
-    const LineChoice choice =
-        request.name ? lineNamed(read.lines, name.cp437) : lineNumbered(read.lines, request.line);
-    if (const std::string report = unchosenReport(read, choice, request); !report.empty()) {
+    const ReadLines contents{file.name(), file.bytes(), readMonsterLines(file.bytes()),
+                             lineSpans(file.bytes())};
+    const LineChoice choice = request.name ? lineNamed(contents.lines, name.cp437)
+                                           : lineNumbered(contents.lines, request.line);
+    if (const std::string report = unchosenReport(contents, choice, request); !report.empty()) {
         writeAll(STDERR_FILENO, report);
         return 1;
     }
@@ -126,13 +126,13 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.checkReplaceable())
         return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
     if (!request.dryRun) {
-        const LineSpan span = read.spans[index];
+        const LineSpan span = contents.spans[index];
         const std::string& old = file.bytes();
         const std::string kept = old.substr(0, span.begin) + old.substr(span.end);
         if (const auto refusal = file.replaceWith(kept))
             return refuse(file.name() + ": " + refusal->reason);
     }
-    writeAll(STDOUT_FILENO, rowsForStandardOutput({read.lines[index]}));
+    writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[index]}));
     if (request.dryRun)
         writeAll(STDERR_FILENO,
                  std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
