@@ -37,6 +37,11 @@ class SmallDisk {
     const std::string& path() const { return path_; }
     std::string filePath(const std::string& name) const { return path_ + "/" + name; }
 
+    bool writeEmpty(const std::string& name) const {
+        const int fd = ::open(filePath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+
     // Writes `name` until the disk refuses more; true when it did.
     bool fill(const std::string& name) const {
         const int fd = ::open(filePath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
