@@ -247,10 +247,11 @@ ChannelFailure FileChannel::writeWholeLines(bool all) {
     } catch (const std::bad_alloc&) {
         return failed({errc::OutOfMemory, 0});
     }
-    const std::size_t lineEnd = held_.rfind(kLineEnd);
-    const std::size_t whole = all                            ? held_.size()
-                              : lineEnd == std::string::npos ? 0
-                                                             : lineEnd + kLineEnd.size();
+    std::size_t whole = held_.size();
+    if (!all) {
+        const std::size_t lineEnd = held_.rfind(kLineEnd);
+        whole = lineEnd == std::string::npos ? 0 : lineEnd + kLineEnd.size();
+    }
     if (whole == 0) return {};
     const ChannelFailure failure = writeAll(held_.data(), whole);
     held_.erase(0, whole);

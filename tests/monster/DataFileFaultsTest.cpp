@@ -201,10 +201,11 @@ std::vector<SystemCall> systemCallsOf(const std::string& oldFile, const std::str
     std::map<std::string, int> counts;
     std::istringstream lines(traceDir.readFile("trace"));
     for (std::string line; std::getline(lines, line);) {
-        const std::size_t nameStart = line.find(' ');
+        // "PID  name(arguments) = result", the process number padded to a width.
+        const std::size_t nameStart = line.find_first_not_of(' ', line.find(' '));
         const std::size_t nameEnd = line.find('(', nameStart);
         if (nameStart == std::string::npos || nameEnd == std::string::npos) continue;
-        const std::string name = line.substr(nameStart + 1, nameEnd - nameStart - 1);
+        const std::string name = line.substr(nameStart, nameEnd - nameStart);
         if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) continue;
         calls.push_back({name, ++counts[name]});
     }
