@@ -236,6 +236,9 @@ TEST(DataFileFaults, ASigkillAtAnySystemCallLeavesTheOldFileOrTheWholeLine) {
     }
 }
 
+// The sanitizers' leak check cannot run under a tracer and would end a traced run with a failure.
+const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
+
 // Once the line is on the disk a failing close loses nothing: the run succeeds and says so.
 TEST(DataFileFaults, ACloseThatFailsAfterTheSynchronisationIsASuccessWithAWarning) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
@@ -250,7 +253,7 @@ TEST(DataFileFaults, ACloseThatFailsAfterTheSynchronisationIsASuccessWithAWarnin
     const std::string inject = "inject=close:error=EIO:when=" + std::to_string(close->count);
     PipeResult run =
         runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
-                     peikkoAnswers("\n"), dir.path());
+                     peikkoAnswers("\n"), dir.path(), {kNoLeakCheckUnderTracer});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile.substr(0, kOldFile.size() - 4) + kLine);
     EXPECT_EQ(run.err,
