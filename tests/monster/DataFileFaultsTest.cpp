@@ -127,6 +127,10 @@ TEST(DataFileFaults, APipeWithoutAReaderIsNoPlaceForTheLine) {
     EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << run.out;
 }
 
+void renameIn(const TempDir& dir, const char* from, const char* to) {
+    ASSERT_EQ(rename(dir.filePath(from).c_str(), dir.filePath(to).c_str()), 0);
+}
+
 bool straceCanTrace() {
     return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
 }
@@ -292,6 +296,28 @@ TEST(DataFileFaults, ACreatedFileHasItsDirectorySynchronisedAfterTheLine) {
         << "a file that was there already has its directory entry";
 }
 
+// How many times a run reads the directory's entries.
+int directoryReadsOf(const TempDir& dir) {
+    TempDir traceDir;
+    const std::string trace = traceDir.filePath("trace");
+    runWithPipes({"strace", "-f", "-qq", "-e", "trace=getdents64", "-o", trace, MENTRY_BINARY},
+                 peikkoAnswers("\n"), dir.path());
+    const std::string lines = traceDir.readFile("trace");
+    return int(std::count(lines.begin(), lines.end(), '\n'));
+}
+
+// A large directory costs nothing when the data file is there under its exact name: the entries
+// are read only to find a name in another letter case.
+TEST(DataFileFaults, TheDirectoryIsReadOnlyWhenTheExactNameIsMissing) {
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "");
+    EXPECT_EQ(directoryReadsOf(dir), 0);
+    renameIn(dir, "MONSTERS.DAT", "monsters.dat");
+    EXPECT_GT(directoryReadsOf(dir), 0);
+    EXPECT_EQ(dir.readFile("monsters.dat"), kLine + kLine);
+}
+
 TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kOldFile);
@@ -367,10 +393,6 @@ void answerAll(PtyScreen& screen, const std::function<void()>& between) {
                                "Minimi panssari:", "Maximi vahinko:", "Minimi vahinko:"}) {
         answer(screen, prompt, prompt[1] == 'a' ? "20" : "12");
     }
-}
-
-void renameIn(const TempDir& dir, const char* from, const char* to) {
-    ASSERT_EQ(rename(dir.filePath(from).c_str(), dir.filePath(to).c_str()), 0);
 }
 
 // Between the open and the write the name is changed under the run; the line goes to the file
