@@ -442,6 +442,22 @@ TEST(DataFileFaults, TheLineGoesIntoTheFileTheNameNamesWhenItIsWritten) {
     }
 }
 
+// The name cannot be looked at when the line is written because the directory may no longer be
+// searched: the line goes into the file the run holds, which is the file of that name.
+TEST(DataFileFaults, ADirectoryThatCanNoLongerBeSearchedStillGetsTheLine) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "OLD\r\n");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.filePath("MONSTERS.DAT").c_str(), 0666), 0);
+    PtyScreen screen(asUnprivilegedUser({MENTRY_BINARY}), PtyOptions{.workDir = dir.path()});
+    answerAll(screen, [&] { ASSERT_EQ(chmod(dir.path().c_str(), 0666), 0); });
+    answer(screen, kAccuracyPromptUtf8, "7");
+    const int status = screen.waitExit();
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "OLD\r\nPeikko,peikkoon,P,2,20,12,20,12,20,12,7\r\n");
+}
+
 // Holds a lock on the file as another run (flock) or another program (a record lock taken
 // with fcntl) would. The test process is that other program.
 enum class LockForm { Flock, Fcntl };
