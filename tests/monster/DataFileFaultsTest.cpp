@@ -131,6 +131,20 @@ void renameIn(const TempDir& dir, const char* from, const char* to) {
     ASSERT_EQ(rename(dir.filePath(from).c_str(), dir.filePath(to).c_str()), 0);
 }
 
+// The pipe keeps the line for its reader after the run has ended.
+TEST(DataFileFaults, APipeWithAReaderGetsTheLine) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.filePath("MONSTERS.DAT").c_str(), 0644), 0);
+    const int reader = open(dir.filePath("MONSTERS.DAT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+    char buffer[256];
+    const ssize_t got = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::string(buffer, std::size_t(std::max<ssize_t>(got, 0))), kLine);
+}
+
 bool straceCanTrace() {
     return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
 }
