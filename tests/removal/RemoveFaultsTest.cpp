@@ -136,11 +136,21 @@ TEST(RemoveFaults, ADialogueThatWritesAfterARemovalPutsItsLineIntoTheNewFile) {
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }
 
-// Holds the lock that runs take on the file, as another run or program would.
+// Holds a lock on the file, as another run or program would: the flock that runs take, or the
+// record lock of a program that locks with fcntl.
 class HeldLock {
   public:
-    explicit HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+    enum class Kind { Flock, RecordLock };
+    explicit HeldLock(const std::string& path, Kind kind = Kind::Flock)
+        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+        if (kind == Kind::Flock) {
+            EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+        } else {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            EXPECT_EQ(fcntl(fd_, F_SETLK, &whole), 0);
+        }
     }
     ~HeldLock() { release(); }
     void release() {
@@ -153,16 +163,18 @@ class HeldLock {
 };
 
 TEST(RemoveFaults, ALockHeldByAnotherProgramBeyondTheWaitRemovesNothing) {
-    TempDir dir;
-    dir.writeFile("MONSTERS.DAT", wholeFile());
-    HeldLock lock(dir.filePath("MONSTERS.DAT"));
-    const PipeResult run = runIn(dir, {"--remove", "Örkki"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "monster-entry: MONSTERS.DAT: locked by another program for more than 10 seconds; "
-              "try again later; nothing was removed\n");
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
-    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
+    for (const HeldLock::Kind kind : {HeldLock::Kind::Flock, HeldLock::Kind::RecordLock}) {
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT", wholeFile());
+        HeldLock lock(dir.filePath("MONSTERS.DAT"), kind);
+        const PipeResult run = runIn(dir, {"--remove", "Örkki"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+                  "monster-entry: MONSTERS.DAT: locked by another program for more than 10 "
+                  "seconds; try again later; nothing was removed\n");
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
+    }
 }
 
 TEST(RemoveFaults, ALockReleasedWhileTheRemovalWaitsLetsItRemove) {
