@@ -8,6 +8,8 @@ namespace mentry::test {
 namespace {
 
 constexpr const char* kPeikkoLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
+constexpr const char* kAnswersEnded =
+    "monster-entry: standard input: the answers ended before the dialogue did";
 
 class RedirectedRun : public ::testing::TestWithParam<std::string> {};
 
@@ -33,17 +35,18 @@ TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Odottamaton virhe ( 62 )! Ohjelma lopetettiin.\r\n"), std::string::npos)
         << run.out;
-    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: Input past end of file (error 62)\n");
+    EXPECT_EQ(run.err, kAnswersEnded + std::string(" (error 62)\n"));
     EXPECT_TRUE(dir.exists("MONSTERS.DAT"));
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 
+// The poll raises no error at the end of the input: the reason names none either.
 TEST(RedirectedRunEnd, InputThatEndsAtTheMapKeyEndsInOrderWithoutAReport) {
     TempDir dir;
     PipeResult run = runWithPipes({MENTRY_BINARY}, "Peikko\npeikkoon\n", dir.path());
     EXPECT_EQ(run.exitCode, 1);  // no line was written
     EXPECT_EQ(run.out.find("Odottamaton"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, kAnswersEnded + std::string("\n"));
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 
