@@ -42,6 +42,27 @@ TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }
 
+// Answers from a file and the screen on the terminal: the reason follows the report there too, in
+// English, naming the input that ran out, once the terminal is given back.
+TEST(RedirectedRunEnd, OnATerminalTheReasonFollowsTheReportNamingTheInput) {
+    TempDir dir;
+    dir.writeFile("answers", "Peikko\n");
+    PtyScreen screen({MENTRY_BINARY},
+                     PtyOptions{.workDir = dir.path(), .stdinFile = dir.filePath("answers")});
+    ASSERT_EQ(screen.waitExit(), 1);
+    // The line is wider than the terminal: it wraps onto a second row.
+    const std::string reason = kAnswersEnded + std::string(" (error 62)");
+    const int first = screen.cursor().row - 2;
+    EXPECT_TRUE(
+        screen.rowText(first - 1).ends_with("Odottamaton virhe ( 62 )! Ohjelma lopetettiin."))
+        << screen.screenText();
+    EXPECT_EQ(screen.rowText(first) + " " + screen.rowText(first + 1), reason)
+        << screen.screenText();
+    EXPECT_EQ(screen.rowText(first + 1), "62)");
+    EXPECT_EQ(screen.cursor().column, 1);
+    EXPECT_TRUE(screen.terminalRestored());
+}
+
 // The poll raises no error at the end of the input: the reason names none either.
 TEST(RedirectedRunEnd, InputThatEndsAtTheMapKeyEndsInOrderWithoutAReport) {
     TempDir dir;
