@@ -1,7 +1,10 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# Three package sets: what building the program needs, what the tests add, what fuzzing adds
-# (clang with its sanitizer and fuzzer runtime, Debian's default version).
+# Three package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
+# the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
+# builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
+# signals at a chosen system call), what fuzzing adds (clang with its sanitizer and fuzzer
+# runtime, Debian's default version).
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace
@@ -78,6 +81,8 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test
 build: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program's exit status is make's: after a report (1) or Ctrl+C (130) make names it in its
+# own error line.
 run: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	$(abspath $(RUN_BUILD))/src/monster-entry
