@@ -141,7 +141,8 @@ build-types: deps-test deps-fuzz
 # its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
 # land in $(FUZZ_BUILD)/artifacts/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor
+FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
+                fuzz_answer_charset
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
