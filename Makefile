@@ -81,11 +81,18 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test
 build: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The program's exit status is make's: after a report (1) or Ctrl+C (130) make names it in its
-# own error line.
+# Make cannot pass a program's exit status on: any failure becomes its own status 2 and an error
+# line (`Error 130`) that reads like a failed build. So the run says in words how the program
+# ended, and make's status is 0 once the program has run.
 run: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
-	$(abspath $(RUN_BUILD))/src/monster-entry
+	@status=0; $(abspath $(RUN_BUILD))/src/monster-entry || status=$$?; \
+	case $$status in \
+	  0) ;; \
+	  1) echo "monster-entry ended with status 1: a report, or the answers ran out; nothing was written" ;; \
+	  130) echo "monster-entry ended with status 130: the break end; nothing was written" ;; \
+	  *) echo "monster-entry ended with status $$status" ;; \
+	esac
 
 # Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX). The install manifest
 # in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
