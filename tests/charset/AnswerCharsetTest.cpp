@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace mentry::host {
@@ -12,6 +13,7 @@ struct AnswerCase {
     const char* codeset;
     std::string input;
     std::string cp437;
+    friend void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AnswerText : public ::testing::TestWithParam<AnswerCase> {};
