@@ -245,6 +245,27 @@ TEST(Remove, ADiskThatFillsLeavesTheFileAsItWas) {
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
 }
 
+// The README's example on the example file, as it is written there (in a directory of its own).
+TEST(Remove, TheReadmeExampleRemovesLooksAndUndoes) {
+    TempDir dir;
+    const std::string script =
+        "set -e; cp \"$1\"/MONSTERS.DAT .; PATH=\"$(dirname \"$0\"):$PATH\"\n"
+        "monster-entry --remove Örkki      # removes the monster named Örkki\n"
+        "monster-entry --remove-line 2 -n  # shows line 2 (Lohikäärme now)\n"
+        "cmp -s MONSTERS.BAK \"$1\"/MONSTERS.DAT && echo backup\n"
+        "mv MONSTERS.BAK MONSTERS.DAT      # undoes the last removal\n"
+        "cmp \"$1\"/MONSTERS.DAT MONSTERS.DAT && echo undone\n";
+    const PipeResult run =
+        runWithPipes({"sh", "-c", script, MENTRY_BINARY, MENTRY_EXAMPLES}, "", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t orkki = run.out.find("\n   2  Örkki  ");
+    const std::size_t dragon = run.out.find("\n   2  Lohikäärme  ");
+    EXPECT_NE(orkki, std::string::npos) << run.out;
+    EXPECT_NE(dragon, std::string::npos) << run.out;
+    EXPECT_LT(orkki, dragon);
+    EXPECT_TRUE(run.out.ends_with("backup\nundone\n")) << run.out;
+}
+
 // On a terminal too: the row in the terminal's character set, nothing else on the screen.
 TEST(Remove, OnATerminalTheRowIsShown) {
     TempDir dir;
