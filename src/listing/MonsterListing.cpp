@@ -93,8 +93,8 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
     std::string names;
     for (std::string_view heading : table.hiddenColumns())
         names += (names.empty() ? "" : ", ") + std::string(heading);
-    return std::string(kProgram) + ": the terminal is " + std::to_string(style.width.value_or(0)) +
-           " columns wide: " + names + " not shown (the rows end in " + style.hiddenMark + ")\n";
+    return std::string(kProgram) + ": the terminal's " + std::to_string(style.width.value_or(0)) +
+           " columns hide " + names + " (rows end in " + style.hiddenMark + ")\n";
 }
 
 // The table on standard output: every line measured, then each row written as it is made.
@@ -154,17 +154,20 @@ int listFile() {
     return exitCode;
 }
 
+// The listing is a run of its own beside the dialogue, without its error machinery: a memory
+// failure is said and ends it with status 1, never in an abort. It cannot wait for an exception,
+// whose own memory may be what is missing.
+[[noreturn]] void outOfMemory() {
+    constexpr std::string_view kReport = "monster-entry: out of memory\n";
+    writeAll(STDERR_FILENO, kReport);
+    ::_exit(1);
+}
+
 }  // namespace
 
 int MonsterListing::listMonsters() {
-    // The listing is a run of its own beside the dialogue, without its error machinery: a memory
-    // failure is said and ends it like any other failure, never in an abort.
-    try {
-        return listFile();
-    } catch (const std::bad_alloc&) {
-        writeAll(STDERR_FILENO, std::string(kProgram) + ": out of memory\n");
-        return 1;
-    }
+    std::set_new_handler(outOfMemory);
+    return listFile();
 }
 
 }  // namespace mentry

@@ -189,16 +189,69 @@ TEST(ListOnATerminal, ADumbTerminalGetsNoColours) {
     EXPECT_EQ(screen->ptyOutput().find('\x1b'), std::string::npos);
 }
 
-TEST(ListOnATerminal, ANarrowTerminalCutsNamesAndNeverWrapsARow) {
+TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kFixture);
-    const auto screen = listOnTerminal(dir, 72);
-    EXPECT_EQ(screen->rowText(1).rfind("Line  Name  Inf…  Map", 0), 0u) << screen->rowText(1);
-    EXPECT_EQ(screen->rowText(4).rfind("   3  Loh…  loh…  ☻  ", 0), 0u) << screen->rowText(4);
-    EXPECT_EQ(screen->rowText(3).rfind("   2  Pei…  pei…  P  ", 0), 0u) << screen->rowText(3);
-    // Each line of the file on one row of its own, the reports right after them.
-    EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
-    EXPECT_EQ(screen->rowText(6).substr(0, 15), "MONSTERS.DAT:3:");
+    struct Narrow {
+        int columns;
+        std::vector<std::string> rows;  // the heading and the rows of lines 2 and 3
+        std::string note;
+    };
+    const Narrow cases[] = {
+        {91,
+         {"Line  Name        Inflected    Map  Col   HPmax HPmin ARmax ARmin        DMmax    DMmin "
+          "Acc",
+          "   2  Peikko      peikkoon     P      2      20    12     3     1            6        2 "
+          "  7",
+          "   3  Lohikäärme  lohikäärme…  ☻      4     1x0    50    10     5           30       10 "
+          "  9"},
+         ""},
+        {72,
+         {"Line  Name    Inflec…  Map  Col   HPmax HPmin ARmax ARmin        DMmax »",
+          "   2  Peikko  peikko…  P      2      20    12     3     1            6 »",
+          "   3  Lohik…  lohikä…  ☻      4     1x0    50    10     5           30 »"},
+         "monster-entry: the terminal's 72 columns hide DMmin, Acc (rows end in »)"},
+        {24,
+         {"Line  Name  Infl…  Map »", "   2  Pei…  peik…  P   »", "   3  Loh…  lohi…  ☻   »"},
+         "monster-entry: the terminal's 24 columns hide Col, HPmax, HPmin, ARmax, ARmin, DMmax, "
+         "DMmin, Acc (rows end in »)"},
+    };
+    for (const Narrow& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns");
+        const auto screen = listOnTerminal(dir, c.columns);
+        EXPECT_EQ(screen->rowText(1), c.rows[0]);
+        EXPECT_EQ(screen->rowText(3), c.rows[1]);
+        EXPECT_EQ(screen->rowText(4), c.rows[2]);
+        // Each line of the file on one row of its own; what is hidden said once after them, then
+        // the reports.
+        EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
+        std::string below;
+        for (int row = 6; row <= 12; ++row)
+            below += screen->rowText(row) + (screen->rowText(row).empty() ? "" : "\n");
+        const std::string reports = "MONSTERS.DAT:3:";
+        if (c.note.empty()) {
+            EXPECT_EQ(below.rfind(reports, 0), 0u) << below;
+        } else {
+            // Wrapped on a narrow terminal, which loses the blanks at the ends of its rows.
+            std::string note = below.substr(0, below.find(reports));
+            std::string expected = c.note;
+            std::erase_if(note, [](char byte) { return byte == '\n' || byte == ' '; });
+            std::erase(expected, ' ');
+            EXPECT_EQ(note, expected) << below;
+        }
+    }
+}
+
+TEST(ListThroughAPipe, ANameInUtf8IsReportedAndShownAsTheGameReadsIt) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "\xC3\x96rkki,\xC3\xB6rkkiin,O,2,20,12,3,1,6,2,7\r\n" + kPeikko);
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "MONSTERS.DAT:1: the name looks like UTF-8 text, the game reads code page 437\n"
+              "MONSTERS.DAT:1: the inflected name looks like UTF-8 text, the game reads code page "
+              "437\n");
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1, 33), "   1  ├ûrkki  ├╢rkkiin   O");
 }
 
 }  // namespace
