@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "support/PipeRun.h"
 #include "support/PtyScreen.h"
@@ -109,6 +111,57 @@ TEST(ListThroughAPipe, ReadsBesideAnotherReadersSharedLock) {
     EXPECT_EQ(run.err, "");
 }
 
+// Another run's lock, held while it writes its line in two halves a moment apart.
+class LineWriterHoldingTheLock {
+  public:
+    LineWriterHoldingTheLock(const std::string& path, const std::string& line) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (file < 0 || flock(file, LOCK_EX) != 0) _exit(2);
+            const std::size_t half = line.size() / 2;
+            if (write(file, line.data(), half) != static_cast<ssize_t>(half)) _exit(3);
+            if (write(ready[1], "x", 1) != 1) _exit(4);
+            usleep(400'000);
+            const auto rest = static_cast<ssize_t>(line.size() - half);
+            _exit(write(file, line.data() + half, rest) == rest ? 0 : 5);
+        }
+        close(ready[1]);
+        char byte;
+        holding_ = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~LineWriterHoldingTheLock() { finish(); }
+    bool holding() const { return holding_; }
+    int finish() {
+        int status = 0;
+        if (child_ > 0 && waitpid(child_, &status, 0) == child_) child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+TEST(ListThroughAPipe, WaitsForAWritersLockAndShowsItsWholeLine) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    LineWriterHoldingTheLock writer(dir.filePath("MONSTERS.DAT"),
+                                    "Hiisi,hiiteen,H,5,9,8,7,6,5,4,3\r\n");
+    ASSERT_TRUE(writer.holding());
+    const PipeResult run = list(dir);
+    EXPECT_EQ(writer.finish(), 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(
+                  "\n   2  Hiisi   hiiteen    H      5     9     8     7     6     5     4   3\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko);
@@ -116,6 +169,75 @@ TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
         runWithPipes({"sh", "-c", "exec \"$0\" --list >/dev/full", MENTRY_BINARY}, "", dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "monster-entry: write error: No space left on device\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+PipeResult listWithin(const TempDir& dir, long addressSpaceBytes) {
+    const std::string limit = std::to_string(addressSpaceBytes);
+    return runWithPipes({"prlimit", "--as=" + limit + ":" + limit, MENTRY_BINARY, "--list"}, "",
+                        dir.path());
+}
+
+std::string manyPeikkos(int lines) {
+    std::string file;
+    for (int i = 0; i < lines; ++i)
+        file += kPeikko;
+    return file;
+}
+
+TEST(ListAtTheMemoryLimit, AFileOfAnySizeIsListedInLittleMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(300'000));  // once 1 GiB of table
+    const PipeResult run = listWithin(dir, 64L << 20);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 300'001);
+    EXPECT_TRUE(run.out.ends_with(
+        "\n300000  Peikko  peikkoon   P      2    20    12     3     1     6     2   7\n"));
+}
+
+TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    TempDir dir;
+    // The least address space in which the program starts and lists an empty file.
+    dir.writeFile("MONSTERS.DAT", "");
+    long least = 1L << 20;
+    while (least < (64L << 20) && listWithin(dir, least).exitCode != 0)
+        least += 64 << 10;
+    ASSERT_LT(least, 64L << 20);
+
+    // A line whose reading and showing take some megabytes, among ordinary ones.
+    dir.writeFile("MONSTERS.DAT",
+                  manyPeikkos(3) + std::string(1 << 20, 'x') + ",a,A,2,1,1,1,1,1,1,1\r\n");
+    const std::string whole = list(dir).out;
+    int saidOutOfMemory = 0;
+    int listed = 0;
+    for (long limit = least; limit <= least + (16L << 20); limit += 512 << 10) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes of address space");
+        const PipeResult run = listWithin(dir, limit);
+        if (run.exitCode == 0) {
+            EXPECT_EQ(run.out, whole);
+            ++listed;
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "monster-entry: out of memory\n");
+            ++saidOutOfMemory;
+        }
+    }
+    EXPECT_GT(saidOutOfMemory, 0);
+    EXPECT_GT(listed, 0);
 }
 
 // TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
