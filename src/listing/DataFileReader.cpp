@@ -133,13 +133,13 @@ long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
     return readFully(descriptor_, offset, into, std::min(count, lastStart - offset));
 }
 
-bool DataFile::forEachLine(LineCheck check,
-                           const std::function<void(const MonsterLine&)>& use) const {
+bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
+                           LinePlace from) const {
     std::vector<char> piece(kPieceBytes);
-    std::size_t pieceOffset = 0;  // where in the file piece[0] is
+    std::size_t pieceOffset = from.offset;  // where in the file piece[0] is
     std::size_t held = 0;
     MonsterLine line;
-    line.number = 1;
+    line.number = from.number;
     for (bool atEnd = false; !atEnd;) {
         const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
         if (got < 0) return false;

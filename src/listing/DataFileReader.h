@@ -18,6 +18,12 @@ struct DataFileFailure {
     std::string reason;  // e.g. "No such file or directory"
 };
 
+// Where a line starts: its offset in the file and its number (1 for the first line).
+struct LinePlace {
+    std::size_t offset = 0;
+    std::size_t number = 1;
+};
+
 class DataFile {
   public:
     static std::variant<DataFile, DataFileFailure> open();
@@ -31,9 +37,10 @@ class DataFile {
     const std::string& name() const { return name_; }
     const FileEnd& end() const { return end_; }
 
-    // Every line up to the end, in order, each numbered from 1 for the first. The line and its
-    // views last until `use` returns. False, with errno set, when a read fails.
-    bool forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use) const;
+    // Every line from `from` (a line's start) up to the end, in order. The line and its views
+    // last until `use` returns. False, with errno set, when a read fails.
+    bool forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
+                     LinePlace from = {}) const;
 
   private:
     DataFile(std::string name, int descriptor) : name_(std::move(name)), descriptor_(descriptor) {}

@@ -146,6 +146,7 @@ class MonsterTable::RowWriter {
 
 MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
     shown_.fill(true);
+    settle();
     for (std::size_t column = 0; column < kColumns; ++column)
         widths_[column] = static_cast<int>(headingOf(column).size());
     for (int code = 0; code < 256; ++code) {
@@ -222,7 +223,15 @@ void MonsterTable::fitNames(int available) {
     }
 }
 
+void MonsterTable::settle() {
+    for (std::size_t column = 0; column < kColumns; ++column)
+        gaps_[column] = gapBefore(column);
+    markColumn_.reset();
+    if (hidesColumns()) markColumn_ = rowWidth() + 1;
+}
+
 void MonsterTable::arrange() {
+    settle();
     if (!style_.width || rowWidth() <= *style_.width) return;
     const int available = *style_.width;
     const std::array<int, kColumns> natural = widths_;
@@ -235,6 +244,7 @@ void MonsterTable::arrange() {
     }
     widths_ = natural;
     fitNames(hidesColumns() ? available - kHiddenMarkCells : available);
+    settle();
 }
 
 bool MonsterTable::hidesColumns() const {
@@ -251,16 +261,15 @@ std::vector<std::string_view> MonsterTable::hiddenColumns() const {
 
 void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
                                std::string& out) const {
-    const bool hidden = hidesColumns();
     int limit = style_.width.value_or(INT_MAX);
-    if (hidden) limit -= kHiddenMarkCells;
+    if (markColumn_) limit -= kHiddenMarkCells;
     RowWriter row(out, *this, limit);
     for (std::size_t column = 0; column < kColumns; ++column) {
         if (!shown_[column]) continue;
         const Cell& cell = cells[column];
         const int width = widths_[column];
         const int cellWidth = static_cast<int>(cell.bytes.size());
-        row.blanks(gapBefore(column));
+        row.blanks(gaps_[column]);
         if (cellWidth > width && holds(column, MonsterFieldKind::Text)) {
             // A name longer than its column keeps its first cells and ends with the ellipsis.
             row.put({cell.bytes.substr(0, static_cast<std::size_t>(std::max(0, width - 1))),
@@ -277,9 +286,7 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
         if (painted) row.unpaint();
         if (!alignsRight(column)) row.blanks(padding);
     }
-    std::optional<int> markColumn;
-    if (hidden) markColumn = rowWidth() + 1;
-    row.finish(markColumn, style_.hiddenMark);
+    row.finish(markColumn_, style_.hiddenMark);
 }
 
 void MonsterTable::appendHeading(std::string& out) const {

@@ -52,6 +52,7 @@ class MonsterTable {
 
     int widthOf(std::size_t column, const MonsterLine& line) const;
     int gapBefore(std::size_t column) const;
+    void settle();
     int rowWidth() const;
     bool hidesColumns() const;
     int mapWidth(std::string_view map) const;
@@ -62,6 +63,9 @@ class MonsterTable {
     TableStyle style_;
     std::array<int, kColumns> widths_{};
     std::array<bool, kColumns> shown_{};
+    // Of the arranged table: the blanks before each shown column, where a row's mark stands.
+    std::array<int, kColumns> gaps_{};
+    std::optional<int> markColumn_;
     bool hasRows_ = false;
     std::array<std::string, 256> keyNames_;  // the name of each scan code after 0x00
     std::array<bool, 256> glyphIsByte_{};    // the byte is its own glyph

@@ -16,19 +16,19 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr std::size_t kPartsKept = kMonsterFieldCount + 1;
 using Parts = std::array<std::string_view, kPartsKept>;
 
-// The parts between the commas, the first kPartsKept of them kept; how many there are.
+// The parts between the commas, the first kPartsKept of them kept; how many there are. The
+// parts are short: a look at each byte is quicker than a search for each comma.
 std::size_t splitParts(std::string_view text, Parts& parts) {
     std::size_t count = 0;
-    const char* start = text.data();
-    const char* const end = start + text.size();
-    for (;;) {
-        const auto* comma = static_cast<const char*>(std::memchr(start, ',', end - start));
-        const char* partEnd = comma != nullptr ? comma : end;
-        if (count < kPartsKept) parts[count] = {start, static_cast<std::size_t>(partEnd - start)};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ',') continue;
+        if (count < kPartsKept) parts[count] = text.substr(start, i - start);
         ++count;
-        if (comma == nullptr) return count;
-        start = comma + 1;
+        start = i + 1;
     }
+    if (count < kPartsKept) parts[count] = text.substr(start);
+    return count + 1;
 }
 
 // The map character is the raw key code, so it may be the separator itself: the comma key, or
@@ -131,12 +131,21 @@ std::string column(std::size_t index) {
     return "column " + std::to_string(index + 1);
 }
 
+// Each CR, and each end-of-file mark but the one at `mark`, in order; both are rare, so they are
+// searched for rather than each byte looked at.
 void checkControlBytes(std::string_view text, std::size_t mark,
                        std::vector<std::string>& problems) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') problems.push_back("a CR inside the line, " + column(i));
-        if (text[i] == kEndOfFileMark && i != mark)
-            problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(i));
+    std::size_t cr = text.find('\r');
+    std::size_t eof = text.find(kEndOfFileMark);
+    while (cr != std::string_view::npos || eof != std::string_view::npos) {
+        if (cr < eof) {
+            problems.push_back("a CR inside the line, " + column(cr));
+            cr = text.find('\r', cr + 1);
+            continue;
+        }
+        if (eof != mark)
+            problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(eof));
+        eof = text.find(kEndOfFileMark, eof + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,18 +98,21 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
            " columns hide " + names + " (rows end in " + style.hiddenMark + ")\n";
 }
 
-// The table on standard output: every line measured, then each row written as it is made.
-// False when the file cannot be read; a table that cannot be written is said and makes status 1.
-bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode) {
+// The table on standard output: every line measured, then each row written as it is made and
+// its line checked on the way. False when the file cannot be read; a table that cannot be
+// written is said and makes status 1. `firstProblem`: the first line with something wrong.
+bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
+                std::optional<LinePlace>& firstProblem) {
     MonsterTable table(style);
     if (!file.forEachLine(LineCheck::FieldsOnly,
                           [&table](const MonsterLine& line) { table.measure(line); }))
         return false;
-    if (table.empty()) return true;
     table.arrange();
     PieceWriter out(STDOUT_FILENO);
-    table.appendHeading(out.text());
-    const bool read = file.forEachLine(LineCheck::FieldsOnly, [&](const MonsterLine& line) {
+    if (!table.empty()) table.appendHeading(out.text());
+    const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
+        if (!firstProblem && !line.problems.empty())
+            firstProblem = LinePlace{line.offset, line.number};
         if (out.failed()) return;
         table.appendRow(line, out.text());
         out.flushWhenFull();
@@ -124,16 +128,19 @@ bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode) {
 }
 
 // After the table, so that on a terminal the reports stand below it.
-bool writeReports(const DataFile& file, const TableStyle& style, int& exitCode) {
+bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from, int& exitCode) {
+    exitCode = 1;
     PieceWriter err(STDERR_FILENO);
-    const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
-        for (const std::string& problem : line.problems) {
-            err.text() += file.name() + ":" + std::to_string(line.number) + ": " +
-                          terminalText(problem, style.glyphs) + "\n";
-        }
-        if (!line.problems.empty()) exitCode = 1;
-        err.flushWhenFull();
-    });
+    const bool read = file.forEachLine(
+        LineCheck::WithProblems,
+        [&](const MonsterLine& line) {
+            for (const std::string& problem : line.problems) {
+                err.text() += file.name() + ":" + std::to_string(line.number) + ": " +
+                              terminalText(problem, style.glyphs) + "\n";
+            }
+            err.flushWhenFull();
+        },
+        from);
     err.flush();
     return read;
 }
@@ -147,7 +154,10 @@ int listFile() {
     const DataFile& file = std::get<DataFile>(opened);
     const TableStyle style = styleForStandardOutput();
     int exitCode = 0;
-    if (!writeTable(file, style, exitCode) || !writeReports(file, style, exitCode)) {
+    std::optional<LinePlace> firstProblem;
+    const bool read = writeTable(file, style, exitCode, firstProblem) &&
+                      (!firstProblem || writeReports(file, style, *firstProblem, exitCode));
+    if (!read) {
         report(file.name(), std::strerror(errno));
         return 1;
     }
