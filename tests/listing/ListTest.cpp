@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +163,51 @@ TEST(ListThroughAPipe, WaitsForAWritersLockAndShowsItsWholeLine) {
         << run.out;
 }
 
+std::string manyPeikkos(int lines) {
+    std::string file;
+    for (int i = 0; i < lines; ++i)
+        file += kPeikko;
+    return file;
+}
+
+// The lock is held only while the file's end is taken: a listing that waits for its reader, as
+// one piped into a pager does, leaves the file free for a run that adds a monster.
+TEST(ListThroughAPipe, AListingNotYetReadKeepsNoRunWaiting) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(5000));  // a table larger than a pipe holds
+    int table[2];
+    ASSERT_EQ(pipe2(table, O_CLOEXEC), 0);
+    const pid_t listing = fork();
+    if (listing == 0) {
+        if (chdir(dir.path().c_str()) != 0 || dup2(table[1], STDOUT_FILENO) < 0) _exit(126);
+        execl(MENTRY_BINARY, MENTRY_BINARY, "--list", nullptr);
+        _exit(127);
+    }
+    close(table[1]);
+    int waiting = 0;  // bytes in the pipe: a full pipe stops the listing in its next write
+    for (int tries = 0; tries < 1000 && waiting < 65536; ++tries) {
+        usleep(10'000);
+        ioctl(table[0], FIONREAD, &waiting);
+    }
+    EXPECT_GE(waiting, 65536);
+
+    const PipeResult run =
+        runWithPipes({MENTRY_BINARY}, "Hiisi\nhiiteen\nH5\n9\n8\n7\n6\n5\n4\n3\n", dir.path());
+    std::string shown;
+    char buffer[65536];
+    for (ssize_t got; (got = read(table[0], buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
+    close(table[0]);
+    int status = 0;
+    waitpid(listing, &status, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(dir.readFile("MONSTERS.DAT") ==
+                manyPeikkos(5000) + "Hiisi,hiiteen,H,5,9,8,7,6,5,4,3\r\n");
+    // The listing shows the file as it was when it began.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 5001);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko);
@@ -187,13 +233,6 @@ PipeResult listWithin(const TempDir& dir, long addressSpaceBytes) {
     const std::string limit = std::to_string(addressSpaceBytes);
     return runWithPipes({"prlimit", "--as=" + limit + ":" + limit, MENTRY_BINARY, "--list"}, "",
                         dir.path());
-}
-
-std::string manyPeikkos(int lines) {
-    std::string file;
-    for (int i = 0; i < lines; ++i)
-        file += kPeikko;
-    return file;
 }
 
 TEST(ListAtTheMemoryLimit, AFileOfAnySizeIsListedInLittleMemory) {
