@@ -1,6 +1,7 @@
 #include "listing/MonsterLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +17,36 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr std::size_t kPartsKept = kMonsterFieldCount + 1;
 using Parts = std::array<std::string_view, kPartsKept>;
 
-// The parts between the commas, the first kPartsKept of them kept; how many there are. The
-// parts are short: a look at each byte is quicker than a search for each comma.
+// Which of the eight bytes of `word` are commas: the high bit of each such byte set, exactly
+// (no carry runs from one byte into the next).
+std::uint64_t commasIn(std::uint64_t word) {
+    constexpr std::uint64_t kCommas = 0x2C2C2C2C2C2C2C2CULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t zeroWhereComma = word ^ kCommas;
+    return ~(((zeroWhereComma & kLow7) + kLow7) | zeroWhereComma | kLow7);
+}
+
+// The parts between the commas, the first kPartsKept of them kept; how many there are. Every
+// line of a large file is split at least twice, so eight bytes are looked at together.
 std::size_t splitParts(std::string_view text, Parts& parts) {
     std::size_t count = 0;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != ',') continue;
-        if (count < kPartsKept) parts[count] = text.substr(start, i - start);
+    auto partEndsAt = [&](std::size_t comma) {
+        if (count < kPartsKept) parts[count] = text.substr(start, comma - start);
         ++count;
-        start = i + 1;
+        start = comma + 1;
+    };
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            for (std::uint64_t commas = commasIn(word); commas != 0; commas &= commas - 1)
+                partEndsAt(i + static_cast<std::size_t>(std::countr_zero(commas)) / 8);
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == ',') partEndsAt(i);
     }
     if (count < kPartsKept) parts[count] = text.substr(start);
     return count + 1;
