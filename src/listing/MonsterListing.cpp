@@ -72,6 +72,8 @@ int terminalColumns() {
     return 80;
 }
 
+}  // namespace
+
 TableStyle styleForStandardOutput() {
     TableStyle style;
     const std::string codeset = host::environmentCodeset();
@@ -88,6 +90,8 @@ TableStyle styleForStandardOutput() {
     }
     return style;
 }
+
+namespace {
 
 // Said once, after the table, when the terminal is too narrow for all of its columns.
 std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style) {
