@@ -55,18 +55,15 @@ std::size_t distance(std::string_view from, std::string_view to) {
 }  // namespace
 
 std::optional<std::string_view> monsterName(const MonsterLine& line) {
-    if (!line.shown || line.fields.empty()) return std::nullopt;
-    return line.fields[0];
+    if (!line.shown || line.fields().empty()) return std::nullopt;
+    return line.fields()[0];
 }
 
-std::vector<LineSpan> lineSpans(std::string_view file) {
+std::vector<LineSpan> lineSpans(const std::vector<MonsterLine>& lines, std::size_t fileSize) {
     std::vector<LineSpan> spans;
-    std::size_t start = 0;
-    while (start < file.size()) {
-        const std::size_t lineFeed = file.find('\n', start);
-        const std::size_t end = lineFeed == std::string_view::npos ? file.size() : lineFeed + 1;
-        spans.push_back({start, end});
-        start = end;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t end = i + 1 < lines.size() ? lines[i + 1].offset : fileSize;
+        spans.push_back({lines[i].offset, end});
     }
     return spans;
 }

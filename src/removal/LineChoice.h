@@ -19,9 +19,8 @@ struct LineSpan {
     std::size_t end = 0;
 };
 
-// Every line as readMonsterLines numbers them: each LF ends one, and bytes after the last LF are
-// the last line.
-std::vector<LineSpan> lineSpans(std::string_view file);
+// Where each line lies in a file of `fileSize` bytes: from its start to the next line's.
+std::vector<LineSpan> lineSpans(const std::vector<MonsterLine>& lines, std::size_t fileSize);
 
 struct ChosenLine {
     std::size_t index;  // into the lines

@@ -113,8 +113,8 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.open())
         return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
 
-    const ReadLines contents{file.name(), file.bytes(), readMonsterLines(file.bytes()),
-                             lineSpans(file.bytes())};
+    ReadLines contents{file.name(), file.bytes(), readMonsterLines(file.bytes()), {}};
+    contents.spans = lineSpans(contents.lines, file.bytes().size());
     const LineChoice choice = request.name ? lineNamed(contents.lines, name.cp437)
                                            : lineNumbered(contents.lines, request.line);
     if (const std::string report = unchosenReport(contents, choice, request); !report.empty()) {

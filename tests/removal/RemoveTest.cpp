@@ -266,7 +266,8 @@ TEST(Remove, TheReadmeExampleRemovesLooksAndUndoes) {
     EXPECT_TRUE(run.out.ends_with("backup\nundone\n")) << run.out;
 }
 
-// On a terminal too: the row in the terminal's character set, nothing else on the screen.
+// On a terminal too: the row in the terminal's character set and its colour, nothing else on the
+// screen.
 TEST(Remove, OnATerminalTheRowIsShown) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
@@ -274,6 +275,9 @@ TEST(Remove, OnATerminalTheRowIsShown) {
     EXPECT_EQ(screen.waitExit(), 0);
     EXPECT_EQ(screen.rowText(1), kHeading.substr(0, kHeading.size() - 1));
     EXPECT_EQ(screen.rowText(2), kOrkkiRow.substr(0, kOrkkiRow.size() - 1));
+    // The map character in the monster's colour, as --list draws it.
+    EXPECT_EQ(screen.cell(2, 25).text, "o");
+    EXPECT_FALSE(screen.cell(2, 25).fgDefault);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(2));
 }
 
