@@ -12,6 +12,7 @@
 #include "listing/DataFileReader.h"
 #include "listing/ListTable.h"
 #include "listing/MonsterLines.h"
+#include "terminal/TerminalKind.h"
 
 namespace mentry {
 namespace {
@@ -45,9 +46,7 @@ TableStyle styleForStandardOutput() {
     if (!host::isUtf8Codeset(codeset)) style.ellipsis = "~";
     if (::isatty(STDOUT_FILENO) == 1) {
         style.width = terminalColumns();
-        const char* term = std::getenv("TERM");
-        if (term == nullptr || std::string_view(term) != "dumb")
-            style.colours = host::colourFormFor(std::getenv("COLORTERM"), term);
+        if (!host::environmentShowsPlainText()) style.colours = host::environmentColourForm();
     }
     return style;
 }

@@ -8,6 +8,7 @@ namespace mentry::host {
 namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -370,12 +371,28 @@ std::string TerminalRenderer::farewell(const ScreenState& screen) const {
     int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
     std::string out(kResetAttributes);
     if (row <= size_.rows) {
-        out += cursorPosition(row, 1);
+        // Below the last row that shows a character, the rest of the terminal returns to its own
+        // background; the closing text stays.
+        const int eraseFrom = std::max(row, terminalRow(lastRowWithText(screen)) + 1);
+        if (eraseFrom <= size_.rows) {
+            out += cursorPosition(eraseFrom, 1);
+            out += kEraseBelow;
+        }
+        if (eraseFrom != row) out += cursorPosition(row, 1);
     } else {
         out += cursorPosition(size_.rows, 1);
-        out += "\r\n";
+        out += "\r\n";  // the new row comes in the terminal's own background
     }
     return out;
+}
+
+int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
+    for (int row = screen.rows; row >= 1; --row) {
+        for (int column = 1; column <= screen.columns; ++column) {
+            if (!isBlank(screen.cell(row, column))) return row;
+        }
+    }
+    return 0;
 }
 
 bool TerminalRenderer::shows(Position at, const Cell& wanted) const {

@@ -47,7 +47,8 @@ class TerminalRenderer {
 
     // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
-    // below its last one.
+    // below its last one; the terminal erased, in its own background, from below that row and
+    // below the last row that shows a character.
     std::string farewell(const ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
@@ -83,6 +84,7 @@ class TerminalRenderer {
 
     bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
     bool shows(Position at, const Cell& wanted) const;
+    int lastRowWithText(const ScreenState& screen) const;
     int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
     std::uint8_t clearAttribute(const ScreenState& screen) const;

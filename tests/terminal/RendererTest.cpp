@@ -318,11 +318,19 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
     randomEdits();
 }
 
+// Below it the terminal is erased in its own background, and below any text the model shows
+// further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
     model_.cursor = ConsoleCursor{5, 1, false, CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H");
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
     model_.cursor = ConsoleCursor{5, 12, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
+    model_.cell(8, 3).character = 'x';
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
+    model_.cell(25, 80).character = 'x';
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    model_.cell(8, 3).character = ' ';
+    model_.cell(25, 80).character = ' ';
     model_.cursor = ConsoleCursor{25, 3, false, CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
 }
