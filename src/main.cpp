@@ -1,6 +1,7 @@
 // The program: one instance of each subsystem, wired into the frame's slots. The top of the
 // include order, and the one file that sees every folder.
 #include <chrono>
+#include <new>
 
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
@@ -13,6 +14,7 @@
 #include "monster/MonsterEntry.h"
 #include "runtime/CommandLine.h"
 #include "runtime/EndOutcomes.h"
+#include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
 #include "runtime/RaiseError.h"
 #include "terminal/TerminalDevice.h"
@@ -24,9 +26,7 @@ bool isBreakKey(const mentry::KeyPress& key) {
            (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace mentry;
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
@@ -74,4 +74,17 @@ int main(int argc, char** argv) {
     };
     slots.platformEnd = [&] { device.finish(screen.state()); };
     return program.startProgram();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using mentry::MemoryReserve;
+    if (!MemoryReserve::hold()) return MemoryReserve::endWithoutMemory();
+    // The program reports a failure of its own run itself; this is one before the run begins.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return MemoryReserve::endWithoutMemory();
+    }
 }
