@@ -10,6 +10,7 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
+#include "keyboard/BreakKey.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/CommandLine.h"
@@ -20,11 +21,6 @@
 #include "terminal/TerminalDevice.h"
 
 namespace {
-
-bool isBreakKey(const mentry::KeyPress& key) {
-    return key.kind == mentry::KeyPress::Kind::Break ||
-           (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
-}
 
 int run(int argc, char** argv) {
     using namespace mentry;
@@ -45,7 +41,7 @@ int run(int argc, char** argv) {
     files.setLockWait({std::chrono::seconds(10), [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
-                               if (isBreakKey(*key)) throw BreakOutcome{};
+                               if (host::isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
     RedirectedInput input(device);

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 
 #include "runtime/Program.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -23,15 +23,6 @@ void giveUpReserve() {
     // The next failure throws at once: there is nothing more to give.
     std::set_new_handler(nullptr);
     throw std::bad_alloc();
-}
-
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 }  // namespace

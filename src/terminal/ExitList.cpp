@@ -6,22 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "runtime/WriteAll.h"
+
 namespace mentry::host {
 
 namespace {
 
 // Constant-initialised, so a handler can reach it at any moment of the run.
 constinit ExitList theProcessList;
-
-void writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a terminal that is gone takes nothing more
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
 
 // The settings take effect once the output written so far has gone out. On Linux the settings
 // go straight to the terminal, whose own layout the C library's termios begins with on these
@@ -104,7 +96,7 @@ void ExitList::leave() {
     HeldSignals held;
     if (!taken_) return;
     const Farewell& farewell = farewells_[farewellIndex_];
-    if (farewellFd_ >= 0) writeAll(farewellFd_, farewell.bytes, farewell.size);
+    if (farewellFd_ >= 0) writeAll(farewellFd_, std::string_view(farewell.bytes, farewell.size));
     for (int i = count_ - 1; i >= 0; --i)
         apply(entries_[i], false);
     // Given back only once it all is: a fault of the program's own while it writes (which no
@@ -134,9 +126,9 @@ void ExitList::apply(const Entry& entry, bool entering) const {
     if (entry.isTermios) {
         setTermios(entry.fd, entering ? entry.during : entry.before);
     } else if (entering) {
-        writeAll(entry.fd, entry.enter, entry.enterSize);
+        writeAll(entry.fd, std::string_view(entry.enter, entry.enterSize));
     } else {
-        writeAll(entry.fd, entry.leave, entry.leaveSize);
+        writeAll(entry.fd, std::string_view(entry.leave, entry.leaveSize));
     }
     errno = savedErrno;
 }
