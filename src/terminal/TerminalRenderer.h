@@ -4,8 +4,8 @@
 // the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
 // their background alone, and runs of them are erased rather than written. Erasing relies on the
 // terminal filling erased cells with the current background, as xterm-like terminals do.
-// A terminal with fewer rows than the model shows the rows around the cursor (a view that
-// follows it); one with more shows the model at its top.
+// A terminal with fewer rows or columns than the model shows the part around the cursor (a view
+// that follows it across rows and columns); one with more shows the model at its top left.
 // Pure: no I/O; the caller writes the bytes.
 #include <algorithm>
 #include <array>
@@ -97,6 +97,9 @@ class TerminalRenderer {
     // The last model row the terminal shows, and the terminal row a model row is shown on.
     int lastShownRow() const { return std::min(shadowRows_, viewTop_ + size_.rows - 1); }
     int terminalRow(int modelRow) const { return modelRow - viewTop_ + 1; }
+    // The same across: the last model column shown, and the terminal column of a model column.
+    int lastShownColumn() const { return std::min(shadowColumns_, viewLeft_ + size_.columns - 1); }
+    int terminalColumn(int modelColumn) const { return modelColumn - viewLeft_ + 1; }
     std::size_t indexOf(Position at) const;
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
@@ -109,7 +112,8 @@ class TerminalRenderer {
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
-    int viewTop_ = 1;  // the model row on the terminal's first row
+    int viewTop_ = 1;   // the model row on the terminal's first row
+    int viewLeft_ = 1;  // the model column in the terminal's first column
 
     // What the terminal shows of each model cell, with the attribute it really has there; cells
     // off the terminal are never known.

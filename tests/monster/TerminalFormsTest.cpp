@@ -121,6 +121,35 @@ TEST(TerminalForms, TheEndLeavesTheTerminalsOwnBackgroundBelowTheClosingText) {
     EXPECT_EQ(screen->cursor().column, 1);
 }
 
+// Narrower than the screen, the terminal shows the columns around the cursor: the end of a long
+// answer being typed is in sight, with the cursor behind it, and the view goes back with it.
+TEST(TerminalForms, ANarrowTerminalFollowsTheCursorAcrossColumns) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir, PtyOptions{.columns = 40});
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    const std::string typed = std::string(30, 'a') + "Peikko";  // past column 50
+    screen->send(typed);
+    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1).ends_with("aPeikko"); }))
+        << screen->screenText();
+    ASSERT_TRUE(screen->waitQuiet());
+    EXPECT_TRUE(screen->cursor().visible);
+    EXPECT_EQ(screen->cursor().row, 1);
+    EXPECT_EQ(screen->cursor().column, 40);
+    EXPECT_EQ(screen->rowText(1).size(), 39u) << screen->rowText(1);
+    // Home: back to the answer's start, which comes into the view again, behind the prompt.
+    screen->send("\x1b[H");
+    ASSERT_TRUE(screen->waitFor([&] {
+        const CursorState cursor = screen->cursor();
+        return cursor.visible && cursor.column > 2 && screen->cell(1, cursor.column).text == "a" &&
+               screen->cell(1, cursor.column - 2).text == ":";
+    })) << screen->screenText();
+    screen->send("\r");
+    ASSERT_TRUE(screen->waitForText(kInflectedPromptUtf8)) << screen->screenText();
+    screen->signal(SIGTERM);
+    screen->waitExit();
+    EXPECT_TRUE(screen->terminalRestored());
+}
+
 // `--list` decides as the dialogue does: no escape sequence at all for a terminal named dumb or
 // unknown, an empty name or none; colours for one that names itself.
 TEST(TerminalForms, ListOnAPlainTextTerminalSendsNoEscapes) {
