@@ -3,6 +3,7 @@
 #include <chrono>
 #include <new>
 
+#include "charset/AnswerCharset.h"
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -21,6 +22,27 @@
 #include "terminal/TerminalDevice.h"
 
 namespace {
+
+// Redirected answers read in the locale's character set, as typed ones are.
+mentry::CharacterReader answerReader(const std::string& codeset) {
+    using mentry::InputCharacter;
+    using Kind = mentry::host::AnswerStep::Kind;
+    return [charset = mentry::host::AnswerCharset::forCodeset(codeset)](std::string_view bytes,
+                                                                        bool moreMayFollow) {
+        const mentry::host::AnswerStep step = charset.read(bytes, moreMayFollow);
+        switch (step.kind) {
+            case Kind::Incomplete:
+                return mentry::CharacterStep{{}, step.length, true};
+            case Kind::Character:
+                return mentry::CharacterStep{{InputCharacter::Kind::Text, step.byte}, step.length};
+            case Kind::NoCp437Form:
+                return mentry::CharacterStep{{InputCharacter::Kind::NoCp437Form}, step.length};
+            case Kind::Byte:
+                break;
+        }
+        return mentry::CharacterStep{{InputCharacter::Kind::Byte, step.byte}, step.length};
+    };
+}
 
 int run(int argc, char** argv) {
     using namespace mentry;
@@ -44,7 +66,8 @@ int run(int argc, char** argv) {
                                if (host::isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
-    RedirectedInput input(device);
+    RedirectedInput input(
+        device, device.inputIsKeyboard() ? CharacterReader{} : answerReader(device.codeset()));
     KeyPoll keys(screen, device, input);
     LineEditor editor(screen, output, device, input);
     FieldInput fields(output, editor);

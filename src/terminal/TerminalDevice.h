@@ -46,6 +46,9 @@ class TerminalDevice : public ConsoleDevice {
     bool outputIsScreen() override { return outputForm_ == OutputForm::Screen; }
     // Standard output is a terminal, also one that only shows plain text.
     bool outputIsTerminal() const { return outputForm_ != OutputForm::Redirected; }
+    // The locale's character set, which the terminal is shown in and typed and redirected text
+    // is read in.
+    const std::string& codeset() const { return codeset_; }
 
     std::optional<KeyPress> nextKey(bool wait) override;
     void awaitInput() override;
