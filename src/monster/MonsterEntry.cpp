@@ -161,8 +161,8 @@ void MonsterEntry::reportUnexpectedError() {
 }
 
 std::string MonsterEntry::askText(std::string_view prompt) {
-    std::vector<FieldValue> values =
-        input_.inputFields(prompt, oneFieldQuestion(FieldKind::Text), holdsNoSeparator, kLineBreakingBytes);
+    std::vector<FieldValue> values = input_.inputFields(prompt, oneFieldQuestion(FieldKind::Text),
+                                                        holdsNoSeparator, kLineBreakingBytes);
     output_.endPrintStatement();
     return std::get<std::string>(values.front());
 }
