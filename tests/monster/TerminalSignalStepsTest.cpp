@@ -49,6 +49,11 @@ std::vector<std::string> traced(int signal, const Call& call, const std::string&
     return argv;
 }
 
+// The leak check of a sanitized build refuses to run under a tracer, and would fail the run.
+PtyOptions tracedOptions(const TempDir& dir) {
+    return PtyOptions{.env = {"ASAN_OPTIONS=detect_leaks=0"}, .workDir = dir.path()};
+}
+
 // The system calls of a recorded run, in order, each as a line of the record and a call.
 struct Recorded {
     std::vector<std::string> lines;
@@ -119,7 +124,7 @@ std::vector<Call> endCalls(const Ending& ending) {
     TempDir dir;
     prepare(dir, ending);
     const std::string traceFile = dir.filePath("trace");
-    PtyScreen screen(traced(0, {}, traceFile), PtyOptions{.workDir = dir.path()});
+    PtyScreen screen(traced(0, {}, traceFile), tracedOptions(dir));
     ending.drive(screen);
     screen.waitExit();
     const Recorded recorded = recordedCalls(traceFile);
@@ -152,7 +157,7 @@ TEST(TerminalSignalSteps, AnEndingSignalOrAContinueDuringTheEndLeavesTheTerminal
             for (int signal : {endingSignals[step % 4], SIGCONT}) {
                 TempDir dir;
                 prepare(dir, ending);
-                PtyScreen screen(traced(signal, call, ""), PtyOptions{.workDir = dir.path()});
+                PtyScreen screen(traced(signal, call, ""), tracedOptions(dir));
                 ending.drive(screen);
                 const int status = screen.waitExit();
                 const std::string where = std::string(ending.name) + ", signal " +
@@ -201,7 +206,7 @@ bool staysStopped(pid_t pid) {
 std::vector<Call> startUpCalls() {
     TempDir dir;
     const std::string traceFile = dir.filePath("trace");
-    PtyScreen screen(traced(0, {}, traceFile), PtyOptions{.workDir = dir.path()});
+    PtyScreen screen(traced(0, {}, traceFile), tracedOptions(dir));
     screen.waitForText(kNamePromptUtf8);
     screen.signal(SIGTERM);
     screen.waitExit();
@@ -233,7 +238,7 @@ TEST(TerminalSignalSteps, AStopAtAnyCallOfStartUpLeavesADialogueThatCompletes) {
             TempDir dir;
             std::vector<std::string> argv = traced(SIGTSTP, call, "");
             if (underShell) argv.insert(argv.begin(), JOB_SHELL);
-            PtyScreen screen(argv, PtyOptions{.workDir = dir.path()});
+            PtyScreen screen(argv, tracedOptions(dir));
             const std::string where = std::string(underShell ? "under a shell" : "orphaned") +
                                       ", stop at " + call.name + " " +
                                       std::to_string(call.occurrence);
