@@ -1,11 +1,13 @@
 // Signals delivered by the system call tracer at each system call of a run's start and end on a
 // terminal: whichever call a signal meets, the terminal comes back as it was before the run, and
 // a stop that does not happen leaves the run in raw mode, going on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -173,20 +175,28 @@ TEST(TerminalSignalSteps, AnEndingSignalOrAContinueDuringTheEndLeavesTheTerminal
     }
 }
 
+// A file under /proc, empty once the process is gone (which it may be at any moment).
+std::string procFile(pid_t pid, const std::string& name) {
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY);
+    if (fd < 0) return {};
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string{};
+}
+
 // The job of `pid` that the tracer runs: its one descendant without children of its own.
 pid_t leafDescendant(pid_t pid) {
     for (;;) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                         "/children");
-        pid_t child = 0;
-        if (!(in >> child)) return pid;
+        const std::string children = procFile(pid, "task/" + std::to_string(pid) + "/children");
+        const pid_t child = static_cast<pid_t>(std::atoi(children.c_str()));
+        if (child <= 0) return pid;
         pid = child;
     }
 }
 
 char processState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = procFile(pid, "stat");
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
