@@ -13,6 +13,7 @@
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -45,20 +46,6 @@ int synchronise(int descriptor) {
         result = ::fsync(descriptor);
     } while (result != 0 && errno == EINTR);
     return result;
-}
-
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(written));
-    }
-    return true;
 }
 
 // A name for a new file beside `target` that no other entry has: dotted, so that it stays out of
@@ -243,7 +230,8 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
         static_cast<void>(given);
     }
     if (::fchmod(file, status_.st_mode & 07777) != 0) return failed(errno);
-    if (!writeAll(file, bytes)) return failed(errno);
+    errno = 0;
+    if (!writeAll(file, bytes)) return failed(errno != 0 ? errno : ENOSPC);  // 0: nothing taken
     if (synchronise(file) != 0) return failed(errno);
     if (::close(std::exchange(file, -1)) != 0 && errno != EINTR) return failed(errno);
     if (::renameat(directory_, temporary.c_str(), directory_, target.c_str()) != 0)

@@ -15,6 +15,7 @@
 #include "removal/LineChoice.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -23,15 +24,6 @@ constexpr std::string_view kProgram = "monster-entry: ";
 constexpr std::string_view kNothingRemoved = "; nothing was removed";
 // As long as a run of the dialogue waits for the lock before it reports another program's.
 constexpr std::chrono::seconds kLockBound{10};
-
-void writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(std::size_t(written));
-    }
-}
 
 int refuse(const std::string& text) {
     writeAll(STDERR_FILENO, std::string(kProgram) + text + "\n");
