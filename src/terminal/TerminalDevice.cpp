@@ -107,11 +107,10 @@ void TerminalDevice::bell() {
     if (output_.size() >= kOutputBufferLimit) flush();
 }
 
+// Only a redirected output or a plain-text terminal gets bytes past the screen model: on a screen
+// every text, the run-time texts too, goes through the model.
 void TerminalDevice::writeOutput(std::string_view bytes) {
-    if (outputTerminal_ && lastScreen_ != nullptr) {
-        followSignals();
-        output_ += renderer_.directText(*lastScreen_, bytes);
-    } else if (plainText_) {
+    if (plainText_) {
         // The terminal shows characters, not code page 437: each byte as its glyph, the line
         // ends, tabs and the bell as they are.
         for (char byte : bytes) {

@@ -86,22 +86,11 @@ void TerminalRenderer::followCursor(const ScreenState& screen) {
     painted_ = false;
 }
 
-// The direct texts go on below the view: the terminal scrolls, and the view with it.
-void TerminalRenderer::revealRow(int row, std::string& out) {
-    int last = lastShownRow();
-    int count = row - last;
-    if (count <= 0 || row > shadowRows_) return;
-    scrollTerminalRows(viewTop_, last, count, std::nullopt, out);
-    viewTop_ += count;
-    forgetRows(last + 1, std::min(last + count, shadowRows_));
-}
-
 void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     shadowRows_ = screen.rows;
     shadowColumns_ = screen.columns;
     shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
     known_.assign(shadow_.size(), false);
-    stale_.assign(shadow_.size(), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
@@ -198,10 +187,7 @@ int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, in
     for (int column = start.column + 1; column <= columns; ++column) {
         const Cell& cell = screen.cell(start.row, column);
         if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
-        bool shown = shows(Position{start.row, column}, cell);
-        // What the run-time texts left there stays until the model changes the cell.
-        if (shown && stale_[indexOf(Position{start.row, column})]) break;
-        if (!shown) last = column;
+        if (!shows(Position{start.row, column}, cell)) last = column;
     }
     int count = last - start.column + 1;
     Position after{start.row, last + 1};
@@ -290,7 +276,7 @@ std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Posit
         const Cell& shown = shadow_[index];
         bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
                                    : shown.attribute == *attribute_;
-        if (!known_[index] || stale_[index] || !same) return {};
+        if (!known_[index] || !same) return {};
         bytes += glyphs_[shown.character];
         if (bytes.size() >= kShortestForward) return {};
     }
@@ -312,58 +298,6 @@ void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) 
         out += show ? kShowCursor : kHideCursor;
         cursorShown_ = show;
     }
-}
-
-std::string TerminalRenderer::directText(const ScreenState& screen, std::string_view bytes) {
-    std::string out = render(screen);
-    Position at{screen.cursor.row, screen.cursor.column};
-    out += kResetAttributes;
-    attribute_.reset();
-    for (char byte : bytes) {
-        auto character = static_cast<std::uint8_t>(byte);
-        if (character == '\r') {
-            at.column = 1;
-        } else if (character == '\n') {
-            lineFeed(screen, at, out);
-        } else if (character == 0x07) {
-            out += '\a';
-        } else {
-            if (at.column > screen.columns) {
-                at.column = 1;
-                lineFeed(screen, at, out);
-            }
-            revealRow(at.row, out);
-            if (onTerminal(at)) {
-                moveTo(at, out);
-                writeGlyph(at, character, out);
-                // Counted as shown: the text stays until the model writes over those cells.
-                record(at, screen.cell(at.row, at.column), true);
-            }
-            ++at.column;
-        }
-    }
-    return out;
-}
-
-void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::string& out) {
-    int top = std::max(screen.windowTop, 1);
-    int bottom = std::min(screen.windowBottom, screen.rows);
-    if (at.row < bottom) {
-        ++at.row;
-        return;
-    }
-    if (at.row == bottom) {
-        top = std::max(top, viewTop_);
-        int lastShown = std::min(bottom, lastShownRow());
-        if (lastShown - top + 1 >= 2) {
-            scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
-            shiftShadowUp(top, bottom, 1);
-        }
-        // The model did not scroll: what the terminal now shows counts as shown, so the next
-        // render does not scroll the text back.
-        adoptModelRows(screen, top, bottom);
-    }
-    at.row = bottom;
 }
 
 std::string TerminalRenderer::farewell(const ScreenState& screen) const {
@@ -441,10 +375,8 @@ std::size_t TerminalRenderer::indexOf(Position at) const {
 
 void TerminalRenderer::forgetRows(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
+        for (int column = 1; column <= shadowColumns_; ++column)
             known_[indexOf({row, column})] = false;
-            stale_[indexOf({row, column})] = false;
-        }
     }
 }
 
@@ -463,30 +395,15 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
             std::size_t from = indexOf({row + count, column});
             shadow_[to] = shadow_[from];
             known_[to] = known_[from];
-            stale_[to] = stale_[from];
         }
     }
     forgetRows(bottom - count + 1, bottom);
 }
 
-// Each cell the terminal does not show as the model has it is counted as shown all the same.
-void TerminalRenderer::adoptModelRows(const ScreenState& screen, int top, int bottom) {
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
-            Position at{row, column};
-            const Cell& cell = screen.cell(row, column);
-            if (!onTerminal(at) || shows(at, cell)) continue;
-            record(at, cell, true);
-        }
-    }
-}
-
-// `stale`: the terminal shows something else there, which the model is counted as.
-void TerminalRenderer::record(Position at, const Cell& shown, bool stale) {
+void TerminalRenderer::record(Position at, const Cell& shown) {
     std::size_t index = indexOf(at);
     shadow_[index] = shown;
     known_[index] = true;
-    stale_[index] = stale;
 }
 
 }  // namespace mentry::host

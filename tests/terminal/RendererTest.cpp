@@ -327,40 +327,6 @@ TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
 }
 
-TEST_F(RendererTest, DirectTextStaysUntilTheModelWritesOverIt) {
-    writeText(model_, 2, 1, "Nimi: abc", 0x0F);
-    model_.cursor = ConsoleCursor{2, 10, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "*Break*"));
-    EXPECT_EQ(view_.character(2, 10), U'*');
-    VTermScreenCell plain = view_.cell(2, 10);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&plain.fg));
-    EXPECT_EQ(present(), "");
-    // Stepping over the text on the way to a change leaves it as it is.
-    model_.cell(2, 9) = Cell{'Q', 0x0F};
-    model_.cell(2, 12) = Cell{'Y', 0x0F};
-    present();
-    EXPECT_EQ(view_.character(2, 9), U'Q');
-    EXPECT_EQ(view_.character(2, 10), U'*');
-    EXPECT_EQ(view_.character(2, 11), U'B');
-    EXPECT_EQ(view_.character(2, 12), U'Y');
-    model_.cell(2, 10) = Cell{'Z', 0x07};
-    present();
-    EXPECT_EQ(view_.character(2, 10), U'Z');
-    EXPECT_EQ(view_.character(2, 11), U'B');
-}
-
-TEST_F(RendererTest, DirectLineEndOnTheLastWindowRowScrollsTheWindowOnly) {
-    fillRows(model_);
-    model_.cursor = ConsoleCursor{24, 1, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "first\r\nHit"));
-    EXPECT_EQ(view_.character(23, 1), U'f');
-    EXPECT_EQ(view_.character(24, 1), U'H');
-    EXPECT_EQ(view_.character(25, 1), U'R');  // the last row does not move
-    EXPECT_EQ(present(), "");
-}
-
 class SmallTerminalTest : public RendererTest {
   protected:
     SmallTerminalTest() : RendererTest(TerminalSize{20, 70}, TerminalSize{30, 100}) {}
@@ -390,19 +356,6 @@ TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     model_.cursor = ConsoleCursor{1, 1, false, CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 1);
-}
-
-// The run-time texts go on below the view: the terminal scrolls and the view follows.
-TEST_F(SmallTerminalTest, DirectTextBelowTheViewScrollsIt) {
-    fillRows(model_);
-    model_.cursor = ConsoleCursor{20, 1, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "*Break*\r\nHit any key"));
-    EXPECT_EQ(view_.character(19, 1), U'*');
-    EXPECT_EQ(view_.character(20, 1), U'H');
-    model_.cursor = ConsoleCursor{21, 12, false, CursorShape::Underline};
-    EXPECT_EQ(present().find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(view_.character(20, 1), U'H');
 }
 
 TEST_F(SmallTerminalTest, RandomEditsStayInside) {
