@@ -129,7 +129,9 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
 std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
     for (;;) {
-        if (std::optional<KeyPress> key = keyboard_->next(false)) return key;
+        // Waiting, the sleep is the look at the terminal: a typed key costs it and one read.
+        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next(false);
+        if (key) return key;
         if (!wait) {
             endIfHungUp();
             return std::nullopt;
