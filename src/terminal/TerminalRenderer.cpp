@@ -1,6 +1,8 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace mentry::host {
@@ -91,6 +93,8 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     shadowColumns_ = screen.columns;
     shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
     known_.assign(shadow_.size(), false);
+    drawnFrom_.assign(shadow_.size(), Cell{});
+    rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
@@ -156,10 +160,24 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
     cursorAt_.reset();  // setting the region homes the cursor on some terminals, not on all
 }
 
+// Cells are compared as bytes: a row is one memcmp.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+// A row whose model cells are those it was last drawn from, and that nothing has touched on the
+// terminal since, is skipped with one compare: a typed key walks the cells of its own row only.
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
     int columns = std::min(shadowColumns_, size_.columns);
-    for (int row = viewTop_; row <= lastShownRow(); ++row)
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    for (int row = viewTop_; row <= lastShownRow(); ++row) {
+        auto index = static_cast<std::size_t>(row - 1);
+        const Cell* modelRow = screen.cells.data() + index * width;
+        Cell* drawnRow = drawnFrom_.data() + index * width;
+        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) == 0)
+            continue;
         drawChangedRow(screen, row, columns, out);
+        std::memcpy(drawnRow, modelRow, width * sizeof(Cell));
+        rowDrawn_[index] = true;
+    }
 }
 
 void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
@@ -375,6 +393,7 @@ std::size_t TerminalRenderer::indexOf(Position at) const {
 
 void TerminalRenderer::forgetRows(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
+        rowDrawn_[static_cast<std::size_t>(row - 1)] = false;
         for (int column = 1; column <= shadowColumns_; ++column)
             known_[indexOf({row, column})] = false;
     }
@@ -395,7 +414,10 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
             std::size_t from = indexOf({row + count, column});
             shadow_[to] = shadow_[from];
             known_[to] = known_[from];
+            drawnFrom_[to] = drawnFrom_[from];
         }
+        rowDrawn_[static_cast<std::size_t>(row - 1)] =
+            rowDrawn_[static_cast<std::size_t>(row + count - 1)];
     }
     forgetRows(bottom - count + 1, bottom);
 }

@@ -107,6 +107,10 @@ class TerminalRenderer {
     int shadowColumns_ = 0;
     std::vector<Cell> shadow_;
     std::vector<std::uint8_t> known_;
+    // The model cells each row was last drawn from, and whether the terminal row still shows
+    // them (false once it was cleared, scrolled in or forgotten).
+    std::vector<Cell> drawnFrom_;
+    std::vector<std::uint8_t> rowDrawn_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
 

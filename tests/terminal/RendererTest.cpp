@@ -314,6 +314,20 @@ TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
     EXPECT_EQ(view_.cursor().col, 79);
 }
 
+// The terminal's rows move with a scroll, and the row coming in is blank there whatever the
+// model's row below held before: rows that read the same before and after are drawn all the same.
+TEST_F(RendererTest, ScrolledRowsAreDrawnWhenTheirTextIsWhatTheRowHeldBefore) {
+    for (int row = 1; row <= 24; ++row)
+        writeText(model_, row, 1, "same text", 0x1F);
+    present();
+    scrollModelWindow(model_, 0x07);
+    writeText(model_, 24, 1, "same text", 0x1F);
+    present();
+    expectShows(view_, model_, size_);
+    model_.cell(12, 3) = Cell{'X', 0x1F};
+    EXPECT_EQ(present(), "\x1b[12;3HX");
+}
+
 TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
     randomEdits();
 }
