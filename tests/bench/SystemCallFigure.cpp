@@ -83,14 +83,16 @@ void measureSystemCalls(BenchReport& report) {
     dir.writeFile("answers.txt", kAnswers);
     const long program = countSystemCalls({MENTRY_BINARY}, dir);
     const long idle = countSystemCalls({"true"}, dir);
-    if (program < 0 || idle < 0) {
+    const long durable = countSystemCalls({MENTRY_DURABLE_APPEND}, dir);
+    if (program < 0 || idle < 0 || durable < 0) {
         report.add({"system calls per redirected run", "-", "-", "", "ptrace not permitted here"});
         return;
     }
     if (dir.readFile("MONSTERS.DAT").empty()) report.fault("the traced run wrote no line");
     report.add({"system calls per redirected run", std::to_string(program), std::to_string(idle),
                 ratioText(static_cast<double>(program), static_cast<double>(idle)),
-                "target <= 60; baseline: true; counted with ptrace"});
+                "target <= 45; anchor: true; static C durable append " + std::to_string(durable),
+                "one run each, counted with ptrace (exec included)"});
 }
 
 }  // namespace mentry::bench
