@@ -99,9 +99,15 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
         // that those need no drawing.
-        setAttribute(clearAttribute(screen), out);
+        std::vector<int> blankRows;
+        int background = commonBlankBackground(screen, viewTop_, lastShownRow(), &blankRows);
+        setAttribute(clearAttribute(screen, background), out);
         out += kClearScreen;
         markErased(viewTop_, lastShownRow());
+        // A row of nothing but blanks in that background shows the model once it is cleared.
+        for (int row = viewTop_; row <= lastShownRow(); ++row)
+            if (blankRows[static_cast<std::size_t>(row - viewTop_)] == background)
+                noteRowDrawn(screen, row);
     } else {
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
@@ -175,9 +181,16 @@ void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& 
         if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) == 0)
             continue;
         drawChangedRow(screen, row, columns, out);
-        std::memcpy(drawnRow, modelRow, width * sizeof(Cell));
-        rowDrawn_[index] = true;
+        noteRowDrawn(screen, row);
     }
+}
+
+void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
+    auto index = static_cast<std::size_t>(row - 1);
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    std::memcpy(drawnFrom_.data() + index * width, screen.cells.data() + index * width,
+                width * sizeof(Cell));
+    rowDrawn_[index] = true;
 }
 
 void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
@@ -340,11 +353,22 @@ bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
 }
 
 // The first column from `from` on whose cell the terminal does not show; past `columns`: none.
+// Pointers into the rows and no branch on how a cell is shown: a repaint asks this of every cell.
 int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
                                    int columns) const {
+    std::size_t first = indexOf(Position{row, 1});
+    const Cell* wanted = screen.cells.data() + first;
+    const Cell* shown = shadow_.data() + first;
+    const std::uint8_t* known = known_.data() + first;
     int column = from;
-    while (column <= columns && shows(Position{row, column}, screen.cell(row, column)))
-        ++column;
+    for (; column <= columns; ++column) {
+        auto i = static_cast<std::size_t>(column - 1);
+        const Cell want = wanted[i];
+        const Cell have = shown[i];
+        bool sameBlank = isBlank(want) & isBlank(have) &
+                         (backgroundOf(want.attribute) == backgroundOf(have.attribute));
+        if (!known[i] || !(want == have || sameBlank)) break;
+    }
     return column;
 }
 
@@ -354,10 +378,9 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
     return attribute_ ? withBackground(*attribute_, wanted) : wanted;
 }
 
-// The attribute a full clear is made in: the background most blanks on the terminal have, with
-// the foreground of the first text in that background, which then needs no switch.
-std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
-    int background = commonBlankBackground(screen, viewTop_, lastShownRow());
+// The attribute a full clear in `background` is made in: that background with the foreground of
+// the first text in it, which then needs no switch.
+std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen, int background) const {
     int columns = std::min(shadowColumns_, size_.columns);
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
         for (int column = 1; column <= columns; ++column) {
@@ -369,15 +392,25 @@ std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
 }
 
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
-// them have; black when there are none.
-int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
+// them have; black when there are none. With `blankRows`: for each of those rows the background
+// when all its cells are blanks of that one background, else -1.
+int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                                            std::vector<int>* blankRows) const {
     std::array<int, 8> blanks{};
     int columns = std::min(shadowColumns_, size_.columns);
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            const Cell& cell = screen.cell(row, column);
-            if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+        std::array<int, 8> rowBlanks{};
+        const Cell* cells = &screen.cell(row, 1);
+        for (const Cell* cell = cells; cell != cells + columns; ++cell) {
+            if (isBlank(*cell))
+                ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell->attribute))];
         }
+        int uniform = -1;
+        for (std::size_t background = 0; background < blanks.size(); ++background) {
+            blanks[background] += rowBlanks[background];
+            if (rowBlanks[background] == columns) uniform = static_cast<int>(background);
+        }
+        if (blankRows != nullptr) blankRows->push_back(uniform);
     }
     return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
 }
@@ -401,9 +434,11 @@ void TerminalRenderer::forgetRows(int top, int bottom) {
 
 // The terminal's rows `top` to `bottom` were just erased in the current attribute.
 void TerminalRenderer::markErased(int top, int bottom) {
+    auto columns = static_cast<std::ptrdiff_t>(std::min(shadowColumns_, size_.columns));
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= std::min(shadowColumns_, size_.columns); ++column)
-            record(Position{row, column}, Cell{0x20, *attribute_});
+        auto first = static_cast<std::ptrdiff_t>(indexOf(Position{row, 1}));
+        std::fill_n(shadow_.begin() + first, columns, Cell{0x20, *attribute_});
+        std::fill_n(known_.begin() + first, columns, std::uint8_t{1});
     }
 }
 

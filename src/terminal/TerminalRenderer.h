@@ -62,6 +62,8 @@ class TerminalRenderer {
     void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
                             std::string& out);
     void drawChangedCells(const ScreenState& screen, std::string& out);
+    // The terminal's row shows the model's row as it is now.
+    void noteRowDrawn(const ScreenState& screen, int row);
     void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
     int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
     void drawCell(Position at, const Cell& cell, std::string& out);
@@ -78,8 +80,9 @@ class TerminalRenderer {
     bool shows(Position at, const Cell& wanted) const;
     int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
-    std::uint8_t clearAttribute(const ScreenState& screen) const;
-    int commonBlankBackground(const ScreenState& screen, int top, int bottom) const;
+    std::uint8_t clearAttribute(const ScreenState& screen, int background) const;
+    int commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                              std::vector<int>* blankRows = nullptr) const;
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
     // edge is the model's.
     bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }

@@ -314,6 +314,18 @@ TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
     EXPECT_EQ(view_.cursor().col, 79);
 }
 
+// The clear takes the background most blanks have; rows that are blank in another background are
+// drawn all the same.
+TEST_F(RendererTest, FirstPaintDrawsBlankRowsOfAnotherBackground) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            model_.cell(row, column) =
+                Cell{0x20, row <= 20 ? std::uint8_t{0x17} : std::uint8_t{0x47}};
+    writeText(model_, 1, 1, "Nimi:", 0x1E);
+    present();
+    expectShows(view_, model_, size_);
+}
+
 // The terminal's rows move with a scroll, and the row coming in is blank there whatever the
 // model's row below held before: rows that read the same before and after are drawn all the same.
 TEST_F(RendererTest, ScrolledRowsAreDrawnWhenTheirTextIsWhatTheRowHeldBefore) {
