@@ -86,7 +86,7 @@ void measureFirstRow(BenchReport& report) {
     std::vector<double> samples;
     for (int round = 0; round < kRounds; ++round) {
         PtyLaunch launch({MENTRY_BINARY, "--list"}, dir.path());
-        const double us = launch.waitFor("Ensimmainen", 600000);
+        const double us = launch.waitFor("Ensimmainen", 120000);
         if (us < 0) {
             report.fault("--list on a terminal never showed its first row");
             return;
