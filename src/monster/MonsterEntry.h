@@ -45,7 +45,7 @@ class MonsterEntry {
           input_(input),
           files_(files) {}
 
-    [[noreturn]] void runMonsterEntry();
+    void runMonsterEntry();
     void writeMonsterLine(const MonsterRecord& record);
     [[noreturn]] void reportUnexpectedError();
 
