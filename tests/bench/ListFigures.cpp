@@ -30,7 +30,7 @@ void writeDataFile(const test::TempDir& dir, long lines) {
     if (file == nullptr) return;
     for (long i = 0; i < lines; ++i)
         std::fprintf(file, "%s%ld,hirviolle%ld,M,%ld,%ld,%ld,3,1,6,2,7\r\n",
-                     i == 0 ? "Ensimmainen" : "Hirvio", i, i, i % 16, 10 + i % 90, i % 10);
+                     i == 0 ? "Eka" : "Hirvio", i, i, i % 16, 10 + i % 90, i % 10);
     std::fclose(file);
 }
 
@@ -86,7 +86,7 @@ void measureFirstRow(BenchReport& report) {
     std::vector<double> samples;
     for (int round = 0; round < kRounds; ++round) {
         PtyLaunch launch({MENTRY_BINARY, "--list"}, dir.path());
-        const double us = launch.waitFor("Ensimmainen", 120000);
+        const double us = launch.waitFor("Eka", 120000);
         if (us < 0) {
             report.fault("--list on a terminal never showed its first row");
             return;

@@ -1,12 +1,13 @@
 // A whole redirected run (answers from a file, output into pipes, a fresh directory) against the
 // anchors that do the same durable work: a static C program that appends one line with its lock
 // and its fsync, and a dash script that reads the answers and appends the line; and against
-// `true`, which does nothing. Peak memory (the child's high-water mark, from wait4) against
+// `true`, which does nothing. Peak memory (the high-water mark of the image at its exit) against
 // `true`. Each round runs every contestant once in a new order.
 #include <string>
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/ExitMemory.h"
 #include "bench/Figures.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
@@ -23,7 +24,6 @@ struct Contestant {
     std::vector<std::string> argv;
     const std::string* answers;
     bool writesTheLine;
-    std::vector<double> rssKiB;
 };
 
 // One run in a directory of its own; negative when it misbehaved.
@@ -36,17 +36,46 @@ double runOnce(Contestant& contestant) {
     if (contestant.writesTheLine && dir.readFile("MONSTERS.DAT").empty()) return -1;
     if (contestant.argv.front() == MENTRY_BINARY && dir.readFile("MONSTERS.DAT") != kLine)
         return -1;
-    contestant.rssKiB.push_back(static_cast<double>(run.maxRssKiB));
     return static_cast<double>(run.wallUs);
+}
+
+// VmHWM as each process exits, in paired rounds of their own: following a process to its exit
+// slows it, so these runs are not timed.
+void measurePeakMemory(BenchReport& report) {
+    constexpr int kMemoryRounds = 21;
+    auto peakOf = [](const std::vector<std::string>& argv, const std::string& answers) {
+        return [argv, &answers] {
+            test::TempDir dir;
+            dir.writeFile("answers.txt", answers);
+            return static_cast<double>(
+                peakRssAtExitKiB(argv, dir.filePath("answers.txt"), dir.path()));
+        };
+    };
+    std::vector<std::vector<double>> peaks;
+    try {
+        peaks = shuffledRounds(kMemoryRounds,
+                               {peakOf({MENTRY_BINARY}, kAnswers), peakOf({"true"}, kAnswers),
+                                peakOf({MENTRY_DURABLE_APPEND}, kAnswers)});
+    } catch (const std::exception&) {
+        report.add({"peak RSS (VmHWM at exit)", "-", "-", "", "ptrace not permitted here"});
+        return;
+    }
+    const double pm = median(peaks[0]), tm = median(peaks[1]);
+    report.add({"peak RSS (VmHWM at exit)", formatFixed(pm, 0) + " KiB",
+                formatFixed(tm, 0) + " KiB", ratioText(pm, tm),
+                "target <= 1.4x; anchor: true; static C durable append " +
+                    formatFixed(median(peaks[2]), 0) + " KiB",
+                "medians of " + std::to_string(kMemoryRounds) +
+                    " runs each, order shuffled; ratio of the medians"});
 }
 
 }  // namespace
 
 void measureRedirectedRuns(BenchReport& report) {
-    Contestant program{{MENTRY_BINARY}, &kAnswers, true, {}};
-    Contestant idle{{"true"}, &kAnswers, false, {}};
-    Contestant durable{{MENTRY_DURABLE_APPEND}, &kAnswers, true, {}};
-    Contestant script{{"dash", MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true, {}};
+    Contestant program{{MENTRY_BINARY}, &kAnswers, true};
+    Contestant idle{{"true"}, &kAnswers, false};
+    Contestant durable{{MENTRY_DURABLE_APPEND}, &kAnswers, true};
+    Contestant script{{"dash", MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
     std::vector<std::vector<double>> wall;
     try {
         wall = shuffledRounds(kRounds,
@@ -71,12 +100,7 @@ void measureRedirectedRuns(BenchReport& report) {
     report.add({"whole redirected run", p, formatUs(median(wall[1])),
                 pairedRatioText(wall[0], wall[1]), "anchor: true (does none of the work)",
                 statistic});
-    const double pm = median(program.rssKiB), tm = median(idle.rssKiB);
-    report.add({"peak RSS (high-water mark at exit, wait4)", formatFixed(pm, 0) + " KiB",
-                formatFixed(tm, 0) + " KiB", ratioText(pm, tm),
-                "target <= 1.4x; anchor: true; durable append " +
-                    formatFixed(median(durable.rssKiB), 0) + " KiB",
-                "median of " + std::to_string(kRounds) + " runs each; ratio of the medians"});
+    measurePeakMemory(report);
 }
 
 }  // namespace mentry::bench
