@@ -1,7 +1,7 @@
-// A whole redirected run (answers from a file, output into pipes, a fresh directory) against the
-// anchors that do the same durable work: a static C program that appends one line with its lock
-// and its fsync, and a dash script that reads the answers and appends the line; and against
-// `true`, which does nothing. Peak memory (the high-water mark of the image at its exit) against
+// A whole redirected run (answers from a file, output into pipes, a fresh directory whose
+// MONSTERS.DAT holds one line) against the anchors that do the same durable work: a static C
+// program that appends one line with its lock and its fsync, and a dash script that reads the
+// answers and appends the line; and against `true`, which does nothing. Peak memory (the high-water mark of the image at its exit) against
 // `true`. Each round runs every contestant once in a new order.
 #include <string>
 #include <vector>
@@ -30,12 +30,13 @@ struct Contestant {
 double runOnce(Contestant& contestant) {
     test::TempDir dir;
     dir.writeFile("answers.txt", *contestant.answers);
+    dir.writeFile("MONSTERS.DAT", kLine);  // the usual case: a line added to those there
     const ProcessResult run =
         runRedirected(contestant.argv, dir.filePath("answers.txt"), dir.path());
     if (run.exitCode != 0) return -1;
-    if (contestant.writesTheLine && dir.readFile("MONSTERS.DAT").empty()) return -1;
-    if (contestant.argv.front() == MENTRY_BINARY && dir.readFile("MONSTERS.DAT") != kLine)
-        return -1;
+    const std::string data = dir.readFile("MONSTERS.DAT");
+    if (contestant.writesTheLine && data.size() <= kLine.size()) return -1;
+    if (contestant.argv.front() == MENTRY_BINARY && data != kLine + kLine) return -1;
     return static_cast<double>(run.wallUs);
 }
 
