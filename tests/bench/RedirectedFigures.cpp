@@ -1,8 +1,9 @@
 // A whole redirected run (answers from a file, output into pipes, a fresh directory whose
 // MONSTERS.DAT holds one line) against the anchors that do the same durable work: a static C
 // program that appends one line with its lock and its fsync, and a dash script that reads the
-// answers and appends the line; and against `true`, which does nothing. Peak memory (the high-water mark of the image at its exit) against
-// `true`. Each round runs every contestant once in a new order.
+// answers and appends the line; and against `true`, which does nothing. Peak memory (the
+// high-water mark of the image at its exit) against `true`. Each round runs every contestant once
+// in a new order.
 #include <string>
 #include <vector>
 
