@@ -373,8 +373,9 @@ TEST(Typing, ALetterCostsOneWaitOneReadAndOneWrite) {
         GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     const std::string trace = dir.filePath("trace");
+    // The leak check of a sanitized build cannot run under a tracer.
     PtyScreen screen({"strace", "-qq", "-o", trace, MENTRY_BINARY},
-                     PtyOptions{.workDir = dir.path()});
+                     PtyOptions{.env = {"ASAN_OPTIONS=detect_leaks=0"}, .workDir = dir.path()});
     ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
     std::string typed;
     for (char letter : std::string("Peik")) {
