@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/ExitMemory.h"
 #include "bench/Figures.h"
 #include "bench/ProcessRun.h"
 #include "bench/PtyLaunch.h"
@@ -36,14 +37,17 @@ void writeDataFile(const test::TempDir& dir, long lines) {
 
 struct Lister {
     std::vector<std::string> argv;
-    std::vector<double> rssKiB;
 };
 
-double listOnce(Lister& lister, const test::TempDir& dir) {
+double listOnce(const Lister& lister, const test::TempDir& dir) {
     const ProcessResult run = runRedirected(lister.argv, "/dev/null", dir.path(), 600000);
     if (run.exitCode != 0 || run.out.empty()) return -1;
-    lister.rssKiB.push_back(static_cast<double>(run.maxRssKiB));
     return static_cast<double>(run.wallUs);
+}
+
+// VmHWM at the exit of one further run, which is not timed.
+double peakOf(const Lister& lister, const test::TempDir& dir) {
+    return static_cast<double>(peakRssAtExitKiB(lister.argv, "/dev/null", dir.path()));
 }
 
 std::string kiB(double value) {
@@ -53,9 +57,9 @@ std::string kiB(double value) {
 void measureSize(BenchReport& report, long lines, int rounds) {
     test::TempDir dir;
     writeDataFile(dir, lines);
-    Lister program{{MENTRY_BINARY, "--list"}, {}};
-    Lister column{{"column", "-t", "-s,", "MONSTERS.DAT"}, {}};
-    Lister awk{{"awk", "-F,", kAwkTable, "MONSTERS.DAT", "MONSTERS.DAT"}, {}};
+    const Lister program{{MENTRY_BINARY, "--list"}};
+    const Lister column{{"column", "-t", "-s,", "MONSTERS.DAT"}};
+    const Lister awk{{"awk", "-F,", kAwkTable, "MONSTERS.DAT", "MONSTERS.DAT"}};
     std::vector<std::vector<double>> wall;
     try {
         wall = shuffledRounds(
@@ -67,9 +71,9 @@ void measureSize(BenchReport& report, long lines, int rounds) {
     }
     const std::string figure = "--list, " + std::to_string(lines) + " lines, through a pipe";
     const std::string statistic = pairedStatistic(rounds);
-    const std::string memory = "peak RSS " + kiB(median(program.rssKiB)) + " (column " +
-                               kiB(median(column.rssKiB)) + ", awk " + kiB(median(awk.rssKiB)) +
-                               ")";
+    const std::string memory = "peak RSS (VmHWM at exit) " + kiB(peakOf(program, dir)) +
+                               " (column " + kiB(peakOf(column, dir)) + ", awk " +
+                               kiB(peakOf(awk, dir)) + ")";
     report.add({figure, formatUs(median(wall[0])), formatUs(median(wall[1])),
                 pairedRatioText(wall[0], wall[1]),
                 "anchor: column -t -s,; " + memory +
