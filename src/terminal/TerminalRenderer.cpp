@@ -353,7 +353,7 @@ bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
 }
 
 // The first column from `from` on whose cell the terminal does not show; past `columns`: none.
-// Pointers into the rows and no branch on how a cell is shown: a repaint asks this of every cell.
+// Pointers into the rows: a repaint asks this of every cell that is not all blank.
 int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
                                    int columns) const {
     std::size_t first = indexOf(Position{row, 1});
@@ -365,8 +365,8 @@ int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
         auto i = static_cast<std::size_t>(column - 1);
         const Cell want = wanted[i];
         const Cell have = shown[i];
-        bool sameBlank = isBlank(want) & isBlank(have) &
-                         (backgroundOf(want.attribute) == backgroundOf(have.attribute));
+        bool sameBlank = isBlank(want) && isBlank(have) &&
+                         backgroundOf(want.attribute) == backgroundOf(have.attribute);
         if (!known[i] || !(want == have || sameBlank)) break;
     }
     return column;
