@@ -51,20 +51,24 @@ Shape complete(std::size_t length) {
     return {Shape::Kind::Complete, length};
 }
 
-// ESC [ parameters, intermediates, final byte. rxvt ends its Shift forms with '$', and the
-// Linux console's ESC [ [ takes one letter more.
+// ESC [, parameter bytes, intermediate bytes, one final byte; the Linux console's ESC [ [ takes
+// one letter more. A parameter byte after an intermediate cannot belong to the sequence.
 Shape csiShape(std::string_view bytes) {
     if (bytes.size() == 2) return {Shape::Kind::Incomplete};
     if (byteAt(bytes, 2) == '[') {
         if (bytes.size() == 3) return {Shape::Kind::Incomplete};
         return complete(isFinal(byteAt(bytes, 3)) ? 4 : 3);
     }
+    bool pastParameters = false;
     for (std::size_t i = 2; i < bytes.size(); ++i) {
         std::uint8_t byte = byteAt(bytes, i);
-        if (isFinal(byte) || byte == '$') return complete(i + 1);
-        if (!isParameter(byte) && !isIntermediate(byte)) {
-            return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
+        if (isFinal(byte)) return complete(i + 1);
+        if (isIntermediate(byte)) {
+            pastParameters = true;
+            continue;
         }
+        if (isParameter(byte) && !pastParameters) continue;
+        return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
     }
     return {Shape::Kind::Incomplete};
 }
@@ -182,7 +186,9 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
         return timedOut ? Step{bytes.size(), unreportedKey()} : Step{};
     }
     KeySequenceTable::Match match = sequences_->match(bytes);
-    if (match.kind == KeySequenceTable::Match::Kind::Known) return {match.length, match.key};
+    if (match.kind == KeySequenceTable::Match::Kind::Known) {
+        if (const std::optional<Step> known = knownStep(bytes, match, timedOut)) return *known;
+    }
     if (match.kind == KeySequenceTable::Match::Kind::Prefix && !timedOut) return {};
     Shape shape = controlSequenceShape(bytes);
     switch (shape.kind) {
@@ -199,6 +205,21 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
     // Esc [ or Esc O with nothing after them was Alt with that key.
     if (bytes.size() == 2) return altStep(bytes, timedOut);
     return {bytes.size(), unreportedKey()};
+}
+
+// rxvt ends its Shift keys with '$', an intermediate byte of the grammar: such a sequence is that
+// key only when no byte that can go on with it (an intermediate or a final byte) follows in time.
+// Otherwise it is the start of a longer sequence, such as a terminal's reply ESC [ 4 ; 1 $ y, and
+// the grammar decides where it ends.
+std::optional<KeyDecoder::Step> KeyDecoder::knownStep(std::string_view bytes,
+                                                      const KeySequenceTable::Match& match,
+                                                      bool timedOut) {
+    const Step key{match.length, match.key};
+    if (!isIntermediate(byteAt(bytes, match.length - 1))) return key;
+    if (bytes.size() == match.length) return timedOut ? std::optional<Step>(key) : Step{};
+    const std::uint8_t after = byteAt(bytes, match.length);
+    if (isIntermediate(after) || isFinal(after)) return std::nullopt;
+    return key;
 }
 
 // A terminal's reply comes in one piece: an introducer with more behind it opens a string, one
