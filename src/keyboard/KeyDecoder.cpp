@@ -14,6 +14,8 @@ constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
+// A control sequence still going on at this length ends there, however the bytes were read: the
+// bytes after it are keys of their own, and no stream of parameter bytes fills the memory.
 constexpr std::size_t kLongestSequence = 256;
 
 KeyPress textKey(std::uint8_t byte) {
@@ -61,6 +63,7 @@ Shape csiShape(std::string_view bytes) {
     }
     bool pastParameters = false;
     for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (i == kLongestSequence) return complete(i);
         std::uint8_t byte = byteAt(bytes, i);
         if (isFinal(byte)) return complete(i + 1);
         if (isIntermediate(byte)) {
@@ -76,6 +79,7 @@ Shape csiShape(std::string_view bytes) {
 // ESC O, optional parameters (older xterms put modifiers there), final byte.
 Shape ss3Shape(std::string_view bytes) {
     for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (i == kLongestSequence) return complete(i);
         std::uint8_t byte = byteAt(bytes, i);
         if (isFinal(byte)) return complete(i + 1);
         if (!isParameter(byte)) return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
@@ -199,9 +203,7 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
         case Shape::Kind::Incomplete:
             break;
     }
-    // A sequence that goes on past any real one is taken as it stands, so that no stream of
-    // parameter bytes fills the memory.
-    if (!timedOut && bytes.size() < kLongestSequence) return {};
+    if (!timedOut) return {};
     // Esc [ or Esc O with nothing after them was Alt with that key.
     if (bytes.size() == 2) return altStep(bytes, timedOut);
     return {bytes.size(), unreportedKey()};

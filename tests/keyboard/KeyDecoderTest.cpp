@@ -380,6 +380,26 @@ TEST(KeyDecoderReplies, EndlessParametersAreCutOff) {
     EXPECT_TRUE(keys.ends_with(" | 41")) << keys;
 }
 
+// Where an overlong sequence is cut off does not depend on how its bytes were read.
+TEST(KeyDecoderReplies, OverlongSequenceIsCutOffAtTheSameByteInAnyReads) {
+    for (const std::string introducer : {"\x1b[", "\x1b\x1b[", "\x1bO"}) {
+        const std::string bytes = introducer + std::string(300, '9') + "~\x1b[A";
+        KeyDecoder whole;
+        whole.feed(bytes, 0);
+        KeyDecoder byteByByte;
+        std::string pieces;
+        for (char byte : bytes) {
+            byteByByte.feed(std::string(1, byte), 0);
+            const std::string piece = drain(byteByByte, 0);
+            if (!piece.empty()) pieces += (pieces.empty() ? "" : " | ") + piece;
+        }
+        const std::string keys = drain(whole, 0);
+        EXPECT_EQ(pieces, keys) << ::testing::PrintToString(introducer);
+        EXPECT_TRUE(keys.starts_with("unreported | 39 | ")) << keys;
+        EXPECT_TRUE(keys.ends_with(" | 39 | 7E | 00 48")) << keys;
+    }
+}
+
 TEST(KeyDecoderReplies, StringThatStopsComingEndsAtItsTime) {
     KeyDecoder decoder;
     decoder.feed("\x1b]52;c;abc", 0);
