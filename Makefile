@@ -132,11 +132,14 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# Fuzzing with libFuzzer under ASan and UBSan: each target runs FUZZ_SECONDS on a scratch copy of
-# its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
-# land in $(FUZZ_BUILD)/artifacts/.
-FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor
+# Fuzzing with libFuzzer under ASan and UBSan: every target runs FUZZ_SECONDS at once, each in
+# FUZZ_PROCESSES processes sharing a scratch copy of its seed corpus (and its dictionary and
+# options, when it has them), so the tree stays clean; crashing inputs land in
+# $(FUZZ_BUILD)/artifacts/. Each target's count of inputs and findings is printed at the end.
+FUZZ_SECONDS ?= 600
+FUZZ_PROCESSES ?= 2
+FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
+                fuzz_monster_lines fuzz_command_line
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -144,20 +147,7 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 
 fuzz: deps-test deps-fuzz $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@for t in $(FUZZ_TARGETS); do \
-	  rm -rf $(FUZZ_BUILD)/corpus/$$t; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
-	  cp tests/fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
-	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
-	  echo "== $$t: $(FUZZ_SECONDS) s, log in $(FUZZ_BUILD)/$$t.log"; \
-	  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	     ./$(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	     -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $$dict \
-	     $(FUZZ_BUILD)/corpus/$$t >$(FUZZ_BUILD)/$$t.log 2>&1; then \
-	    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss)' $(FUZZ_BUILD)/$$t.log; \
-	  else \
-	    tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t failed"; exit 1; \
-	  fi; \
-	done
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_TARGETS)
 
 screenshots: deps-test
 	BUILD_DIR=$(CURDIR)/$(SHOTS_BUILD) tools/screenshots/make-screenshots.sh
