@@ -53,38 +53,55 @@ Shape complete(std::size_t length) {
     return {Shape::Kind::Complete, length};
 }
 
-// ESC [, parameter bytes, intermediate bytes, one final byte; the Linux console's ESC [ [ takes
-// one letter more. A parameter byte after an intermediate cannot belong to the sequence.
-Shape csiShape(std::string_view bytes) {
-    if (bytes.size() == 2) return {Shape::Kind::Incomplete};
-    if (byteAt(bytes, 2) == '[') {
-        if (bytes.size() == 3) return {Shape::Kind::Incomplete};
-        return complete(isFinal(byteAt(bytes, 3)) ? 4 : 3);
-    }
-    bool pastParameters = false;
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+// ESC [, parameter bytes, intermediate bytes, one final byte, read on from where `scan` stands.
+// A parameter byte after an intermediate cannot belong to the sequence.
+Shape continueCsi(std::string_view bytes, SequenceScan& scan) {
+    for (; scan.next < bytes.size(); ++scan.next) {
+        const std::size_t i = scan.next;
         if (i == kLongestSequence) return complete(i);
         std::uint8_t byte = byteAt(bytes, i);
         if (isFinal(byte)) return complete(i + 1);
         if (isIntermediate(byte)) {
-            pastParameters = true;
+            scan.pastParameters = true;
             continue;
         }
-        if (isParameter(byte) && !pastParameters) continue;
+        if (isParameter(byte) && !scan.pastParameters) continue;
         return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
     }
     return {Shape::Kind::Incomplete};
 }
 
 // ESC O, optional parameters (older xterms put modifiers there), final byte.
-Shape ss3Shape(std::string_view bytes) {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+Shape continueSs3(std::string_view bytes, SequenceScan& scan) {
+    for (; scan.next < bytes.size(); ++scan.next) {
+        const std::size_t i = scan.next;
         if (i == kLongestSequence) return complete(i);
         std::uint8_t byte = byteAt(bytes, i);
         if (isFinal(byte)) return complete(i + 1);
         if (!isParameter(byte)) return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
     }
     return {Shape::Kind::Incomplete};
+}
+
+Shape continueSequence(std::string_view bytes, SequenceScan& scan) {
+    return scan.ss3 ? continueSs3(bytes, scan) : continueCsi(bytes, scan);
+}
+
+// The Linux console's ESC [ [ takes one letter more.
+Shape csiShape(std::string_view bytes) {
+    if (bytes.size() == 2) return {Shape::Kind::Incomplete};
+    if (byteAt(bytes, 2) == '[') {
+        if (bytes.size() == 3) return {Shape::Kind::Incomplete};
+        return complete(isFinal(byteAt(bytes, 3)) ? 4 : 3);
+    }
+    SequenceScan scan;
+    return continueCsi(bytes, scan);
+}
+
+Shape ss3Shape(std::string_view bytes) {
+    SequenceScan scan;
+    scan.ss3 = true;
+    return continueSs3(bytes, scan);
 }
 
 Shape controlSequenceShape(std::string_view bytes) {
@@ -124,6 +141,19 @@ void KeyDecoder::clear() {
     pending_.clear();
     ready_.clear();
     inString_ = false;
+    open_.reset();
+}
+
+// Undecided bytes longer than any key sequence are a control sequence (after an Esc, for Alt)
+// that has not ended: where its reading stands, so that later bytes are read from there on.
+std::optional<SequenceScan> KeyDecoder::openSequence(std::string_view undecided) {
+    if (undecided.size() <= KeySequence::kMaxBytes) return std::nullopt;
+    SequenceScan scan;
+    scan.offset = byteAt(undecided, 1) == kEsc ? 1 : 0;
+    const std::string_view sequence = undecided.substr(scan.offset);
+    scan.ss3 = sequence[1] == 'O';
+    continueSequence(sequence, scan);
+    return scan;
 }
 
 void KeyDecoder::decide(bool timedOut) {
@@ -136,8 +166,20 @@ void KeyDecoder::decide(bool timedOut) {
             if (inString_) break;  // all of it taken, or an Esc that the next byte decides
             continue;
         }
+        if (open_ && !timedOut) {
+            const Shape shape = continueSequence(rest.substr(open_->offset), *open_);
+            if (shape.kind == Shape::Kind::Incomplete) break;
+            ready_.push_back(unreportedKey());
+            start += open_->offset + shape.length;
+            open_.reset();
+            continue;
+        }
+        open_.reset();
         Step decided = step(rest, timedOut);
-        if (decided.length == 0) break;
+        if (decided.length == 0) {
+            if (!timedOut) open_ = openSequence(rest);
+            break;
+        }
         if (decided.key) ready_.push_back(std::move(*decided.key));
         inString_ = decided.opensString;
         start += decided.length;

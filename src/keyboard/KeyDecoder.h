@@ -36,6 +36,14 @@
 
 namespace mentry::host {
 
+// Where the reading of a control sequence that has not ended stands.
+struct SequenceScan {
+    std::size_t offset = 0;  // 1 when an Esc (Alt) stands before the sequence's own Esc
+    bool ss3 = false;        // ESC O rather than ESC [
+    std::size_t next = 2;    // the next byte to read, counted from the sequence's Esc
+    bool pastParameters = false;
+};
+
 class KeyDecoder {
   public:
     // A lone Esc is told from the start of a sequence by waiting at most this long.
@@ -81,12 +89,16 @@ class KeyDecoder {
     Step stringStep(std::string_view bytes, bool timedOut) const;
     Step characterStep(std::string_view bytes, bool timedOut) const;
     KeyPress singleByteKey(std::uint8_t byte) const;
+    static std::optional<SequenceScan> openSequence(std::string_view undecided);
 
     std::uint8_t erase_;
     const TypedCharset* charset_;
     bool inString_ = false;
     const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
     std::string pending_;
+    // The pending bytes' control sequence, while it goes on: a byte at a time, a long one is
+    // read once, not again from its start with every byte.
+    std::optional<SequenceScan> open_;
     std::uint64_t lastByteMs_ = 0;
     std::deque<KeyPress> ready_;
 };
