@@ -132,12 +132,13 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# Fuzzing with libFuzzer under ASan and UBSan: every target runs FUZZ_SECONDS at once, each in
-# FUZZ_PROCESSES processes sharing a scratch copy of its seed corpus (and its dictionary and
-# options, when it has them), so the tree stays clean; crashing inputs land in
-# $(FUZZ_BUILD)/artifacts/. Each target's count of inputs and findings is printed at the end.
+# Fuzzing with libFuzzer under ASan and UBSan: every target runs FUZZ_SECONDS at once, in
+# FUZZ_PROCESSES processes times its share (tests/fuzz/TARGET.options) that use a scratch copy of
+# its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
+# land in $(FUZZ_BUILD)/artifacts/. Each target's count of inputs and findings is printed at the
+# end.
 FUZZ_SECONDS ?= 600
-FUZZ_PROCESSES ?= 2
+FUZZ_PROCESSES ?= 1
 FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
                 fuzz_monster_lines fuzz_command_line
 

@@ -4,14 +4,24 @@
 # inputs and of findings. A finding's input lands in BUILD/artifacts/, its report in the log.
 #
 # Usage: run-fuzzers.sh BUILD SECONDS PROCESSES TARGET...
-# tests/fuzz/TARGET.options holds libFuzzer flags of that target, tests/fuzz/TARGET.dict its
-# dictionary; both are optional.
+# tests/fuzz/TARGET.options holds libFuzzer flags of that target and, as processes=N, how many
+# times PROCESSES it runs in (1 when not given: a slow target takes more); tests/fuzz/TARGET.dict
+# is its dictionary. Both files are optional.
 set -u
 build=$1
 seconds=$2
-processes=$3
+perShare=$3
 shift 3
 here=$(dirname "$0")
+
+optionsOf() {
+    [ -f "$here/$1.options" ] && grep -v -e '^#' -e '^processes=' "$here/$1.options"
+}
+processesOf() {
+    share=1
+    [ -f "$here/$1.options" ] && share=$(sed -n 's/^processes=//p' "$here/$1.options")
+    echo $((${share:-1} * perShare))
+}
 
 mkdir -p "$build/artifacts"
 for target in "$@"; do
@@ -19,9 +29,9 @@ for target in "$@"; do
     rm -rf "$corpus" "$build/$target".*.log "$build/$target".*.status
     mkdir -p "$corpus"
     cp "$here/corpus/$target"/* "$corpus/"
-    flags=""
-    [ -f "$here/$target.options" ] && flags=$(grep -v '^#' "$here/$target.options")
+    flags=$(optionsOf "$target")
     [ -f "$here/$target.dict" ] && flags="$flags -dict=$here/$target.dict"
+    processes=$(processesOf "$target")
     echo "== $target: $seconds s in $processes processes, logs in $build/$target.N.log"
     process=1
     while [ "$process" -le "$processes" ]; do
@@ -50,6 +60,7 @@ failed=0
 for target in "$@"; do
     inputs=0
     findings=0
+    processes=$(processesOf "$target")
     process=1
     while [ "$process" -le "$processes" ]; do
         log=$build/$target.$process.log
