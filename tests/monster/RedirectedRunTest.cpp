@@ -97,7 +97,7 @@ TEST(RedirectedRunEnd, AnUnendedLastAnswerIsTakenAndTheNextQuestionReports62) {
         PipeResult run = runWithPipes({MENTRY_BINARY}, c.input, dir.path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: Input past end of file (error 62)\n");
+        EXPECT_EQ(run.err, kAnswersEnded + std::string(" (error 62)\n"));
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOrkkiLine);
     }
 }
