@@ -149,7 +149,7 @@ build-types: deps-test deps-fuzz
 # its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
 # land in $(FUZZ_BUILD)/artifacts/. Each target's count of inputs and findings is printed at the
 # end.
-FUZZ_SECONDS ?= 600
+FUZZ_SECONDS ?= 900
 FUZZ_PROCESSES ?= 1
 FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
                 fuzz_monster_lines fuzz_command_line fuzz_answer_charset

@@ -13,24 +13,39 @@
 namespace mentry::fuzz {
 namespace {
 
+// The dialogue writes eleven fields, numbers from the colour, the fourth, on.
+constexpr std::size_t kFieldsOfALine = 11;
+constexpr std::size_t kFirstNumberField = 3;
+
+// The line's fields, whether the reader keeps them as a member or shows them through a call.
+template <typename Line>
+std::vector<std::string_view> fieldsOf(const Line& line) {
+    if constexpr (requires { line.fields(); }) {
+        return {line.fields().begin(), line.fields().end()};
+    } else {
+        return {line.fields.begin(), line.fields.end()};
+    }
+}
+
 // The line's bytes as the dialogue would have written its fields.
-std::string written(const MonsterLine& line) {
+std::string written(const std::vector<std::string_view>& fields) {
     std::string text;
-    for (std::size_t i = 0; i < line.fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) text += ',';
-        text += line.fields[i];
+        text += fields[i];
     }
     return text + "\r\n";
 }
 
 void checkLine(const MonsterLine& line, std::string_view bytes) {
-    FUZZ_CHECK(line.fields.size() <= kMonsterFields);
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    FUZZ_CHECK(fields.size() <= kFieldsOfALine);
     if (!line.problems.empty()) return;
     FUZZ_CHECK(line.shown);
-    FUZZ_CHECK(line.fields.size() == kMonsterFields);
-    FUZZ_CHECK(written(line) == bytes);
-    for (std::size_t i = kColourField; i < kMonsterFields; ++i)
-        FUZZ_CHECK(numberFieldValue(line.fields[i]).has_value());
+    FUZZ_CHECK(fields.size() == kFieldsOfALine);
+    FUZZ_CHECK(written(fields) == bytes);
+    for (std::size_t i = kFirstNumberField; i < kFieldsOfALine; ++i)
+        FUZZ_CHECK(numberFieldValue(fields[i]).has_value());
 }
 
 }  // namespace
