@@ -1,8 +1,10 @@
 // Any bytes as MONSTERS.DAT, read back as --list reads them: every line of the file once, in
-// order, with at most eleven fields, and a line found sound gives back its own bytes when its
-// fields are joined.
+// order, with at most eleven fields, the same fields whether the line is checked or not, and a
+// line found sound gives back its own bytes when its fields are joined.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +15,8 @@
 namespace mentry::fuzz {
 namespace {
 
-// The dialogue writes eleven fields, numbers from the colour, the fourth, on.
-constexpr std::size_t kFieldsOfALine = 11;
-constexpr std::size_t kFirstNumberField = 3;
-
-// The line's fields, whether the reader keeps them as a member or shows them through a call.
-template <typename Line>
-std::vector<std::string_view> fieldsOf(const Line& line) {
-    if constexpr (requires { line.fields(); }) {
-        return {line.fields().begin(), line.fields().end()};
-    } else {
-        return {line.fields.begin(), line.fields.end()};
-    }
-}
-
 // The line's bytes as the dialogue would have written its fields.
-std::string written(const std::vector<std::string_view>& fields) {
+std::string written(std::span<const std::string_view> fields) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) text += ',';
@@ -38,14 +26,31 @@ std::string written(const std::vector<std::string_view>& fields) {
 }
 
 void checkLine(const MonsterLine& line, std::string_view bytes) {
-    const std::vector<std::string_view> fields = fieldsOf(line);
-    FUZZ_CHECK(fields.size() <= kFieldsOfALine);
+    const std::span<const std::string_view> fields = line.fields();
+    FUZZ_CHECK(fields.size() <= kMonsterFieldCount);
+    FUZZ_CHECK(line.parts >= fields.size());
     if (!line.problems.empty()) return;
     FUZZ_CHECK(line.shown);
-    FUZZ_CHECK(fields.size() == kFieldsOfALine);
+    FUZZ_CHECK(line.parts == kMonsterFieldCount);
     FUZZ_CHECK(written(fields) == bytes);
-    for (std::size_t i = kFirstNumberField; i < kFieldsOfALine; ++i)
+    for (std::size_t i = kColourField; i < kMonsterFieldCount; ++i) {
+        FUZZ_CHECK(isNumberField(fields[i]));
         FUZZ_CHECK(numberFieldValue(fields[i]).has_value());
+    }
+}
+
+// The first pass of --list reads each line for its fields only: the same fields as with the
+// check.
+void checkFieldsOnly(const MonsterLine& checked, std::string_view text, bool ended,
+                     const FileEnd& end) {
+    MonsterLine quick;
+    quick.number = checked.number;
+    quick.offset = checked.offset;
+    readMonsterLine(text, ended, end, LineCheck::FieldsOnly, quick);
+    FUZZ_CHECK(quick.parts == checked.parts);
+    FUZZ_CHECK(quick.shown == checked.shown);
+    const std::span<const std::string_view> a = quick.fields(), b = checked.fields();
+    FUZZ_CHECK(std::equal(a.begin(), a.end(), b.begin(), b.end()));
 }
 
 }  // namespace
@@ -55,13 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace mentry;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     const std::vector<MonsterLine> lines = readMonsterLines(file);
+    const std::size_t window = std::min(file.size(), FileEnd::kMarkWindow);
+    const FileEnd fileEnd = FileEnd::of(file.size(), file.substr(file.size() - window));
     std::size_t start = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         FUZZ_CHECK(lines[i].number == i + 1);
+        FUZZ_CHECK(lines[i].offset == start);
         FUZZ_CHECK(start < file.size());
         const std::size_t lineFeed = file.find('\n', start);
-        const std::size_t end = lineFeed == std::string_view::npos ? file.size() : lineFeed + 1;
+        const bool ended = lineFeed != std::string_view::npos;
+        const std::size_t end = ended ? lineFeed + 1 : file.size();
         fuzz::checkLine(lines[i], file.substr(start, end - start));
+        fuzz::checkFieldsOnly(lines[i], file.substr(start, end - start - (ended ? 1 : 0)), ended,
+                              fileEnd);
         start = end;
     }
     FUZZ_CHECK(start == file.size());
