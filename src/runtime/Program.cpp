@@ -12,21 +12,13 @@
 
 #include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
 
 constexpr std::string_view kAnswersEnded =
     "standard input: the answers ended before the dialogue did";
-
-void writeAllTo(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Standard input, output and error are open before anything else is: a file opened later can
 // never take one of their numbers and receive the screen's text. A closed one is opened on the
@@ -60,14 +52,16 @@ int Program::startProgram() {
         }
         consoleTaken_ = true;
         if (slots_.mainRoutine) slots_.mainRoutine();
-        endProgram();
     };
     // Each raised error unwinds to here; what runs next (the handler or the standard report)
     // runs inside the same guard, so an error raised there is dispatched again.
     for (;;) {
         try {
             next();
-            endProgram();
+            // The main routine (or a handler) ran to its end: the end's work without the unwinding
+            // that an end from inside a statement needs.
+            errors_.setCurrentErrorCode(0);
+            return finishRun();
         } catch (const RaisedError& error) {
             next = afterRaise(error);
         } catch (const std::bad_alloc&) {
@@ -104,6 +98,10 @@ void Program::endProgram() {
 }
 
 void Program::endKeepingErrorCode() {
+    throw ProgramEnd{finishRun()};
+}
+
+int Program::finishRun() {
     errors_.setHandlerRunning(true);
     if (slots_.filesEnd) slots_.filesEnd();
     const ErrorCode code = errors_.currentErrorCode();
@@ -117,7 +115,7 @@ void Program::endKeepingErrorCode() {
     }
     if (slots_.platformEnd) slots_.platformEnd();
     if (exitCode_ == exitcode::Failed && (reported_ || inputEnded_)) tellStandardError();
-    throw ProgramEnd{exitCode_};
+    return exitCode_;
 }
 
 void Program::endAtEndOfInput() {
@@ -149,7 +147,7 @@ void Program::tellStandardError() const {
         if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     }
     line += '\n';
-    writeAllTo(STDERR_FILENO, line);
+    writeAll(STDERR_FILENO, line);
 }
 
 void Program::breakEnd() {
@@ -161,7 +159,7 @@ void Program::breakEnd() {
 }
 
 void Program::hitAnyKey() {
-    writeDirect("\r\n");
+    writeDirect(kLineEnd);
     writeDirect(messageText(errc::HitAnyKey));
     // A fixed busy count, not a timed wait: it gives the user a moment to lift the last key.
     volatile int steps = 0;
@@ -172,7 +170,7 @@ void Program::hitAnyKey() {
     (void)steps;
     if (slots_.discardTypeAhead) slots_.discardTypeAhead();
     if (slots_.waitForKey) slots_.waitForKey();
-    writeDirect("\r\n");
+    writeDirect(kLineEnd);
 }
 
 void Program::writeDirect(std::string_view text) {
@@ -180,7 +178,7 @@ void Program::writeDirect(std::string_view text) {
         slots_.writeDirect(text);
         return;
     }
-    writeAllTo(STDOUT_FILENO, text);
+    writeAll(STDOUT_FILENO, text);
 }
 
 }  // namespace mentry

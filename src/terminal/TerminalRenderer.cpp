@@ -1,6 +1,8 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace mentry::host {
@@ -8,6 +10,7 @@ namespace mentry::host {
 namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -73,7 +76,9 @@ std::string TerminalRenderer::render(const ScreenState& screen) {
 }
 
 // A terminal with fewer rows than the model shows the part of it that holds the cursor's row,
-// moving only as far as the cursor leaves it; a view that moves is painted afresh.
+// moving only as far as the cursor leaves it. One with fewer columns shows the leftmost columns
+// that hold the cursor: the start of the row, with its prompt, whenever the cursor is near it. A
+// view that moves is painted afresh.
 void TerminalRenderer::followCursor(const ScreenState& screen) {
     int top = 1;
     if (size_.rows < screen.rows) {
@@ -81,19 +86,15 @@ void TerminalRenderer::followCursor(const ScreenState& screen) {
         top = std::clamp(viewTop_, row - size_.rows + 1, row);
         top = std::clamp(top, 1, screen.rows - size_.rows + 1);
     }
-    if (top == viewTop_) return;
+    int left = 1;
+    if (size_.columns < screen.columns) {
+        int column = std::clamp(screen.cursor.column, 1, screen.columns);
+        left = std::max(1, column - size_.columns + 1);
+    }
+    if (top == viewTop_ && left == viewLeft_) return;
     viewTop_ = top;
+    viewLeft_ = left;
     painted_ = false;
-}
-
-// The direct texts go on below the view: the terminal scrolls, and the view with it.
-void TerminalRenderer::revealRow(int row, std::string& out) {
-    int last = lastShownRow();
-    int count = row - last;
-    if (count <= 0 || row > shadowRows_) return;
-    scrollTerminalRows(viewTop_, last, count, std::nullopt, out);
-    viewTop_ += count;
-    forgetRows(last + 1, std::min(last + count, shadowRows_));
 }
 
 void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
@@ -101,20 +102,27 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     shadowColumns_ = screen.columns;
     shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
     known_.assign(shadow_.size(), false);
-    stale_.assign(shadow_.size(), false);
+    drawnFrom_.assign(shadow_.size(), Cell{});
+    rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
         // that those need no drawing.
-        setAttribute(clearAttribute(screen), out);
+        std::vector<int> blankRows;
+        int background = commonBlankBackground(screen, viewTop_, lastShownRow(), &blankRows);
+        setAttribute(clearAttribute(screen, background), out);
         out += kClearScreen;
         markErased(viewTop_, lastShownRow());
+        // A row of nothing but blanks in that background shows the model once it is cleared.
+        for (int row = viewTop_; row <= lastShownRow(); ++row)
+            if (blankRows[static_cast<std::size_t>(row - viewTop_)] == background)
+                noteRowDrawn(screen, row);
     } else {
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
         out += kClearScreen;
     }
-    cursorAt_ = Position{1, 1};
+    cursorAt_ = Position{viewTop_, viewLeft_};
     scrollsSeen_ = screen.windowScrolls;
     painted_ = true;
 }
@@ -167,15 +175,36 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
     cursorAt_.reset();  // setting the region homes the cursor on some terminals, not on all
 }
 
+// Cells are compared as bytes: a row is one memcmp.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+// A row whose model cells are those it was last drawn from, and that nothing has touched on the
+// terminal since, is skipped with one compare: a typed key walks the cells of its own row only.
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
-    int columns = std::min(shadowColumns_, size_.columns);
-    for (int row = viewTop_; row <= lastShownRow(); ++row)
+    int columns = lastShownColumn();
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    for (int row = viewTop_; row <= lastShownRow(); ++row) {
+        auto index = static_cast<std::size_t>(row - 1);
+        const Cell* modelRow = screen.cells.data() + index * width;
+        Cell* drawnRow = drawnFrom_.data() + index * width;
+        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) == 0)
+            continue;
         drawChangedRow(screen, row, columns, out);
+        noteRowDrawn(screen, row);
+    }
+}
+
+void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
+    auto index = static_cast<std::size_t>(row - 1);
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    std::memcpy(drawnFrom_.data() + index * width, screen.cells.data() + index * width,
+                width * sizeof(Cell));
+    rowDrawn_[index] = true;
 }
 
 void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
                                       std::string& out) {
-    int column = firstUnshown(screen, row, 1, columns);
+    int column = firstUnshown(screen, row, viewLeft_, columns);
     while (column <= columns) {
         const Cell& cell = screen.cell(row, column);
         if (isBlank(cell)) {
@@ -198,10 +227,7 @@ int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, in
     for (int column = start.column + 1; column <= columns; ++column) {
         const Cell& cell = screen.cell(start.row, column);
         if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
-        bool shown = shows(Position{start.row, column}, cell);
-        // What the run-time texts left there stays until the model changes the cell.
-        if (shown && stale_[indexOf(Position{start.row, column})]) break;
-        if (!shown) last = column;
+        if (!shows(Position{start.row, column}, cell)) last = column;
     }
     int count = last - start.column + 1;
     Position after{start.row, last + 1};
@@ -240,7 +266,7 @@ void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attrib
 void TerminalRenderer::writeGlyph(Position at, std::uint8_t character, std::string& out) {
     out += glyphs_[character];
     // Where the cursor stands after the terminal's last column differs between terminals.
-    if (at.column < size_.columns) {
+    if (terminalColumn(at.column) < size_.columns) {
         cursorAt_ = Position{at.row, at.column + 1};
     } else {
         cursorAt_.reset();
@@ -274,8 +300,9 @@ std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Positio
     if (from && from->row == to.row && from->column < to.column)
         return cursorForward(to.column - from->column);
     if (from && from->row == to.row && from->column > to.column)
-        return cursorBack(from->column - to.column, cursorPosition(terminalRow(to.row), to.column));
-    return cursorPosition(terminalRow(to.row), to.column);
+        return cursorBack(from->column - to.column,
+                          cursorPosition(terminalRow(to.row), terminalColumn(to.column)));
+    return cursorPosition(terminalRow(to.row), terminalColumn(to.column));
 }
 
 // A step of a cell or two to the right is shorter as those cells written again as they are shown,
@@ -290,7 +317,7 @@ std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Posit
         const Cell& shown = shadow_[index];
         bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
                                    : shown.attribute == *attribute_;
-        if (!known_[index] || stale_[index] || !same) return {};
+        if (!known_[index] || !same) return {};
         bytes += glyphs_[shown.character];
         if (bytes.size() >= kShortestForward) return {};
     }
@@ -314,68 +341,32 @@ void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) 
     }
 }
 
-std::string TerminalRenderer::directText(const ScreenState& screen, std::string_view bytes) {
-    std::string out = render(screen);
-    Position at{screen.cursor.row, screen.cursor.column};
-    out += kResetAttributes;
-    attribute_.reset();
-    for (char byte : bytes) {
-        auto character = static_cast<std::uint8_t>(byte);
-        if (character == '\r') {
-            at.column = 1;
-        } else if (character == '\n') {
-            lineFeed(screen, at, out);
-        } else if (character == 0x07) {
-            out += '\a';
-        } else {
-            if (at.column > screen.columns) {
-                at.column = 1;
-                lineFeed(screen, at, out);
-            }
-            revealRow(at.row, out);
-            if (onTerminal(at)) {
-                moveTo(at, out);
-                writeGlyph(at, character, out);
-                // Counted as shown: the text stays until the model writes over those cells.
-                record(at, screen.cell(at.row, at.column), true);
-            }
-            ++at.column;
-        }
-    }
-    return out;
-}
-
-void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::string& out) {
-    int top = std::max(screen.windowTop, 1);
-    int bottom = std::min(screen.windowBottom, screen.rows);
-    if (at.row < bottom) {
-        ++at.row;
-        return;
-    }
-    if (at.row == bottom) {
-        top = std::max(top, viewTop_);
-        int lastShown = std::min(bottom, lastShownRow());
-        if (lastShown - top + 1 >= 2) {
-            scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
-            shiftShadowUp(top, bottom, 1);
-        }
-        // The model did not scroll: what the terminal now shows counts as shown, so the next
-        // render does not scroll the text back.
-        adoptModelRows(screen, top, bottom);
-    }
-    at.row = bottom;
-}
-
 std::string TerminalRenderer::farewell(const ScreenState& screen) const {
     int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
     std::string out(kResetAttributes);
     if (row <= size_.rows) {
-        out += cursorPosition(row, 1);
+        // Below the last row that shows a character, the rest of the terminal returns to its own
+        // background; the closing text stays.
+        const int eraseFrom = std::max(row, terminalRow(lastRowWithText(screen)) + 1);
+        if (eraseFrom <= size_.rows) {
+            out += cursorPosition(eraseFrom, 1);
+            out += kEraseBelow;
+        }
+        if (eraseFrom != row) out += cursorPosition(row, 1);
     } else {
         out += cursorPosition(size_.rows, 1);
-        out += "\r\n";
+        out += "\r\n";  // the new row comes in the terminal's own background
     }
     return out;
+}
+
+int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
+    for (int row = screen.rows; row >= 1; --row) {
+        for (int column = 1; column <= screen.columns; ++column) {
+            if (!isBlank(screen.cell(row, column))) return row;
+        }
+    }
+    return 0;
 }
 
 bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
@@ -388,11 +379,22 @@ bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
 }
 
 // The first column from `from` on whose cell the terminal does not show; past `columns`: none.
+// Pointers into the rows: a repaint asks this of every cell that is not all blank.
 int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
                                    int columns) const {
+    std::size_t first = indexOf(Position{row, 1});
+    const Cell* wanted = screen.cells.data() + first;
+    const Cell* shown = shadow_.data() + first;
+    const std::uint8_t* known = known_.data() + first;
     int column = from;
-    while (column <= columns && shows(Position{row, column}, screen.cell(row, column)))
-        ++column;
+    for (; column <= columns; ++column) {
+        auto i = static_cast<std::size_t>(column - 1);
+        const Cell want = wanted[i];
+        const Cell have = shown[i];
+        bool sameBlank = isBlank(want) && isBlank(have) &&
+                         backgroundOf(want.attribute) == backgroundOf(have.attribute);
+        if (!known[i] || !(want == have || sameBlank)) break;
+    }
     return column;
 }
 
@@ -402,13 +404,11 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
     return attribute_ ? withBackground(*attribute_, wanted) : wanted;
 }
 
-// The attribute a full clear is made in: the background most blanks on the terminal have, with
-// the foreground of the first text in that background, which then needs no switch.
-std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
-    int background = commonBlankBackground(screen, viewTop_, lastShownRow());
-    int columns = std::min(shadowColumns_, size_.columns);
+// The attribute a full clear in `background` is made in: that background with the foreground of
+// the first text in it, which then needs no switch.
+std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen, int background) const {
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
-        for (int column = 1; column <= columns; ++column) {
+        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
             if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
         }
@@ -417,22 +417,31 @@ std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
 }
 
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
-// them have; black when there are none.
-int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
+// them have; black when there are none. With `blankRows`: for each of those rows the background
+// when all its cells are blanks of that one background, else -1.
+int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                                            std::vector<int>* blankRows) const {
     std::array<int, 8> blanks{};
-    int columns = std::min(shadowColumns_, size_.columns);
+    int columns = lastShownColumn() - viewLeft_ + 1;
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= columns; ++column) {
+        std::array<int, 8> rowBlanks{};
+        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
-            if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+            if (isBlank(cell)) ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
         }
+        int uniform = -1;
+        for (std::size_t background = 0; background < blanks.size(); ++background) {
+            blanks[background] += rowBlanks[background];
+            if (rowBlanks[background] == columns) uniform = static_cast<int>(background);
+        }
+        if (blankRows != nullptr) blankRows->push_back(uniform);
     }
     return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
 }
 
 bool TerminalRenderer::onTerminal(Position at) const {
-    return at.row >= viewTop_ && at.column >= 1 && at.row <= lastShownRow() &&
-           at.column <= std::min(size_.columns, shadowColumns_);
+    return at.row >= viewTop_ && at.column >= viewLeft_ && at.row <= lastShownRow() &&
+           at.column <= lastShownColumn();
 }
 
 std::size_t TerminalRenderer::indexOf(Position at) const {
@@ -441,18 +450,19 @@ std::size_t TerminalRenderer::indexOf(Position at) const {
 
 void TerminalRenderer::forgetRows(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
+        rowDrawn_[static_cast<std::size_t>(row - 1)] = false;
+        for (int column = 1; column <= shadowColumns_; ++column)
             known_[indexOf({row, column})] = false;
-            stale_[indexOf({row, column})] = false;
-        }
     }
 }
 
 // The terminal's rows `top` to `bottom` were just erased in the current attribute.
 void TerminalRenderer::markErased(int top, int bottom) {
+    auto columns = static_cast<std::ptrdiff_t>(lastShownColumn() - viewLeft_ + 1);
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= std::min(shadowColumns_, size_.columns); ++column)
-            record(Position{row, column}, Cell{0x20, *attribute_});
+        auto first = static_cast<std::ptrdiff_t>(indexOf(Position{row, viewLeft_}));
+        std::fill_n(shadow_.begin() + first, columns, Cell{0x20, *attribute_});
+        std::fill_n(known_.begin() + first, columns, std::uint8_t{1});
     }
 }
 
@@ -463,30 +473,18 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
             std::size_t from = indexOf({row + count, column});
             shadow_[to] = shadow_[from];
             known_[to] = known_[from];
-            stale_[to] = stale_[from];
+            drawnFrom_[to] = drawnFrom_[from];
         }
+        rowDrawn_[static_cast<std::size_t>(row - 1)] =
+            rowDrawn_[static_cast<std::size_t>(row + count - 1)];
     }
     forgetRows(bottom - count + 1, bottom);
 }
 
-// Each cell the terminal does not show as the model has it is counted as shown all the same.
-void TerminalRenderer::adoptModelRows(const ScreenState& screen, int top, int bottom) {
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
-            Position at{row, column};
-            const Cell& cell = screen.cell(row, column);
-            if (!onTerminal(at) || shows(at, cell)) continue;
-            record(at, cell, true);
-        }
-    }
-}
-
-// `stale`: the terminal shows something else there, which the model is counted as.
-void TerminalRenderer::record(Position at, const Cell& shown, bool stale) {
+void TerminalRenderer::record(Position at, const Cell& shown) {
     std::size_t index = indexOf(at);
     shadow_[index] = shown;
     known_[index] = true;
-    stale_[index] = stale;
 }
 
 }  // namespace mentry::host

@@ -4,8 +4,8 @@
 // the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
 // their background alone, and runs of them are erased rather than written. Erasing relies on the
 // terminal filling erased cells with the current background, as xterm-like terminals do.
-// A terminal with fewer rows than the model shows the rows around the cursor (a view that
-// follows it); one with more shows the model at its top.
+// A terminal with fewer rows or columns than the model shows the part around the cursor (a view
+// that follows it across rows and columns); one with more shows the model at its top left.
 // Pure: no I/O; the caller writes the bytes.
 #include <algorithm>
 #include <array>
@@ -40,14 +40,10 @@ class TerminalRenderer {
     // Nothing is known of the terminal any more (after the process was stopped and continued).
     void invalidate();
 
-    // Text that goes to the terminal past the model (the run-time texts): written at the model's
-    // cursor in the terminal's own colours, CR and LF moving on, a line feed on the window's last
-    // row scrolling the window. What it covers stays until the model changes those cells.
-    std::string directText(const ScreenState& screen, std::string_view bytes);
-
     // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
-    // below its last one.
+    // below its last one; the terminal erased, in its own background, from below that row and
+    // below the last row that shows a character.
     std::string farewell(const ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
@@ -62,12 +58,13 @@ class TerminalRenderer {
     };
 
     void followCursor(const ScreenState& screen);
-    void revealRow(int row, std::string& out);
     void repaint(const ScreenState& screen, std::string& out);
     void scrollWindow(const ScreenState& screen, std::string& out);
     void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
                             std::string& out);
     void drawChangedCells(const ScreenState& screen, std::string& out);
+    // The terminal's row shows the model's row as it is now.
+    void noteRowDrawn(const ScreenState& screen, int row);
     void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
     int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
     void drawCell(Position at, const Cell& cell, std::string& out);
@@ -79,14 +76,15 @@ class TerminalRenderer {
     std::string jumpSequence(std::optional<Position> from, Position to) const;
     std::optional<std::string> rewriteSequence(std::optional<Position> from, Position to) const;
     void placeCursor(const ScreenState& screen, std::string& out);
-    void lineFeed(const ScreenState& screen, Position& at, std::string& out);
 
     bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
     bool shows(Position at, const Cell& wanted) const;
+    int lastRowWithText(const ScreenState& screen) const;
     int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
-    std::uint8_t clearAttribute(const ScreenState& screen) const;
-    int commonBlankBackground(const ScreenState& screen, int top, int bottom) const;
+    std::uint8_t clearAttribute(const ScreenState& screen, int background) const;
+    int commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                              std::vector<int>* blankRows = nullptr) const;
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
     // edge is the model's.
     bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }
@@ -95,19 +93,22 @@ class TerminalRenderer {
     // The last model row the terminal shows, and the terminal row a model row is shown on.
     int lastShownRow() const { return std::min(shadowRows_, viewTop_ + size_.rows - 1); }
     int terminalRow(int modelRow) const { return modelRow - viewTop_ + 1; }
+    // The same across: the last model column shown, and the terminal column of a model column.
+    int lastShownColumn() const { return std::min(shadowColumns_, viewLeft_ + size_.columns - 1); }
+    int terminalColumn(int modelColumn) const { return modelColumn - viewLeft_ + 1; }
     std::size_t indexOf(Position at) const;
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
     void shiftShadowUp(int top, int bottom, int count);
-    void adoptModelRows(const ScreenState& screen, int top, int bottom);
-    void record(Position at, const Cell& shown, bool stale = false);
+    void record(Position at, const Cell& shown);
 
     ColourForm form_;
     GlyphTable glyphs_;
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
-    int viewTop_ = 1;  // the model row on the terminal's first row
+    int viewTop_ = 1;   // the model row on the terminal's first row
+    int viewLeft_ = 1;  // the model column in the terminal's first column
 
     // What the terminal shows of each model cell, with the attribute it really has there; cells
     // off the terminal are never known.
@@ -115,9 +116,10 @@ class TerminalRenderer {
     int shadowColumns_ = 0;
     std::vector<Cell> shadow_;
     std::vector<std::uint8_t> known_;
-    // Cells counted as showing the model while the terminal shows the run-time texts there (or
-    // what they scrolled): never written again as they are, nor erased along with their row.
-    std::vector<std::uint8_t> stale_;
+    // The model cells each row was last drawn from, and whether the terminal row still shows
+    // them (false once it was cleared, scrolled in or forgotten).
+    std::vector<Cell> drawnFrom_;
+    std::vector<std::uint8_t> rowDrawn_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
 
