@@ -27,6 +27,7 @@ struct EditCase {
     int row;                          // the cursor at the last wait, before Enter
     int column;
     int bells = 0;
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // The text as the rows show it when it starts at row 1, column 1.

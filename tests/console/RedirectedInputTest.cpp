@@ -64,6 +64,7 @@ struct ByteCase {
     std::string input;
     std::string text;
     int bells = 0;
+    friend void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RedirectedBytes : public ::testing::TestWithParam<ByteCase> {};
