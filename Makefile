@@ -1,13 +1,15 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# Four package sets: what building the program needs, what the tests add, what fuzzing adds
+# The package sets: what building the program needs, what the tests add, what fuzzing adds
 # (clang with its sanitizer and fuzzer runtime, Debian's default version), what building and
-# checking the Debian package adds (dpkg-buildpackage wants build-essential besides debhelper).
+# checking the Debian package adds (dpkg-buildpackage wants build-essential besides debhelper),
+# and the formatter.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
+FORMAT_PACKAGES := clang-format
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
@@ -39,9 +41,9 @@ CONFIGURE := cmake -S . -G Ninja
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 .PHONY: all deps deps-build deps-test deps-fuzz deps-arm64-architecture deps-aarch64 deps-deb \
-        deps-deb-arm64 build run install uninstall test test-normal test-asan test-aarch64 \
-        build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz bench screenshots \
-        format format-check clean
+        deps-deb-arm64 deps-format build run install uninstall test test-normal test-asan \
+        test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz bench \
+        screenshots format format-check clean
 
 all: build
 
@@ -73,6 +75,8 @@ deps-arm64-architecture:
 	fi
 deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
+deps-format:
+	$(call install-missing,$(FORMAT_PACKAGES))
 deps-deb: deps-build
 	$(call install-missing,$(DEB_PACKAGES))
 deps-deb-arm64: deps-deb deps-arm64-architecture
@@ -219,11 +223,11 @@ screenshots: deps-test
 
 FORMAT_SOURCES = find src tests tools -name '*.cpp' -o -name '*.h'
 
-format:
+format: deps-format
 	$(FORMAT_SOURCES) | xargs clang-format -i
 
 # Fails on any source that clang-format would change, and shows how.
-format-check: deps-fuzz
+format-check: deps-format
 	@status=0; for f in $$($(FORMAT_SOURCES)); do \
 	  clang-format "$$f" | diff -u --label "$$f" --label "$$f (clang-format)" "$$f" - || status=1; \
 	done; \
