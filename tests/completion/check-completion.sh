@@ -55,6 +55,7 @@ names=$'Peikko\nÖrkki\nIso peikko\n$(touch hacked)\nLepakko'
 expect "every name, in UTF-8" "$names" "$(offered "$work/data" C.UTF-8 --remove "")"
 expect "names starting with Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove Ö)"
 expect "names starting with P" "Peikko" "$(offered "$work/data" C.UTF-8 --remove P)"
+expect "--remove=Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove = Ö)"
 expect "a quoted word" "Iso peikko" "$(offered "$work/data" C.UTF-8 --remove '"Iso p')"
 expect "a backslashed blank" "Iso peikko" "$(offered "$work/data" C.UTF-8 --remove 'Iso\ p')"
 expect "nothing after --remove-line" "" "$(offered "$work/data" C.UTF-8 --remove-line "")"
