@@ -1,14 +1,14 @@
 #include "files/FileChannel.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <ctime>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "files/HostErrors.h"
@@ -21,8 +21,7 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineEnd = "\r\n";
-// Between two tries for a lock that another program holds.
-constexpr std::chrono::milliseconds kLockRetry{50};
+constexpr std::string_view kLineFeedOnly = "\n";
 
 ChannelFailure transferFailure(int hostError) {
     return {errorForFailedTransfer(hostError), hostError};
@@ -33,10 +32,16 @@ void cutBack(int descriptor, off_t position) {
     }
 }
 
-void pause(std::chrono::milliseconds length) {
-    const auto nanoseconds = std::chrono::nanoseconds(length).count();
-    const timespec wait{time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
-    ::nanosleep(&wait, nullptr);  // a signal ends it early; the caller tries again
+// Neither a disk file nor a pipe: a terminal or a device that swallows or invents bytes.
+constexpr const char* kNotARegularFile = "not a regular file";
+
+void writeAllTo(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(std::size_t(written));
+    }
 }
 
 }  // namespace
@@ -83,143 +88,142 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
     cutBack(descriptor, std::max(at, originalEnd));
 }
 
-FileChannel::FileChannel(int number, std::string canonicalName, std::string hostPath,
-                         int descriptor, UndoMark* mark)
-    : number(number),
-      canonicalName(std::move(canonicalName)),
-      hostPath(std::move(hostPath)),
-      descriptor(descriptor),
-      mark(mark != nullptr ? mark : &ownMark) {}
+FileChannel::FileChannel(int number, CanonicalName name, HostLocation location, OpenedHostFile file,
+                         UndoMark* mark)
+    : number_(number),
+      canonical_(std::move(name)),
+      location_(std::move(location)),
+      hostPath_(std::move(file.path)),
+      descriptor_(file.descriptor),
+      created_(file.created),
+      mark_(mark != nullptr ? mark : &ownMark_) {}
 
 FileChannel::~FileChannel() {
-    mark->disarm();
+    mark_->disarm();
     closeHost();
 }
 
 ChannelFailure FileChannel::prepare() {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) return transferFailure(errno);
-    device = status.st_dev;
-    inode = status.st_ino;
-    regularFile = S_ISREG(status.st_mode);
-    if (regularFile) return findAppendPosition(status.st_size);
+    if (::fstat(descriptor_, &status) != 0) return transferFailure(errno);
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+    regularFile_ = S_ISREG(status.st_mode);
+    if (regularFile_) return findAppendPosition(status.st_size);
     if (S_ISFIFO(status.st_mode)) {
         // Opened for reading and writing, a pipe would take the line and lose it with the
         // program's own reading end; only another program reading it can receive the line.
         closeHost();
-        descriptor = ::open(hostPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (descriptor < 0) return {errc::PathFileAccessError, errno};
+        descriptor_ = ::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (descriptor_ < 0) return {errc::PathFileAccessError, errno};
         return {};
     }
-    // A device that is no disk (one that reports a full disk, say) gets the line as it is; a
-    // disk device or anything else cannot hold it.
-    if (S_ISCHR(status.st_mode)) return {};
-    return {errc::PathFileAccessError, 0};
+    // A terminal would show the line, a null or zero device swallow it, a disk device be
+    // overwritten: only a disk file or a pipe that someone reads can keep it.
+    return {errc::PathFileAccessError, 0, kNotARegularFile};
 }
 
 ChannelFailure FileChannel::findAppendPosition(off_t size) {
-    appendPosition = size;
-    lineEndFirst = false;
-    mark->position = mark->originalEnd = size;
+    sizeSeen_ = appendPosition_ = size;
+    endMarkFound_ = false;
+    lineEndFirst_ = {};
+    mark_->position = mark_->originalEnd = size;
     if (size == 0) return {};
     // One byte more than the search covers: the one before the append position.
     std::array<char, kEndScanLength + 1> tail{};
     const off_t start = std::max<off_t>(0, size - off_t(tail.size()));
     ssize_t got;
     do {
-        got = ::pread(descriptor, tail.data(), std::size_t(size - start), start);
+        got = ::pread(descriptor_, tail.data(), std::size_t(size - start), start);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return transferFailure(errno);
     const off_t searchFrom = std::max<off_t>(0, size - kEndScanLength) - start;
     const auto end = tail.begin() + got;
     const auto endMark =
         std::find(tail.begin() + std::min<off_t>(searchFrom, got), end, kEndOfFileMark);
-    appendPosition = start + (endMark - tail.begin());
-    mark->position = appendPosition;
-    mark->originalEnd = start + got;
-    std::copy(endMark, end, mark->original.begin());
-    // A last line without its line end is ended first, so the new line never continues it.
-    const off_t before = appendPosition - start - 1;
-    lineEndFirst = appendPosition > 0 && before >= 0 && tail[std::size_t(before)] != kLineFeed;
+    endMarkFound_ = endMark != end;
+    appendPosition_ = start + (endMark - tail.begin());
+    mark_->position = appendPosition_;
+    mark_->originalEnd = start + got;
+    std::copy(endMark, end, mark_->original.begin());
+    // A last line without its line end is ended first, so the new line never continues it; one
+    // that ends in a CR needs only the LF.
+    const off_t before = appendPosition_ - start - 1;
+    if (appendPosition_ > 0 && before >= 0) {
+        const char last = tail[std::size_t(before)];
+        if (last == kCarriageReturn) {
+            lineEndFirst_ = kLineFeedOnly;
+        } else if (last != kLineFeed) {
+            lineEndFirst_ = kLineEnd;
+        }
+    }
     return {};
 }
 
 std::size_t FileChannel::take(std::string_view bytes) {
-    const std::size_t count = std::min(bytes.size(), kBufferSize - buffered);
+    const std::size_t count = std::min(bytes.size(), kBufferSize - buffered_);
     for (std::size_t i = 0; i < count; ++i) {
         const char byte = bytes[i];
-        buffer[buffered++] = byte;
-        ++taken;
-        if (afterCarriageReturn && byte == kLineFeed) takenToLineEnd = taken;
-        afterCarriageReturn = byte == kCarriageReturn;
+        buffer_[buffered_++] = byte;
+        ++taken_;
+        if (afterCarriageReturn_ && byte == kLineFeed) takenToLineEnd_ = taken_;
+        afterCarriageReturn_ = byte == kCarriageReturn;
         if (byte == kCarriageReturn) {
-            column = 0;
+            column_ = 0;
         } else if (static_cast<unsigned char>(byte) >= 0x20) {
-            ++column;  // wraps from 255 to 0
+            ++column_;  // wraps from 255 to 0
         }
     }
     return count;
 }
 
-ChannelFailure FileChannel::lockWithin(const LockWait& wait,
-                                       std::chrono::steady_clock::time_point until) {
-    for (;;) {
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) break;
-        if (errno == EINTR) continue;
-        // A file system without locks still gets the line; only concurrent runs lose their guard.
-        if (errno != EWOULDBLOCK) break;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK};
-        if (wait.tick) wait.tick();
-        pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
-    }
-    locked = true;
-    return {};
-}
-
 // The line belongs in the file that the name names when it is written: an editor that saved
-// by renaming, or a user who deleted the file, left this channel holding a file nobody reads.
+// by renaming, or a user who deleted the file or renamed it to another letter case, left this
+// channel holding a file nobody reads. The name is looked up by the same rule as at the open.
 ChannelFailure FileChannel::lockTheNamedFile(const LockWait& wait) {
-    if (!regularFile) {
-        locked = true;
+    if (!regularFile_) {
+        locked_ = true;
         return {};
     }
-    const auto until = std::chrono::steady_clock::now() + wait.bound;
     struct stat named {};
     for (;;) {
-        if (const ChannelFailure failure = lockWithin(wait, until)) return failure;
-        if (::stat(hostPath.c_str(), &named) == 0) {
-            if (named.st_dev == device && named.st_ino == inode) break;
+        if (const ChannelFailure failure = lockWholeFile(descriptor_, LockKind::Exclusive, wait)) {
+            return failure;
+        }
+        locked_ = true;
+        if (::stat(hostPath_.c_str(), &named) == 0) {
+            if (named.st_dev == device_ && named.st_ino == inode_) break;
         } else if (errno != ENOENT) {
             // The name cannot be looked at: the file this channel has is the best it knows.
-            if (::fstat(descriptor, &named) != 0) return transferFailure(errno);
+            if (::fstat(descriptor_, &named) != 0) return transferFailure(errno);
             break;
         }
         if (const ChannelFailure failure = reopen()) return failure;
-        if (!regularFile) {
-            locked = true;
+        if (!regularFile_) {
+            locked_ = true;
             return {};
         }
     }
-    // Another run may have appended since the open.
+    // Another run may have appended since the open; without a 0x1A to write over, an unchanged
+    // size means nobody has.
+    if (named.st_size == sizeSeen_ && !endMarkFound_) return {};
     return findAppendPosition(named.st_size);
 }
 
 ChannelFailure FileChannel::reopen() {
     closeHost();
-    locked = false;
-    int fd;
-    do {
-        fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {errorForFailedOpen(errno), errno};
-    descriptor = fd;
+    locked_ = false;
+    OpenedHostFile file = openNamedEntry(location_, O_RDWR);
+    if (file.descriptor < 0) return {errorForFailedOpen(file.hostError), file.hostError};
+    descriptor_ = file.descriptor;
+    hostPath_ = std::move(file.path);
+    created_ = file.created;
     return prepare();
 }
 
 ChannelFailure FileChannel::writeOut(const LockWait& wait) {
-    if (buffered == 0) return {};
-    if (!locked) {
+    if (buffered_ == 0) return {};
+    if (!locked_) {
         try {
             if (const ChannelFailure failure = lockTheNamedFile(wait)) return failed(failure);
         } catch (...) {
@@ -227,27 +231,47 @@ ChannelFailure FileChannel::writeOut(const LockWait& wait) {
             throw;
         }
     }
-    const std::size_t count = std::exchange(buffered, 0);
-    if (wroteOut || !lineEndFirst) return writeAll(buffer.data(), count);
-    std::array<char, kBufferSize + kLineEnd.size()> first{};
-    std::copy(kLineEnd.begin(), kLineEnd.end(), first.begin());
-    std::copy_n(buffer.begin(), count, first.begin() + kLineEnd.size());
-    return writeAll(first.data(), count + kLineEnd.size());
+    return writeWholeLines(false);
+}
+
+// With `all`, also what follows the last line end (there is none once the unfinished line has
+// been dropped). Whatever reaches the file goes in one write, the missing line end in front.
+ChannelFailure FileChannel::writeWholeLines(bool all) {
+    const std::string_view before = wroteOut_ ? std::string_view() : lineEndFirst_;
+    if (held_.empty() && before.empty() && (all || takenToLineEnd_ == taken_)) {
+        return writeAll(buffer_.data(), std::exchange(buffered_, 0));
+    }
+    try {
+        if (held_.empty()) held_ = before;
+        held_.append(buffer_.data(), std::exchange(buffered_, 0));
+    } catch (const std::bad_alloc&) {
+        return failed({errc::OutOfMemory, 0});
+    }
+    std::size_t whole = held_.size();
+    if (!all) {
+        const std::size_t lineEnd = held_.rfind(kLineEnd);
+        whole = lineEnd == std::string::npos ? 0 : lineEnd + kLineEnd.size();
+    }
+    if (whole == 0) return {};
+    const ChannelFailure failure = writeAll(held_.data(), whole);
+    held_.erase(0, whole);
+    return failure;
 }
 
 ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
-    if (!wroteOut) {
-        startPosition = appendPosition;
-        if (regularFile) mark->arm(descriptor, device, inode);
+    if (count == 0) return {};
+    if (!wroteOut_) {
+        startPosition_ = appendPosition_;
+        if (regularFile_) mark_->arm(descriptor_, device_, inode_);
     }
     while (count > 0) {
-        const ssize_t written = regularFile ? ::pwrite(descriptor, bytes, count, appendPosition)
-                                            : ::write(descriptor, bytes, count);
+        const ssize_t written = regularFile_ ? ::pwrite(descriptor_, bytes, count, appendPosition_)
+                                             : ::write(descriptor_, bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return failed(transferFailure(errno));
         if (written == 0) return failed({errc::DiskFull, ENOSPC});
-        wroteOut = true;
-        appendPosition += written;
+        wroteOut_ = true;
+        appendPosition_ += written;
         bytes += written;
         count -= std::size_t(written);
     }
@@ -257,39 +281,53 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
 ChannelFailure FileChannel::synchronise() {
     int result;
     do {
-        result = ::fsync(descriptor);
+        result = ::fsync(descriptor_);
     } while (result != 0 && errno == EINTR);
-    // EINVAL and EROFS: a device or pipe that has nothing to synchronise.
+    // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
+    return synchroniseNewName();
+}
+
+// A file this channel made is found after a crash only when its directory entry is on the disk.
+ChannelFailure FileChannel::synchroniseNewName() const {
+    if (!created_ || !regularFile_) return {};
+    const std::string directory = location_.directory.empty() ? "." : location_.directory;
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};  // a directory that may not be read: the host's own care must do
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int failure = errno;
+    ::close(fd);
+    if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
     return {};
 }
 
 void FileChannel::dropUnfinishedLine() {
-    if (taken == takenToLineEnd) return;
-    if (takenToLineEnd == 0) {
-        undo();
-        return;
-    }
-    const std::uint64_t unfinished = taken - takenToLineEnd;
-    if (unfinished > buffered && regularFile) {
-        appendPosition -= off_t(unfinished - buffered);
-        mark->restoreFrom(appendPosition);
-    }
-    buffered -= std::size_t(std::min<std::uint64_t>(unfinished, buffered));
-    taken = takenToLineEnd;
-    afterCarriageReturn = false;
+    if (taken_ == takenToLineEnd_) return;
+    std::uint64_t unfinished = taken_ - takenToLineEnd_;
+    const std::size_t fromBuffer = std::size_t(std::min<std::uint64_t>(unfinished, buffered_));
+    buffered_ -= fromBuffer;
+    unfinished -= fromBuffer;
+    // The rest of it waits among the held bytes: no part of an unfinished line is in the file.
+    held_.resize(held_.size() - std::size_t(std::min<std::uint64_t>(unfinished, held_.size())));
+    if (held_.size() == lineEndFirst_.size() && !wroteOut_) held_.clear();
+    taken_ = takenToLineEnd_;
+    afterCarriageReturn_ = false;
 }
 
 void FileChannel::undo() {
-    buffered = 0;
-    taken = takenToLineEnd = 0;
-    afterCarriageReturn = false;
-    if (wroteOut && regularFile && descriptor >= 0) {
-        mark->restoreFrom(startPosition);
-        appendPosition = startPosition;
+    buffered_ = 0;
+    held_.clear();
+    taken_ = takenToLineEnd_ = 0;
+    afterCarriageReturn_ = false;
+    if (wroteOut_ && regularFile_ && descriptor_ >= 0) {
+        mark_->restoreFrom(startPosition_);
+        appendPosition_ = startPosition_;
     }
-    wroteOut = false;
-    mark->disarm();
+    wroteOut_ = false;
+    mark_->disarm();
 }
 
 ChannelFailure FileChannel::failed(ChannelFailure failure) {
@@ -299,17 +337,38 @@ ChannelFailure FileChannel::failed(ChannelFailure failure) {
 
 ChannelFailure FileChannel::finish(const LockWait& wait) {
     dropUnfinishedLine();
-    ChannelFailure failure = writeOut(wait);
-    if (!failure && wroteOut) failure = synchronise();
+    ChannelFailure failure;
+    if (buffered_ > 0 || !held_.empty()) {
+        if (!locked_) failure = writeOut(wait);
+        if (!failure) failure = writeWholeLines(true);
+    }
+    if (!failure && wroteOut_) failure = synchronise();
     // The lines are on the disk (or undone): nothing is left for a signal to take back.
-    mark->disarm();
+    mark_->disarm();
+    const bool onTheDisk = !failure && wroteOut_;
     const ChannelFailure closeFailure = closeHost();
-    return failure ? failure : closeFailure;
+    if (failure) return failure;
+    if (!closeFailure) return {};
+    // After the synchronisation the host has the lines; a close that fails then loses nothing.
+    if (onTheDisk) {
+        warnOfFailedClose(closeFailure);
+        return {};
+    }
+    return closeFailure;
+}
+
+void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
+    // On a terminal the screen is in use; the warning is for a caller that keeps standard error.
+    if (::isatty(STDERR_FILENO) != 0) return;
+    std::string line = "monster-entry: ";
+    line.append(hostPath_).append(": closing it failed (").append(std::strerror(failure.hostError));
+    line.append("); the line is on the disk\n");
+    writeAllTo(STDERR_FILENO, line);
 }
 
 ChannelFailure FileChannel::closeHost() {
-    if (descriptor < 0) return {};
-    const int result = ::close(std::exchange(descriptor, -1));
+    if (descriptor_ < 0) return {};
+    const int result = ::close(std::exchange(descriptor_, -1));
     // After EINTR the descriptor is closed all the same.
     if (result != 0 && errno != EINTR) return transferFailure(errno);
     return {};

@@ -8,32 +8,19 @@
 #include <sys/types.h>
 
 #include <array>
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "runtime/ErrorCodes.h"
+#include "files/FileLock.h"
+#include "files/FileName.h"
+#include "files/HostDirectory.h"
 
 namespace mentry {
 
 enum class ChannelMode { Append };
-
-struct ChannelFailure {
-    ErrorCode code = 0;
-    int hostError = 0;  // the host's report behind it; 0 when there is none
-    explicit operator bool() const { return code != 0; }
-};
-
-// How long a channel waits for another program's lock on its file, and what runs between the
-// tries (the place where a break key can end the run).
-struct LockWait {
-    std::chrono::milliseconds bound{10000};
-    std::function<void()> tick;
-};
 
 // How to put a file back as it was before a channel wrote to it: where the channel's bytes
 // begin, and the file's bytes from there to its old end (at most the 128 bytes after a 0x1A).
@@ -65,70 +52,89 @@ struct UndoMark {
     void undo() const noexcept;
 };
 
-struct FileChannel {
+class FileChannel {
+  public:
     static constexpr std::size_t kBufferSize = 512;
     static constexpr int kWidth = 255;  // unlimited: a file channel never breaks a line
 
-    // `mark`: where a signal's handler finds this channel; none to use a mark of its own.
-    FileChannel(int number, std::string canonicalName, std::string hostPath, int descriptor,
+    // `file` is the open host file that `location` led to; `mark`: where a signal's handler finds
+    // this channel, none to use a mark of its own.
+    FileChannel(int number, CanonicalName name, HostLocation location, OpenedHostFile file,
                 UndoMark* mark);
     ~FileChannel();  // closes the host file if it is still open, without writing out
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
+    int number() const { return number_; }
+    ChannelMode mode() const { return ChannelMode::Append; }
+    const std::string& canonicalName() const { return canonical_.text; }
+    bool sameFileAs(const FileChannel& other) const {
+        return device_ == other.device_ && inode_ == other.inode_;
+    }
+    bool usesMark(const UndoMark* mark) const { return mark_ == mark; }
+
     // Reads the host file's identity and finds the append position: the first 0x1A among the
     // last 128 bytes, or the end of the file. Refuses what cannot hold a line.
     ChannelFailure prepare();
-    bool bufferFull() const { return buffered == kBufferSize; }
+    bool bufferFull() const { return buffered_ == kBufferSize; }
     // Takes as many of the bytes as fit; returns how many.
     std::size_t take(std::string_view bytes);
-    // Hands the buffer to the host at the append position. The buffer counts as empty from then
-    // on; a failure cuts the file back to where this channel began.
+    // Hands the buffer to the host. The buffer counts as empty from then on; the lines that are
+    // whole reach the file at the append position in one write, and an unfinished line waits
+    // for its end, so that no process end can leave part of a line in the file. A failure cuts
+    // the file back to where this channel began.
     ChannelFailure writeOut(const LockWait& wait);
     // Drops the unfinished last line, writes out, puts the bytes on the disk and closes the host
     // file; it is closed whatever fails.
     ChannelFailure finish(const LockWait& wait);
     // Drops what is buffered and cuts the file back to where this channel began.
     void undo();
-    ChannelFailure closeHost();
-
-    int number;
-    ChannelMode mode = ChannelMode::Append;
-    std::string canonicalName;
-    std::string hostPath;  // relative to the current directory
-    int descriptor;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool regularFile = true;
-    off_t appendPosition = 0;
-    // Where this channel's first byte went, and whether a line end must come before it (the
-    // file's last line was left without one).
-    off_t startPosition = 0;
-    bool lineEndFirst = false;
-    // From the first write-out to the close the file is locked against other runs, and the
-    // append position is found again once the lock is held.
-    bool locked = false;
-    bool wroteOut = false;
-    std::array<char, kBufferSize> buffer{};
-    std::size_t buffered = 0;
-    std::uint8_t column = 0;
-    // Bytes taken so far, and how many of them end with the last CR LF.
-    std::uint64_t taken = 0;
-    std::uint64_t takenToLineEnd = 0;
-    bool afterCarriageReturn = false;
-    UndoMark ownMark;
-    UndoMark* const mark;
 
   private:
-    ChannelFailure identify();
     ChannelFailure findAppendPosition(off_t size);
     ChannelFailure lockTheNamedFile(const LockWait& wait);
-    ChannelFailure lockWithin(const LockWait& wait, std::chrono::steady_clock::time_point until);
     ChannelFailure reopen();
+    ChannelFailure writeWholeLines(bool all);
     ChannelFailure writeAll(const char* bytes, std::size_t count);
     ChannelFailure synchronise();
+    ChannelFailure synchroniseNewName() const;
     void dropUnfinishedLine();
     ChannelFailure failed(ChannelFailure failure);
+    ChannelFailure closeHost();
+    void warnOfFailedClose(const ChannelFailure& failure) const;
+
+    int number_;
+    CanonicalName canonical_;
+    HostLocation location_;
+    std::string hostPath_;  // the entry in use, relative to the current directory
+    int descriptor_;
+    bool created_;  // by this channel: its directory entry goes to the disk with the line
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool regularFile_ = true;
+    off_t sizeSeen_ = 0;  // when the append position was last found
+    bool endMarkFound_ = false;
+    off_t appendPosition_ = 0;
+    // Where this channel's first byte went, and what must come before it: the line end that the
+    // file's last line was left without, or the LF that a last line ending in a lone CR lacks.
+    off_t startPosition_ = 0;
+    std::string_view lineEndFirst_;
+    // From the first write-out to the close the file is locked against other runs, and the
+    // append position is found again once the lock is held.
+    bool locked_ = false;
+    bool wroteOut_ = false;
+    std::array<char, kBufferSize> buffer_{};
+    std::size_t buffered_ = 0;
+    // Bytes handed over from the buffer that are not in the file yet: a line longer than the
+    // buffer, waiting for its end.
+    std::string held_;
+    std::uint8_t column_ = 0;
+    // Bytes taken so far, and how many of them end with the last CR LF.
+    std::uint64_t taken_ = 0;
+    std::uint64_t takenToLineEnd_ = 0;
+    bool afterCarriageReturn_ = false;
+    UndoMark ownMark_;
+    UndoMark* const mark_;
 };
 
 }  // namespace mentry

@@ -24,40 +24,34 @@ bool isChannelNumber(int channel) {
 }
 
 [[noreturn]] void raiseFailure(ChannelFailure failure) {
-    raiseHostError(failure.code, failure.hostError);
-}
-
-int openHost(const std::string& path, int access) {
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), access | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    raiseHostError(failure.code, failure.hostError, failure.reason);
 }
 
 // Opens for reading and writing, creating the file empty when it is missing. A file that can be
 // opened for writing only is still refused. The path is relative to the current directory, so
 // directories above it need not be searchable.
-int openForAppending(const std::string& path) {
-    const int descriptor = openHost(path, O_RDWR);
-    if (descriptor >= 0) return descriptor;
-    int failure = errno;
+OpenedHostFile openForAppending(const HostLocation& location) {
+    OpenedHostFile file = openNamedEntry(location, O_RDWR);
+    if (file.descriptor >= 0) return file;
+    int failure = file.hostError;
     if (failure == EACCES || failure == EPERM) {
-        const int writeOnly = openHost(path, O_WRONLY);
-        if (writeOnly >= 0) {
-            ::close(writeOnly);
+        const OpenedHostFile writeOnly = openNamedEntry(location, O_WRONLY);
+        if (writeOnly.descriptor >= 0) {
+            ::close(writeOnly.descriptor);
             raiseHostError(errc::PathFileAccessError, failure);
         }
-        failure = errno;
+        failure = writeOnly.hostError;
     }
     raiseHostError(errorForFailedOpen(failure), failure);
 }
 
-std::unique_ptr<FileChannel> newChannelRecord(int channel, std::string name, std::string path,
-                                              int descriptor, UndoMark* mark) {
+std::unique_ptr<FileChannel> newChannelRecord(int channel, CanonicalName name,
+                                              HostLocation location, OpenedHostFile file,
+                                              UndoMark* mark) {
+    const int descriptor = file.descriptor;
     try {
-        return std::make_unique<FileChannel>(channel, std::move(name), std::move(path), descriptor,
-                                             mark);
+        return std::make_unique<FileChannel>(channel, std::move(name), std::move(location),
+                                             std::move(file), mark);
     } catch (const std::bad_alloc&) {
         ::close(descriptor);
         raiseError(errc::OutOfMemory);
@@ -95,7 +89,7 @@ void FileChannels::undoForSignal() const noexcept {
 UndoMark* FileChannels::freeMark() {
     for (UndoMark& mark : marks_) {
         const bool taken = std::any_of(open_.begin(), open_.end(), [&mark](const auto& open) {
-            return open.second->mark == &mark;
+            return open.second->usesMark(&mark);
         });
         if (!taken) return &mark;
     }
@@ -115,13 +109,13 @@ void FileChannels::openAppend(std::string_view name, int channel) {
     if (open_.contains(channel)) raiseError(errc::FileAlreadyOpen);
     if (device) raiseError(errc::DeviceUnavailable);  // no device channels in this system
     for (const auto& [number, open] : open_) {
-        if (open->canonicalName == canonical.text) raiseError(errc::FileAlreadyOpen);
+        if (open->canonicalName() == canonical.text) raiseError(errc::FileAlreadyOpen);
     }
 
-    std::string path = host.hostPath(canonical);
-    const int descriptor = openForAppending(path);
-    auto record = newChannelRecord(channel, std::move(canonical.text), std::move(path), descriptor,
-                                   freeMark());
+    HostLocation location = host.location(canonical);
+    OpenedHostFile file = openForAppending(location);
+    auto record = newChannelRecord(channel, std::move(canonical), std::move(location),
+                                   std::move(file), freeMark());
     if (const ChannelFailure failure = record->prepare()) raiseFailure(failure);
     raiseIfSameFileOpen(*record);
     open_.emplace(channel, std::move(record));
@@ -131,16 +125,14 @@ void FileChannels::openAppend(std::string_view name, int channel) {
 // appending through both would overwrite one line with the other.
 void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
     for (const auto& [number, open] : open_) {
-        if (open->device == candidate.device && open->inode == candidate.inode) {
-            raiseError(errc::FileAlreadyOpen);
-        }
+        if (open->sameFileAs(candidate)) raiseError(errc::FileAlreadyOpen);
     }
 }
 
 void FileChannels::checkOutputChannel(int channel) {
     const auto found = open_.find(channel);
     if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
-    if (found->second->mode != ChannelMode::Append) raiseError(errc::BadFileMode);
+    if (found->second->mode() != ChannelMode::Append) raiseError(errc::BadFileMode);
 }
 
 void FileChannels::writeToChannel(int channel, std::string_view bytes) {

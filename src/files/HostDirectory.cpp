@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,10 +101,30 @@ bool visitEntries(const std::string& directory, Visit visit) {
     return true;
 }
 
+// An entry of exactly this name, whatever it is (a dangling link too).
+bool entryExists(const std::string& path) {
+    struct stat status {};
+    return ::fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+int openHost(const std::string& path, int flags) {
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
 }  // namespace
+
+std::string HostLocation::pathOf(const std::string& entry) const {
+    return joinedHostPath(directory, entry);
+}
 
 std::string matchingHostEntry(const std::string& directory, const std::string& component,
                               bool acceptShortForm) {
+    // The exact name wins over every other match: when it is there the directory is not read.
+    if (entryExists(joinedHostPath(directory, component))) return component;
     std::optional<std::string> sameIgnoringCase;
     std::optional<std::string> sameShortForm;
     bool exact = false;
@@ -140,7 +161,31 @@ std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char dri
     return shown();
 }
 
-std::string HostDirectory::hostPath(const CanonicalName& name) const {
+OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
+    OpenedHostFile file;
+    file.path = location.pathOf(location.component);
+    file.descriptor = openHost(file.path, access);
+    if (file.descriptor >= 0 || errno != ENOENT) {
+        file.hostError = file.descriptor < 0 ? errno : 0;
+        return file;
+    }
+    const std::string entry = matchingHostEntry(location.directory, location.component);
+    if (entry != location.component) {
+        file.path = location.pathOf(entry);
+        file.descriptor = openHost(file.path, access);
+    } else {
+        file.descriptor = openHost(file.path, access | O_CREAT | O_EXCL);
+        file.created = file.descriptor >= 0;
+        // A link to a missing file, or a file made by someone else meanwhile: the name is there
+        // now and gets the line, but its directory entry is not this run's.
+        if (file.descriptor < 0 && errno == EEXIST)
+            file.descriptor = openHost(file.path, access | O_CREAT);
+    }
+    file.hostError = file.descriptor < 0 ? errno : 0;
+    return file;
+}
+
+HostLocation HostDirectory::location(const CanonicalName& name) const {
     const auto& current = shown();
     if (name.drive != kDrive || !current || name.components.empty()) {
         raiseError(errc::DeviceUnavailable);
@@ -158,7 +203,7 @@ std::string HostDirectory::hostPath(const CanonicalName& name) const {
     for (std::size_t i = shared; i < directories; ++i) {
         path = joinedHostPath(path, matchingHostEntry(path, name.components[i], true));
     }
-    return joinedHostPath(path, matchingHostEntry(path, name.components.back(), false));
+    return {std::move(path), name.components.back()};
 }
 
 }  // namespace mentry

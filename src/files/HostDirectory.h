@@ -23,6 +23,29 @@ namespace mentry {
 std::string matchingHostEntry(const std::string& directory, const std::string& component,
                               bool acceptShortForm = false);
 
+// Where a canonical name's file is looked for: the host directory (relative to the current
+// directory, empty for the current directory itself) and the name's last component, not yet
+// matched against that directory's entries.
+struct HostLocation {
+    std::string directory;
+    std::string component;
+    std::string pathOf(const std::string& entry) const;
+};
+
+// A file opened by the name rule, or the host's report of why it could not be.
+struct OpenedHostFile {
+    int descriptor = -1;
+    int hostError = 0;
+    std::string path;      // the entry opened, relative to the current directory
+    bool created = false;  // made by this open, so that its directory entry is new too
+};
+
+// Opens the entry that `location` names by the rule of matchingHostEntry, creating the component
+// itself when no entry matches. `access` is O_RDWR or O_WRONLY. The exact name is tried first and
+// the directory read only when it is missing, so a large directory costs nothing when the file
+// is there.
+OpenedHostFile openNamedEntry(const HostLocation& location, int access);
+
 class HostDirectory {
   public:
     static constexpr char kDrive = 'C';
@@ -32,9 +55,9 @@ class HostDirectory {
     // shown as the root.
     std::optional<std::vector<std::string>> currentDirectory(char drive) const;
 
-    // The host path the name stands for, relative to the current directory. Raises
-    // DeviceUnavailable for another drive or an unreadable current directory.
-    std::string hostPath(const CanonicalName& name) const;
+    // Where on the host the name's file is looked for. Raises DeviceUnavailable for another drive
+    // or an unreadable current directory.
+    HostLocation location(const CanonicalName& name) const;
 
   private:
     // The host's current directory is read once per object.

@@ -34,6 +34,9 @@ ErrorCode errorForFailedOpen(int hostError) {
             return errc::PathNotFound;
         case ETXTBSY:
             return errc::PermissionDenied;  // the file is in use in a way that excludes writing
+        case ENOSPC:
+        case EDQUOT:
+            return errc::DiskFull;  // no room for a new file: no free inode, or a quota
         default:
             return errc::PathFileAccessError;  // refused access, too many open files, the rest
     }

@@ -1,24 +1,20 @@
 #include "listing/DataFileReader.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
+#include "files/FileLock.h"
 #include "files/HostDirectory.h"
 
 namespace mentry {
 namespace {
 
 constexpr std::string_view kDataFileName = "MONSTERS.DAT";
-// A run holds its lock only while it writes its line; a lock held longer is another program's.
-constexpr int kLockTries = 200;
-constexpr long kLockPauseNs = 50'000'000;
 
 // Never on standard input, output or error, even when one of them was closed at the start.
 int awayFromStandardDescriptors(int descriptor) {
@@ -30,14 +26,9 @@ int awayFromStandardDescriptors(int descriptor) {
     return moved;
 }
 
+// A run holds its lock only while it writes its line; a lock held longer is another program's.
 bool lockShared(int descriptor) {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (::flock(descriptor, LOCK_SH | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here: read anyway
-        const timespec pause{0, kLockPauseNs};
-        ::nanosleep(&pause, nullptr);
-    }
-    return false;
+    return !lockWholeFile(descriptor, LockKind::Shared, LockWait{std::chrono::seconds(10), {}});
 }
 
 class Descriptor {

@@ -130,7 +130,11 @@ void Program::tellStandardError() const {
     std::string line = "monster-entry: ";
     if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
     const int hostError = reported_->hostError;
-    line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+    if (reported_->reason != nullptr) {
+        line += reported_->reason;
+    } else {
+        line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+    }
     if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     line += '\n';
     writeAllTo(STDERR_FILENO, line);

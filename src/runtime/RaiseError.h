@@ -18,6 +18,8 @@ struct RaisedError {
     ErrorCode code;
     FailingPlace place;
     int hostError = 0;  // the host's report behind a failed file operation (an errno value)
+    // Words for the caller of the program in place of the host's own for `hostError`; static.
+    const char* reason = nullptr;
 };
 
 FailingPlace placeOf(const char* fileName, unsigned line);
@@ -30,10 +32,10 @@ FailingPlace placeOf(const char* fileName, unsigned line);
 }
 
 // The same, for a failure the host reported: its reason is kept for the caller of the program.
-[[noreturn]] inline void raiseHostError(ErrorCode code, int hostError,
+[[noreturn]] inline void raiseHostError(ErrorCode code, int hostError, const char* reason = nullptr,
                                         const char* fileName = __builtin_FILE(),
                                         unsigned line = __builtin_LINE()) {
-    throw RaisedError{code, placeOf(fileName, line), hostError};
+    throw RaisedError{code, placeOf(fileName, line), hostError, reason};
 }
 
 }  // namespace mentry

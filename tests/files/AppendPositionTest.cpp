@@ -67,18 +67,24 @@ TEST_F(AppendTest, TwoRunsGiveTwoLines) {
               "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n\x99rkki,\x94rkkiin\r\n");
 }
 
-TEST_F(AppendTest, WritesTheBufferWhenAByteComesForAFullOne) {
+// The buffer is handed over when a byte comes for a full one; what reaches the file then is the
+// whole lines among the bytes handed over, so a line longer than the buffer waits for its end.
+TEST_F(AppendTest, HandsOverAFullBufferAndWritesOnlyWholeLines) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1A");
     FileChannels channels;
     channels.openAppend("MONSTERS.DAT", 1);
     channels.writeToChannel(1, padding(500));
     channels.writeToChannel(1, padding(12));
     EXPECT_EQ(fs::file_size("MONSTERS.DAT"), 4u) << "512 bytes stay in the buffer";
-    const std::string line = padding(700) + "\r\n";
-    channels.writeToChannel(1, line);
-    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + padding(1024)) << "two pieces of 512";
+    channels.writeToChannel(1, padding(700) + "\r\n");
+    EXPECT_EQ(fs::file_size("MONSTERS.DAT"), 4u) << "two pieces of 512 wait for their line end";
+    channels.writeToChannel(1, "B\r\n" + padding(600));
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + padding(1212) + "\r\nB\r\n")
+        << "the lines that ended went in";
+    channels.writeToChannel(1, "\r\n");
     channels.closeChannel({1});
-    EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n" + padding(1212) + "\r\n");
+    EXPECT_EQ(fileBytes("MONSTERS.DAT"),
+              "A\r\n" + padding(1212) + "\r\nB\r\n" + padding(600) + "\r\n");
 }
 
 TEST_F(AppendTest, CloseChannelPassesOverNumbersThatAreNotOpen) {

@@ -6,11 +6,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "files/FileChannels.h"
 #include "files/FileTestSupport.h"
+#include "support/SmallDisk.h"
 
 namespace mentry {
 namespace {
@@ -74,12 +76,23 @@ TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
     EXPECT_EQ(code, errc::PathFileAccessError);
 }
 
+// MONSTERS.DAT leads to an empty file on a disk that has no room left; the other files are on
+// a disk with room.
 class DiskFullTest : public testing::ScratchDirectoryTest {
   protected:
     void SetUp() override {
         ScratchDirectoryTest::SetUp();
-        ASSERT_EQ(::symlink("/dev/full", "MONSTERS.DAT"), 0);
+        disk_.emplace((scratch() / "disk").string(), 4096, 8);
+        if (!disk_->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        testing::writeFileBytes(disk_->filePath("MONSTERS.DAT"), "");
+        ASSERT_TRUE(disk_->fill("filler"));
+        ASSERT_EQ(::symlink("disk/MONSTERS.DAT", "MONSTERS.DAT"), 0);
     }
+    void TearDown() override {
+        disk_.reset();
+        ScratchDirectoryTest::TearDown();
+    }
+    std::optional<test::SmallDisk> disk_;
     FileChannels channels_;
 };
 
@@ -95,7 +108,7 @@ TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
 TEST_F(DiskFullTest, WhenTheBufferOverflowsClosesTheChannelBeforeRaising) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.openAppend("OTHER.DAT", 2);
-    EXPECT_EQ(raisedBy([this] { channels_.writeToChannel(1, std::string(600, 'x')); }),
+    EXPECT_EQ(raisedBy([this] { channels_.writeToChannel(1, "L\r\n" + std::string(600, 'x')); }),
               errc::DiskFull);
     EXPECT_EQ(raisedBy([this] { channels_.checkOutputChannel(1); }), errc::BadFileNameOrNumber);
     EXPECT_TRUE(channels_.isOpen(2));

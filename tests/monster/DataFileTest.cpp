@@ -1,14 +1,18 @@
 // MONSTERS.DAT as the user's machine really has it: missing, read-only, on a full disk, shared by
 // several runs at once.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "monster/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/SmallDisk.h"
 
 namespace mentry::test {
 namespace {
@@ -33,6 +37,41 @@ TEST(DataFile, AFileWhoseNameDiffersInCaseIsTheDataFile) {
     dir.writeFile("monsters.dat", "A\r\n\x1a");
     runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+    EXPECT_EQ(dir.readFile("monsters.dat"), "A\r\n" + kLine);
+}
+
+// The names of a directory's entries in the order the host lists them.
+std::vector<std::string> entriesInListedOrder(const TempDir& dir) {
+    std::vector<std::string> names;
+    DIR* stream = opendir(dir.path().c_str());
+    while (const dirent* entry = readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(stream);
+    return names;
+}
+
+// Among other files, listed before and after it, the data file is found ignoring letter case;
+// of two case variants the first in byte order gets the line, whatever the listed order.
+TEST(DataFile, TheCaseRuleFindsTheFileAmongOthersAndTakesTheFirstInByteOrder) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i)
+        dir.writeFile("other" + std::to_string(i) + ".dat", "");
+    dir.writeFile("monsters.dat", "A\r\n");
+    for (int i = 40; i < 80; ++i)
+        dir.writeFile("other" + std::to_string(i) + ".dat", "");
+    const std::vector<std::string> listed = entriesInListedOrder(dir);
+    const auto at = std::find(listed.begin(), listed.end(), "monsters.dat");
+    ASSERT_NE(at, listed.begin());
+    ASSERT_NE(at, listed.end() - 1);
+    EXPECT_EQ(runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path()).exitCode, 0);
+    EXPECT_EQ(dir.readFile("monsters.dat"), "A\r\n" + kLine);
+    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+
+    dir.writeFile("Monsters.dat", "B\r\n");  // before "monsters.dat" in byte order, made after it
+    EXPECT_EQ(runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path()).exitCode, 0);
+    EXPECT_EQ(dir.readFile("Monsters.dat"), "B\r\n" + kLine);
     EXPECT_EQ(dir.readFile("monsters.dat"), "A\r\n" + kLine);
 }
 
@@ -80,7 +119,11 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
 
 TEST(DataFile, AFullDiskIsReportedAfterTheLastQuestion) {
     TempDir dir;
-    ASSERT_EQ(symlink("/dev/full", dir.filePath("MONSTERS.DAT").c_str()), 0);
+    SmallDisk disk(dir.filePath("disk"), 4096, 8);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    ASSERT_TRUE(disk.writeEmpty("MONSTERS.DAT"));
+    ASSERT_TRUE(disk.fill("filler"));
+    ASSERT_EQ(symlink("disk/MONSTERS.DAT", dir.filePath("MONSTERS.DAT").c_str()), 0);
     auto screen = startOnTerminal(dir);
     for (const char* text : {"Peikko", "peikkoon"}) {
         ASSERT_TRUE(screen->waitForText(":"));
@@ -175,12 +218,17 @@ TEST(DataFile, ATextAnswerHoldingTheSeparatorIsAskedAgain) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
 }
 
+// A hand-edited last line left without its line end, or with only its CR, is ended before the
+// new line, with only what it lacks.
 TEST(DataFile, ALastLineWithoutItsLineEndIsEndedBeforeTheNewOne) {
-    TempDir dir;
-    dir.writeFile("MONSTERS.DAT", "Orkki,orkkiin,o,4,5,3,1,0,2,1,5");
-    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Orkki,orkkiin,o,4,5,3,1,0,2,1,5\r\n" + kLine);
+    const std::string orc = "Orkki,orkkiin,o,4,5,3,1,0,2,1,5";
+    for (const std::string& before : {orc, orc + "\r", orc + "\r\x1A"}) {
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT", before);
+        PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"), orc + "\r\n" + kLine) << before.size();
+    }
 }
 
 TEST(DataFile, AnAnswerFileWithoutAFinalLineEndGivesItsLastAnswer) {

@@ -1,0 +1,62 @@
+#include "files/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+namespace mentry {
+namespace {
+
+// What standard error says about a lock that another program held too long.
+constexpr const char* kLockedReason = "locked by another program";
+// Between two tries for a lock that another program holds.
+constexpr std::chrono::milliseconds kLockRetry{50};
+
+enum class Try { Taken, Busy };
+
+void pause(std::chrono::milliseconds length) {
+    const auto nanoseconds = std::chrono::nanoseconds(length).count();
+    const timespec wait{time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
+    ::nanosleep(&wait, nullptr);  // a signal ends it early; the caller tries again
+}
+
+Try tryFlock(int descriptor, LockKind kind) {
+    const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    for (;;) {
+        if (::flock(descriptor, operation) == 0) return Try::Taken;
+        if (errno == EINTR) continue;
+        // A file system without locks still gets its reader or writer; only the guard is lost.
+        return errno == EWOULDBLOCK ? Try::Busy : Try::Taken;
+    }
+}
+
+Try tryRecordLock(int descriptor, LockKind kind) {
+    struct flock whole {};
+    whole.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from 0, length 0: the whole file however it grows
+    for (;;) {
+        if (::fcntl(descriptor, F_OFD_SETLK, &whole) == 0) return Try::Taken;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? Try::Busy : Try::Taken;
+    }
+}
+
+}  // namespace
+
+ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait) {
+    const auto until = std::chrono::steady_clock::now() + wait.bound;
+    bool flockHeld = false;
+    for (;;) {
+        if (!flockHeld) flockHeld = tryFlock(descriptor, kind) == Try::Taken;
+        if (flockHeld && tryRecordLock(descriptor, kind) == Try::Taken) return {};
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK, kLockedReason};
+        if (wait.tick) wait.tick();
+        pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
+    }
+}
+
+}  // namespace mentry
