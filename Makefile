@@ -1,9 +1,11 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# The package sets: what building the program needs, what the tests add, what fuzzing adds
-# (clang with its sanitizer and fuzzer runtime, Debian's default version), what building and
-# checking the Debian package adds (dpkg-buildpackage wants build-essential besides debhelper),
-# and the formatter.
+# The package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
+# the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
+# builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
+# signals at a chosen system call), what fuzzing adds (clang with its sanitizer and fuzzer
+# runtime, Debian's default version), what building and checking the Debian package adds
+# (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace
@@ -97,13 +99,22 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test
 build: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Make cannot pass a program's exit status on: any failure becomes its own status 2 and an error
+# line (`Error 130`) that reads like a failed build. So the run says in words how the program
+# ended, and make's status is 0 once the program has run.
 run: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
-	$(abspath $(RUN_BUILD))/src/monster-entry
+	@status=0; $(abspath $(RUN_BUILD))/src/monster-entry || status=$$?; \
+	case $$status in \
+	  0) ;; \
+	  1) echo "monster-entry ended with status 1: a report, or the answers ran out; nothing was written" ;; \
+	  130) echo "monster-entry ended with status 130: the break end; nothing was written" ;; \
+	  *) echo "monster-entry ended with status $$status" ;; \
+	esac
 
-# Stripped program, gzip-compressed man page and bash completion under $(DESTDIR)$(PREFIX). The install manifest
-# in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
-# exactly those.
+# Stripped program, gzip-compressed man page and bash completion under $(DESTDIR)$(PREFIX). The
+# install manifest in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same
+# DESTDIR, removes exactly those.
 install: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
@@ -195,7 +206,8 @@ test-deb-arm64: deb deb-arm64
 # its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
 # land in $(FUZZ_BUILD)/artifacts/.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor
+FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
+                fuzz_answer_charset
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,7 @@
 // include order, and the one file that sees every folder.
 #include <chrono>
 
+#include "charset/AnswerCharset.h"
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -22,6 +23,27 @@ namespace {
 bool isBreakKey(const mentry::KeyPress& key) {
     return key.kind == mentry::KeyPress::Kind::Break ||
            (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
+}
+
+// Redirected answers read in the locale's character set, as typed ones are.
+mentry::CharacterReader answerReader(const std::string& codeset) {
+    using mentry::InputCharacter;
+    using Kind = mentry::host::AnswerStep::Kind;
+    return [charset = mentry::host::AnswerCharset::forCodeset(codeset)](std::string_view bytes,
+                                                                        bool moreMayFollow) {
+        const mentry::host::AnswerStep step = charset.read(bytes, moreMayFollow);
+        switch (step.kind) {
+            case Kind::Incomplete:
+                return mentry::CharacterStep{{}, step.length, true};
+            case Kind::Character:
+                return mentry::CharacterStep{{InputCharacter::Kind::Text, step.byte}, step.length};
+            case Kind::NoCp437Form:
+                return mentry::CharacterStep{{InputCharacter::Kind::NoCp437Form}, step.length};
+            case Kind::Byte:
+                break;
+        }
+        return mentry::CharacterStep{{InputCharacter::Kind::Byte, step.byte}, step.length};
+    };
 }
 
 }  // namespace
@@ -48,7 +70,8 @@ int main(int argc, char** argv) {
                                if (isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
-    RedirectedInput input(device);
+    RedirectedInput input(
+        device, device.inputIsKeyboard() ? CharacterReader{} : answerReader(device.codeset()));
     KeyPoll keys(screen, device, input);
     LineEditor editor(screen, output, device, input);
     FieldInput fields(output, editor);

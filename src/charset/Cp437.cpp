@@ -1,5 +1,6 @@
 #include "charset/Cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace mentry::host {
@@ -63,6 +64,36 @@ constexpr std::array<Glyph, 256> makeUtf8Glyphs() {
 
 constexpr std::array<Glyph, 256> kUtf8Glyphs = makeUtf8Glyphs();
 
+// The bytes that a typed character gives, by glyph: the control bytes' glyphs type their bytes
+// too; ASCII and the blanks of 0x00 and 0xFF are answered without the table.
+struct GlyphByte {
+    char32_t glyph;
+    std::uint8_t byte;
+};
+
+constexpr bool typesByGlyph(int byte) {
+    return byte != 0x00 && (byte < 0x20 || byte >= 0x7F) && kGlyphs[byte] != 0x0020;
+}
+
+constexpr std::size_t kTypedGlyphs = [] {
+    std::size_t count = 0;
+    for (int byte = 0; byte < 256; ++byte)
+        count += typesByGlyph(byte) ? 1 : 0;
+    return count;
+}();
+
+// Sorted by glyph, and a glyph that two bytes show gives the lower one.
+constexpr std::array<GlyphByte, kTypedGlyphs> kBytesByGlyph = [] {
+    std::array<GlyphByte, kTypedGlyphs> table{};
+    std::size_t at = 0;
+    for (int byte = 0; byte < 256; ++byte)
+        if (typesByGlyph(byte)) table[at++] = {kGlyphs[byte], static_cast<std::uint8_t>(byte)};
+    std::sort(table.begin(), table.end(), [](const GlyphByte& left, const GlyphByte& right) {
+        return left.glyph != right.glyph ? left.glyph < right.glyph : left.byte < right.byte;
+    });
+    return table;
+}();
+
 }  // namespace
 
 const std::array<Glyph, 256>& cp437Utf8Glyphs() {
@@ -77,14 +108,11 @@ char32_t cp437ToUnicode(std::uint8_t byte) {
 std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);
     if (character == kNoBreakSpace) return 0xFF;
-    // The control bytes' glyphs also type their bytes; the search skips ASCII (handled above).
-    for (int byte = 0x01; byte < 0x100; ++byte) {
-        if (byte >= 0x20 && byte < 0x7F) continue;
-        if (kGlyphs[byte] == character && character != 0x0020) {
-            return static_cast<std::uint8_t>(byte);
-        }
-    }
-    return std::nullopt;
+    const auto* found = std::lower_bound(
+        kBytesByGlyph.begin(), kBytesByGlyph.end(), character,
+        [](const GlyphByte& entry, char32_t wanted) { return entry.glyph < wanted; });
+    if (found == kBytesByGlyph.end() || found->glyph != character) return std::nullopt;
+    return found->byte;
 }
 
 std::string encodeUtf8(char32_t character) {

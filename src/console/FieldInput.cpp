@@ -5,12 +5,13 @@
 namespace mentry {
 
 std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
-                                                const Acceptable& acceptable) {
+                                                const Acceptable& acceptable,
+                                                std::string_view refused) {
     for (;;) {
         // No line end before the prompt: it wraps where it stands, byte by byte.
         writeText(prompt);
         if ((fieldList.options & field_option::kNoQuestionMark) == 0) writeText("? ");
-        const std::string line = editor_.readEditedLine();
+        const std::string line = editor_.readEditedLine(refused);
         if ((fieldList.options & field_option::kNoLineEnd) == 0) output_.consoleLineEnd();
         FieldsResult result = splitFields(line, fieldList);
         if (result.accepted && acceptable && !acceptable(result.values)) result = FieldsResult{};

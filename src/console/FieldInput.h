@@ -56,8 +56,11 @@ class FieldInput {
     // not fit the field list.
     using Acceptable = std::function<bool(const std::vector<FieldValue>& values)>;
 
+    // `refused`: bytes the caller cannot store, which beep in the line editor instead of being
+    // typed.
     std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList,
-                                        const Acceptable& acceptable = {});
+                                        const Acceptable& acceptable = {},
+                                        std::string_view refused = {});
 
   private:
     void writeText(std::string_view text);

@@ -17,9 +17,11 @@ std::string KeyPoll::pollKey() {
     // The caller's loop waits here, so the screen must be up to date before each poll.
     device_.present(screen_.state());
     if (device_.inputIsKeyboard()) return pollKeyboard();
-    const std::optional<std::uint8_t> byte = input_.readByte();
-    if (!byte) throw InputEndOutcome{};
-    return std::string(1, static_cast<char>(*byte));
+    const std::optional<InputCharacter> character = input_.readCharacter();
+    if (!character) throw InputEndOutcome{};
+    // As on the keyboard, a character that code page 437 lacks gives no key.
+    if (character->kind == InputCharacter::Kind::NoCp437Form) return {};
+    return std::string(1, static_cast<char>(character->byte));
 }
 
 void KeyPoll::awaitKey() {

@@ -15,7 +15,7 @@ class KeyPoll {
     KeyPoll(TextScreen& screen, ConsoleDevice& device, RedirectedInput& input)
         : screen_(screen), device_(device), input_(input) {}
 
-    // Redirected: one byte, waiting for it; at the end of the input, InputEndOutcome.
+    // Redirected: one character, waiting for it; at the end of the input, InputEndOutcome.
     std::string pollKey();
     // For the caller's loop between two empty polls: sleeps until a key may have come (or the
     // screen must be shown again). Redirected input needs no sleep: the poll waits for its byte.

@@ -10,15 +10,11 @@ namespace {
 constexpr std::uint8_t kCursorLeft = 0x1D;
 constexpr std::uint8_t kBlank = 0x20;
 
-// Typed as characters (♪, ◙, →), these would end or cut the answer's line in the data file.
-bool breaksTheLine(std::uint8_t byte) {
-    return byte == 0x0D || byte == 0x0A || byte == 0x1A;
-}
-
 }  // namespace
 
-std::string LineEditor::readEditedLine() {
+std::string LineEditor::readEditedLine(std::string_view refused) {
     line_ = EditLine{};
+    refused_ = refused;
     cursorPosition_ = 0;
     anyByteRead_ = false;
     fromKeyboard_ = device_.inputIsKeyboard();
@@ -32,7 +28,7 @@ std::string LineEditor::readEditedLine() {
             settlePendingWrap();
         }
         const std::optional<EditKey> key = fromKeyboard_ ? waitForKeyboardKey() : readInputKey();
-        if (key && act(*key)) return finishLine();
+        if (key && act(refusedOrAsIs(*key))) return finishLine();
     }
 }
 
@@ -69,23 +65,37 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
 // A typed character is text whatever its byte: ♥ is 0x03 in the answer, not a break.
 std::optional<LineEditor::EditKey> LineEditor::textKey(std::uint8_t byte) {
     if (isUntypeableKeyboardByte(byte)) return std::nullopt;
-    if (breaksTheLine(byte)) return EditKey{EditAction::Beep};
     return EditKey{EditAction::Type, byte};
+}
+
+LineEditor::EditKey LineEditor::refusedOrAsIs(const EditKey& key) const {
+    const bool refused = key.action == EditAction::Type &&
+                         refused_.find(static_cast<char>(key.byte)) != std::string_view::npos;
+    return refused ? EditKey{EditAction::Beep} : key;
 }
 
 LineEditor::EditKey LineEditor::readInputKey() {
     if (echo_ && !input_.byteWaiting()) device_.present(screen_.state());
-    const std::optional<std::uint8_t> byte = input_.readByte();
+    const std::optional<InputCharacter> character = input_.readCharacter();
     // An answer file saved without a final line end still gives its last answer.
-    if (!byte && anyByteRead_) return EditKey{EditAction::Enter};
-    if (!byte) {
+    if (!character && anyByteRead_) return EditKey{EditAction::Enter};
+    if (!character) {
         placePending();
         moveCursorTo(line_.text().size());
         settlePendingWrap();
         raiseError(errc::InputPastEndOfFile);
     }
     anyByteRead_ = true;
-    switch (*byte) {
+    switch (character->kind) {
+        case InputCharacter::Kind::Text:
+            // Written as a character, it is text like a typed one: ♥ is 0x03, not a break.
+            return EditKey{EditAction::Type, character->byte};
+        case InputCharacter::Kind::NoCp437Form:
+            return EditKey{EditAction::Nothing};
+        case InputCharacter::Kind::Byte:
+            break;
+    }
+    switch (character->byte) {
         case 0x0D:
             input_.lineEndedByCarriageReturn();
             return EditKey{EditAction::Enter};
@@ -97,7 +107,7 @@ LineEditor::EditKey LineEditor::readInputKey() {
         case 0x00:
             return EditKey{EditAction::Type, 0xFE};
         default:
-            return EditKey{actionOfByte(*byte), *byte};
+            return EditKey{actionOfByte(character->byte), character->byte};
     }
 }
 

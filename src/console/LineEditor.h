@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/ConsoleDevice.h"
 #include "console/ConsoleOutput.h"
@@ -23,8 +24,9 @@ class LineEditor {
 
     // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end. Redirected
     // input that ends after some bytes of a line ends the line; before any byte, it raises
-    // InputPastEndOfFile.
-    std::string readEditedLine();
+    // InputPastEndOfFile. A byte of `refused` that would be typed into the text (as a key, a
+    // character or a byte of redirected input) beeps instead: bytes the caller cannot store.
+    std::string readEditedLine(std::string_view refused = {});
 
   private:
     struct EditKey {
@@ -33,6 +35,7 @@ class LineEditor {
     };
 
     std::optional<EditKey> waitForKeyboardKey();
+    EditKey refusedOrAsIs(const EditKey& key) const;
     static std::optional<EditKey> textKey(std::uint8_t byte);
     EditKey readInputKey();
     bool act(const EditKey& key);  // true at Enter
@@ -55,6 +58,7 @@ class LineEditor {
 
     // One line's state, started afresh by every call.
     EditLine line_;
+    std::string_view refused_;
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
     bool echo_ = true;          // the editing is shown only when output is the screen

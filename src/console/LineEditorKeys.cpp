@@ -11,9 +11,8 @@ namespace {
 
 using A = EditAction;
 
-// Ctrl-@ to Ctrl-_, in byte order. The Ctrl keys without an editing job are typed, except Ctrl-Z:
-// a 0x1A in an answer would mark the end of the data file's text, and the next run's line would
-// be written over the rest of this one.
+// Ctrl-@ to Ctrl-_, in byte order. The Ctrl keys without an editing job are typed; a caller that
+// cannot store some of their bytes passes them to the editor as refused.
 // clang-format off
 constexpr EditAction kControlBytes[0x20] = {
     A::Type,            A::Type,       A::WordLeft,     A::Break,     // Ctrl-@ A B C
@@ -22,7 +21,7 @@ constexpr EditAction kControlBytes[0x20] = {
     A::Beep,            A::Enter,      A::End,          A::Type,      // L M N O
     A::Type,            A::Type,       A::ToggleInsert, A::Type,      // P Q R S
     A::ToggleKeyLabels, A::EraseAll,   A::Type,         A::Type,      // T U V W
-    A::Type,            A::Type,       A::Beep,         A::EraseAll,  // X Y Z [ (Esc)
+    A::Type,            A::Type,       A::Type,         A::EraseAll,  // X Y Z [ (Esc)
     A::Right,           A::Left,       A::Beep,         A::Beep,      // Ctrl-\ ] ^ _
 };
 // clang-format on

@@ -15,10 +15,16 @@ constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
 constexpr char kSeparator = ',';
 
-// A map key whose bytes would break the data line: a line end, the end-of-text mark 0x1A, or the
-// separator (Alt+Z gives 0x00 and 0x2C).
+// Bytes that would end or cut the data line: a line end, or the end-of-text mark 0x1A after which
+// the next run writes its line over the rest of this one. No answer can hold them (Ctrl+Z, or ♪,
+// ◙ and → typed as characters, beep).
+constexpr std::string_view kLineBreakingBytes("\r\n\x1A", 3);
+
+// A map key whose bytes would break the data line: those bytes, or the separator (Alt+Z gives
+// 0x00 and 0x2C).
 bool breaksTheLine(std::string_view key) {
-    return key.find_first_of(std::string_view("\r\n\x1A,", 4)) != std::string_view::npos;
+    return key.find_first_of(kLineBreakingBytes) != std::string_view::npos ||
+           key.find(kSeparator) != std::string_view::npos;
 }
 
 // A text answer is written into the line unquoted: a separator in it would shift every later field.
@@ -154,13 +160,15 @@ void MonsterEntry::reportUnexpectedError() {
 }
 
 std::string MonsterEntry::askText(std::string_view prompt) {
-    std::vector<FieldValue> values = input_.inputFields(prompt, kTextQuestion, holdsNoSeparator);
+    std::vector<FieldValue> values =
+        input_.inputFields(prompt, kTextQuestion, holdsNoSeparator, kLineBreakingBytes);
     output_.endPrintStatement();
     return std::get<std::string>(values.front());
 }
 
 float MonsterEntry::askNumber(std::string_view prompt) {
-    std::vector<FieldValue> values = input_.inputFields(prompt, kNumberQuestion);
+    std::vector<FieldValue> values =
+        input_.inputFields(prompt, kNumberQuestion, {}, kLineBreakingBytes);
     output_.endPrintStatement();
     return std::get<float>(values.front());
 }

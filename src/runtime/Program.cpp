@@ -16,6 +16,9 @@
 namespace mentry {
 namespace {
 
+constexpr std::string_view kAnswersEnded =
+    "standard input: the answers ended before the dialogue did";
+
 void writeAllTo(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -113,29 +116,38 @@ void Program::endKeepingErrorCode() {
     } catch (const RaisedError&) {
     }
     if (slots_.platformEnd) slots_.platformEnd();
-    if (exitCode_ == exitcode::Failed) tellStandardError();
+    if (exitCode_ == exitcode::Failed && (reported_ || inputEnded_)) tellStandardError();
     throw ProgramEnd{exitCode_};
 }
 
 void Program::endAtEndOfInput() {
     exitCode_ = exitcode::Failed;
+    inputEnded_ = true;
     endKeepingErrorCode();
 }
 
-// A caller that keeps standard error (a script, a log) learns why the run failed without reading
-// the screen; on a terminal the report on the screen says it already.
+// Why the run failed, in one line on standard error for a caller that keeps it (a script, a log)
+// and, on a terminal, below the screen's report once the terminal is given back. There a report
+// that is no error number (a start-up failure) stands in English on the screen already.
 void Program::tellStandardError() const {
-    if (!reported_ || isatty(STDERR_FILENO) != 0) return;
-    const ErrorCode code = reported_->code;
+    if (reported_ && !isOrdinaryError(reported_->code) && isatty(STDERR_FILENO) != 0) return;
     std::string line = "monster-entry: ";
-    if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
-    const int hostError = reported_->hostError;
-    if (reported_->reason != nullptr) {
-        line += reported_->reason;
+    if (!reported_ || reported_->code == errc::InputPastEndOfFile) {
+        // Only the answers from a file or a pipe run out, whether inside an answer (62) or at the
+        // map key (no error): it is the input that is short, not the data file.
+        line += kAnswersEnded;
+        if (reported_) line += " (error " + std::to_string(errc::InputPastEndOfFile) + ")";
     } else {
-        line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+        const ErrorCode code = reported_->code;
+        if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
+        const int hostError = reported_->hostError;
+        if (reported_->reason != nullptr) {
+            line += reported_->reason;
+        } else {
+            line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+        }
+        if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     }
-    if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     line += '\n';
     writeAllTo(STDERR_FILENO, line);
 }

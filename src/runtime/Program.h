@@ -63,8 +63,8 @@ class Program {
     // work is not done.
     [[noreturn]] void endAtEndOfInput();
 
-    // What a report is about, named in the line that also goes to a standard error that is no
-    // terminal: "monster-entry: <subject>: <reason> (error N)".
+    // What a report is about, named in the line that also goes to standard error:
+    // "monster-entry: <subject>: <reason> (error N)".
     void setReportSubject(std::string_view subject) { reportSubject_ = subject; }
 
     bool stdinRedirected() const { return stdinRedirected_; }
@@ -83,6 +83,7 @@ class Program {
     bool consoleTaken_ = false;
     int exitCode_ = exitcode::Completed;
     std::optional<RaisedError> reported_;  // the last error that ended in a report
+    bool inputEnded_ = false;              // redirected input ran out where it was needed
     std::string reportSubject_;
 };
 

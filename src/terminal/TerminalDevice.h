@@ -41,6 +41,9 @@ class TerminalDevice : public ConsoleDevice {
     bool outputIsScreen() override { return outputTerminal_; }
     // Standard output is a terminal, also one that only shows plain text.
     bool outputIsTerminal() const { return outputTty_; }
+    // The locale's character set, which the terminal is shown in and typed and redirected text
+    // is read in.
+    const std::string& codeset() const { return codeset_; }
 
     std::optional<KeyPress> nextKey(bool wait) override;
     void awaitInput() override;

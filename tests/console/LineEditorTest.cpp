@@ -11,6 +11,8 @@ namespace {
 using namespace keys;
 
 const std::string kFull(255, 'a');
+// The data line's: a line end, or the end-of-text mark that the next run writes over.
+constexpr std::string_view kLineBreaking("\r\n\x1a", 3);
 const std::string kIso = "iso \x94rkki";  // the 0x94 is an o with two dots
 // 85 distinct-looking bytes: wraps to a second row of 5.
 const std::string kTwoRows = [] {
@@ -27,6 +29,7 @@ struct EditCase {
     int row;                          // the cursor at the last wait, before Enter
     int column;
     int bells = 0;
+    std::string_view refused = {};  // what the caller passes as bytes it cannot store
     friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -47,7 +50,7 @@ TEST_P(KeyScript, GivesTextPointAndRows) {
     InputRig rig;
     rig.type(c.script);
     rig.type({enter});
-    EXPECT_EQ(rig.editor.readEditedLine(), c.text);
+    EXPECT_EQ(rig.editor.readEditedLine(c.refused), c.text);
     ASSERT_FALSE(rig.device.cursorsShown.empty());
     const ConsoleCursor& atEnter = rig.device.cursorsShown.back();
     EXPECT_EQ(atEnter.row, c.row);
@@ -110,18 +113,37 @@ const EditCase kCases[] = {
      3},
     {"HighBytesAreTyped", {"\x80\xFE\xFF"}, "\x80\xFE\xFF", 1, 4},
     {"CharacterControlBytesAreTyped", {"\x01\x04\x18"}, "\x01\x04\x18", 1, 4},
-    // A 0x1A would end the data file's text in the middle of the line.
-    {"CtrlZIsRefusedWithABeep",
+    // Ctrl-Z is typed like the other Ctrl keys, unless the caller refuses its byte.
+    {"CtrlZIsTyped",
+     {"a\x1a"
+      "b"},
+     "a\x1a"
+     "b",
+     1,
+     4},
+    {"RefusedCtrlZBeeps",
      {"a\x1a"
       "b"},
      "ab",
      1,
      3,
-     1},
+     1,
+     kLineBreaking},
 };
 
 INSTANTIATE_TEST_SUITE_P(LineEditor, KeyScript, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refused byte beeps however it comes; a character is text even where its byte is a control code.
+TEST(LineEditorRefused, ARefusedByteBeepsAsAKeyOrAsACharacterWhoseByteItIs) {
+    InputRig rig;
+    rig.type({"a", "\x1a"});
+    for (std::uint8_t character : {0x0D, 0x0A, 0x1A, 0x03})  // ♪ ◙ → ♥
+        rig.device.typeCharacter(character);
+    rig.type({enter});
+    EXPECT_EQ(rig.editor.readEditedLine(kLineBreaking), "a\x03");
+    EXPECT_EQ(rig.device.bells, 4);
+}
 
 TEST(LineEditorLayout, AnswerEndingInColumn80MovesToTheNextRowAtOnce) {
     InputRig rig;

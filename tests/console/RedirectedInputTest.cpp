@@ -64,6 +64,7 @@ struct ByteCase {
     std::string input;
     std::string text;
     int bells = 0;
+    std::string_view refused = {};
     friend void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -73,7 +74,7 @@ TEST_P(RedirectedBytes, ActAsTheirKeys) {
     const ByteCase& c = GetParam();
     InputRig rig(false, true);
     rig.device.feedInput(c.input);
-    EXPECT_EQ(rig.editor.readEditedLine(), c.text);
+    EXPECT_EQ(rig.editor.readEditedLine(c.refused), c.text);
     EXPECT_EQ(rig.device.bells, c.bells);
 }
 
@@ -91,10 +92,15 @@ const ByteCase kByteCases[] = {
     {"Backspace", "abc\b\r", "ab"},
     {"CtrlKMovesHome", "abc\x0bx\r", "xbc"},
     {"CtrlGBeeps", "a\x07\r", "a", 1},
-    {"CtrlZBeepsAndIsDropped",
+    {"CtrlZIsTyped",
      "a\x1a"
      "b\r",
-     "ab", 1},
+     "a\x1a"
+     "b"},
+    {"RefusedCtrlZBeepsAndIsDropped",
+     "a\x1a"
+     "b\r",
+     "ab", 1, std::string_view("\r\n\x1a", 3)},
     {"GroupsOfSixteenAgainstTheLimit", std::string(256, 'a') + "\r", std::string(240, 'a'), 1},
 };
 

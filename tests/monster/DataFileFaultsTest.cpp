@@ -342,7 +342,11 @@ TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
 
     PipeResult noInput =
         runWithPipes({"sh", "-c", "exec \"$0\" <&-", MENTRY_BINARY}, "", dir.path());
-    expectReported(noInput, errc::InputPastEndOfFile, "Input past end of file");
+    EXPECT_EQ(noInput.exitCode, 1);
+    EXPECT_NE(noInput.out.find(report(errc::InputPastEndOfFile)), std::string::npos) << noInput.out;
+    EXPECT_EQ(noInput.err,
+              "monster-entry: standard input: the answers ended before the dialogue did (error "
+              "62)\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile.substr(0, kOldFile.size() - 4) + kLine);
 }
 

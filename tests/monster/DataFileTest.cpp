@@ -111,8 +111,12 @@ TEST(DataFile, AReadOnlyFileIsReportedBeforeAnyQuestionAndLeftUnchanged) {
     EXPECT_EQ(screen.rowText(1), "Odottamaton virhe ( 75 )! Ohjelma lopetettiin.");
     EXPECT_TRUE(screen.cell(1, 1).blink);
     EXPECT_EQ(screen.cell(1, 1).fgIndex, 124);  // red, as a 256-colour terminal shows it
-    EXPECT_EQ(screen.rowText(2), "");
-    EXPECT_EQ(screen.cursor().row, 2);
+    // The reason in English below it, on the terminal given back: in its own colours, no blink.
+    EXPECT_EQ(screen.rowText(2), "monster-entry: MONSTERS.DAT: Permission denied (error 75)");
+    EXPECT_FALSE(screen.cell(2, 1).blink);
+    EXPECT_EQ(screen.rowText(3), "");
+    EXPECT_EQ(screen.cursor().row, 3);
+    EXPECT_EQ(screen.cursor().column, 1);
     EXPECT_TRUE(screen.terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "old\r\n");
 }
