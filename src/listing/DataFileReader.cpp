@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
@@ -15,6 +18,8 @@ namespace mentry {
 namespace {
 
 constexpr std::string_view kDataFileName = "MONSTERS.DAT";
+// The piece of the file read at a time; a longer line makes it grow to hold the line.
+constexpr std::size_t kPieceBytes = 256 * 1024;
 
 // Never on standard input, output or error, even when one of them was closed at the start.
 int awayFromStandardDescriptors(int descriptor) {
@@ -40,40 +45,117 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;
 };
 
+// The same file opened once more, so that its lock goes with this descriptor and not with the one
+// the lines are read through; nothing where the system cannot name an open file.
+Descriptor openedAgain(int descriptor) {
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    return Descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+long readFully(int descriptor, std::size_t offset, char* into, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got =
+            ::pread(descriptor, into + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(done);
+}
+
 }  // namespace
 
-std::variant<DataFileContents, DataFileFailure> readDataFile() {
+std::variant<DataFile, DataFileFailure> DataFile::open() {
     // The entry the dialogue appends to, found by the same rule.
-    const std::string name = matchingHostEntry("", std::string(kDataFileName));
+    std::string name = matchingHostEntry("", std::string(kDataFileName));
     auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
     // Without O_NONBLOCK a FIFO of that name would wait for a writer.
-    const Descriptor file(awayFromStandardDescriptors(
+    Descriptor file(awayFromStandardDescriptors(
         ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
     if (file.get() < 0) return failure(errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return failure(errno);
     if (S_ISDIR(status.st_mode)) return failure(EISDIR);
     if (!S_ISREG(status.st_mode)) return DataFileFailure{name, "not a regular file"};
-    if (!lockShared(file.get()))
-        return DataFileFailure{name, "locked by another program; try again later"};
 
-    DataFileContents contents{name, {}};
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return failure(errno);
-        }
-        contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    const Descriptor lockedAgain = openedAgain(file.get());
+    const int locked = lockedAgain.get() >= 0 ? lockedAgain.get() : file.get();
+    if (!lockShared(locked))
+        return DataFileFailure{name, "locked by another program; try again later"};
+    if (::fstat(file.get(), &status) != 0) return failure(errno);
+    DataFile data(std::move(name), file.release());
+    const auto size = static_cast<std::size_t>(status.st_size);
+    data.lastBytes_.resize(std::min(size, FileEnd::kMarkWindow));
+    const std::size_t lastStart = size - data.lastBytes_.size();
+    const long got =
+        readFully(data.descriptor_, lastStart, data.lastBytes_.data(), data.lastBytes_.size());
+    if (got < 0) return failure(errno);
+    data.lastBytes_.resize(static_cast<std::size_t>(got));
+    data.end_ = FileEnd::of(lastStart + data.lastBytes_.size(), data.lastBytes_);
+    return data;
+}
+
+DataFile::DataFile(DataFile&& other) noexcept
+    : name_(std::move(other.name_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      end_(other.end_),
+      lastBytes_(std::move(other.lastBytes_)) {}
+
+DataFile::~DataFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
+    const std::size_t lastStart = end_.size - lastBytes_.size();
+    if (offset >= lastStart) {
+        const std::size_t from = std::min(offset - lastStart, lastBytes_.size());
+        const std::size_t taken = std::min(count, lastBytes_.size() - from);
+        std::memcpy(into, lastBytes_.data() + from, taken);
+        return static_cast<long>(taken);
     }
-    return contents;
+    return readFully(descriptor_, offset, into, std::min(count, lastStart - offset));
+}
+
+bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
+                           LinePlace from) const {
+    std::vector<char> piece(kPieceBytes);
+    std::size_t pieceOffset = from.offset;  // where in the file piece[0] is
+    std::size_t held = 0;
+    MonsterLine line;
+    line.number = from.number;
+    for (bool atEnd = false; !atEnd;) {
+        const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
+        if (got < 0) return false;
+        atEnd = got == 0;
+        held += static_cast<std::size_t>(got);
+        std::size_t start = 0;
+        auto deliver = [&](std::size_t stop, bool ended) {
+            line.offset = pieceOffset + start;
+            readMonsterLine({piece.data() + start, stop - start}, ended, end_, check, line);
+            use(line);
+            ++line.number;
+        };
+        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
+            const auto stop =
+                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
+            deliver(stop, true);
+            start = stop + 1;
+        }
+        if (atEnd && start < held) deliver(held, false);
+        std::memmove(piece.data(), piece.data() + start, held - start);
+        pieceOffset += start;
+        held -= start;
+        if (held == piece.size()) piece.resize(piece.size() * 2);
+    }
+    return true;
 }
 
 }  // namespace mentry

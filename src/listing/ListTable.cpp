@@ -1,7 +1,8 @@
 #include "listing/ListTable.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
+#include <climits>
 #include <cstdint>
 
 #include "keyboard/KeyNames.h"
@@ -10,42 +11,31 @@
 namespace mentry {
 namespace {
 
-constexpr std::size_t kColumns = kMonsterFields + 1;  // the line number first
 constexpr int kShortestName = 4;
-constexpr std::size_t kNameColumn = 1;
-constexpr std::size_t kInflectedColumn = 2;
+constexpr int kHiddenMarkCells = 2;  // a blank and the mark
+constexpr std::size_t kNameField = monsterFieldIndex("name");
+constexpr std::string_view kReset = "\x1b[0m";
 
-constexpr std::array<std::string_view, kColumns> kHeadings = {
-    "Line",  "Name",  "Inflected", "Map",   "Col",   "HPmax",
-    "HPmin", "ARmax", "ARmin",     "DMmax", "DMmin", "Acc",
-};
-
-// One cell's worth of terminal bytes, or a colour change that takes no cell.
-struct Piece {
-    std::string bytes;
-    int cells;
-};
-using Cell = std::vector<Piece>;
-
-int cellsOf(const Cell& cell) {
-    int cells = 0;
-    for (const Piece& piece : cell)
-        cells += piece.cells;
-    return cells;
+const MonsterField* fieldOf(std::size_t column) {
+    return column == 0 ? nullptr : &kMonsterRecordFields[column - 1];
 }
 
-Cell asciiCell(std::string_view text) {
-    Cell cell;
-    for (char c : text)
-        cell.push_back({std::string(1, c), 1});
-    return cell;
+bool holds(std::size_t column, MonsterFieldKind kind) {
+    const MonsterField* field = fieldOf(column);
+    return field != nullptr && field->kind == kind;
 }
 
-Cell glyphCell(std::string_view bytes, const host::GlyphTable& glyphs) {
-    Cell cell;
-    for (char byte : bytes)
-        cell.push_back({std::string(glyphs[static_cast<std::uint8_t>(byte)].view()), 1});
-    return cell;
+std::string_view headingOf(std::size_t column) {
+    return column == 0 ? "Line" : fieldOf(column)->heading;
+}
+
+bool alignsRight(std::size_t column) {
+    return column == 0 || holds(column, MonsterFieldKind::Number);
+}
+
+// The line number, the name and the map character say which monster a row is: never hidden.
+bool alwaysShown(std::size_t column) {
+    return column == 0 || column == kNameField + 1 || holds(column, MonsterFieldKind::KeyCode);
 }
 
 std::string hexByte(std::uint8_t byte) {
@@ -53,113 +43,276 @@ std::string hexByte(std::uint8_t byte) {
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
 }
 
-// A key code by its key name; a single byte, control bytes too, by its glyph.
-Cell mapCell(const std::string& map, const host::GlyphTable& glyphs) {
-    if (map.size() != 2 || map[0] != '\0') return glyphCell(map, glyphs);
-    const auto scanCode = static_cast<std::uint8_t>(map[1]);
-    if (const auto name = host::extendedKeyName(scanCode)) return asciiCell(*name);
-    return asciiCell("0x00 " + hexByte(scanCode));
-}
-
 // The PC colour 1-15 that the colour field names, as the dialogue's palette shows it.
 std::optional<int> pcColour(const MonsterLine& line) {
-    if (line.fields.size() <= kColourField) return std::nullopt;
-    const auto value = numberFieldValue(line.fields[kColourField]);
+    const auto fields = line.fields();
+    if (fields.size() <= kColourField) return std::nullopt;
+    const auto value = numberFieldValue(fields[kColourField]);
     if (!value) return std::nullopt;
     const double colour = roundHalfToEven(*value);
     if (!(colour >= 1 && colour <= 15)) return std::nullopt;
     return static_cast<int>(colour);
 }
 
-void paint(Cell& cell, int colour, host::ColourForm form) {
-    const auto attribute = static_cast<std::uint8_t>(colour);  // black background, no blink
-    cell.insert(cell.begin(), Piece{host::sgrChange(std::nullopt, attribute, form), 0});
-    cell.push_back({"\x1b[0m", 0});
-}
+}  // namespace
 
-std::array<Cell, kColumns> rowOf(const MonsterLine& line, const TableStyle& style) {
-    std::array<Cell, kColumns> row;
-    row[0] = asciiCell(std::to_string(line.number));
-    for (std::size_t i = 0; i < line.fields.size(); ++i) {
-        row[i + 1] = i == kMapField ? mapCell(line.fields[i], style.glyphs)
-                                    : glyphCell(line.fields[i], style.glyphs);
+// One cell's bytes: ASCII text as it is, or code page 437 bytes shown each as its glyph. Either
+// way each byte takes one cell on the screen.
+struct MonsterTable::Cell {
+    std::string_view bytes;
+    bool glyphs = false;
+};
+
+// One row's bytes with a count of the cells they take: blanks are written only when something
+// follows them, and nothing goes past the cell limit.
+class MonsterTable::RowWriter {
+  public:
+    RowWriter(std::string& out, const MonsterTable& table, int limit)
+        : out_(out), table_(table), rowStart_(out.size()), limit_(limit) {}
+
+    void blanks(int count) { pending_ += count; }
+    void put(Cell cell) {
+        writePending();
+        std::string_view bytes = cell.bytes;
+        const auto room = static_cast<std::size_t>(limit_ - cells_);
+        if (bytes.size() > room) bytes = bytes.substr(0, room);
+        cells_ += static_cast<int>(bytes.size());
+        if (cell.glyphs) {
+            appendGlyphs(bytes);
+        } else {
+            out_ += bytes;
+        }
     }
-    const auto colour = pcColour(line);
-    if (style.colours && colour && !row[kMapField + 1].empty())
-        paint(row[kMapField + 1], *colour, *style.colours);
-    return row;
+    // A character of several bytes that takes one cell.
+    void putSymbol(std::string_view bytes) {
+        writePending();
+        if (cells_ >= limit_) return;
+        out_ += bytes;
+        ++cells_;
+    }
+    void paint(std::string_view change) {
+        if (cells_ >= limit_) return;
+        writePending();
+        out_ += change;
+        painted_ = true;
+    }
+    void unpaint() {
+        if (painted_) out_ += kReset;
+        painted_ = false;
+    }
+    // The row's end: no blanks after its last text, then the mark of hidden columns at `mark`.
+    void finish(std::optional<int> markColumn, std::string_view mark) {
+        unpaint();
+        while (out_.size() > rowStart_ && out_.back() == ' ') {
+            out_.pop_back();
+            --cells_;
+        }
+        if (markColumn) {
+            out_.append(static_cast<std::size_t>(std::max(0, *markColumn - cells_)), ' ');
+            out_ += mark;
+        }
+        out_ += '\n';
+    }
+
+  private:
+    void writePending() {
+        const int count = std::min(pending_, limit_ - cells_);
+        out_.append(static_cast<std::size_t>(std::max(0, count)), ' ');
+        cells_ += std::max(0, count);
+        pending_ = 0;
+    }
+    // Runs of bytes that are their own glyphs go in one piece.
+    void appendGlyphs(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            std::size_t run = i;
+            while (run < bytes.size() && table_.glyphIsByte_[static_cast<std::uint8_t>(bytes[run])])
+                ++run;
+            out_.append(bytes.data() + i, run - i);
+            if (run == bytes.size()) return;
+            out_ += table_.style_.glyphs[static_cast<std::uint8_t>(bytes[run])].view();
+            i = run + 1;
+        }
+    }
+
+    std::string& out_;
+    const MonsterTable& table_;
+    std::size_t rowStart_;
+    int limit_;
+    int cells_ = 0;
+    int pending_ = 0;
+    bool painted_ = false;
+};
+
+MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
+    shown_.fill(true);
+    settle();
+    for (std::size_t column = 0; column < kColumns; ++column)
+        widths_[column] = static_cast<int>(headingOf(column).size());
+    for (int code = 0; code < 256; ++code) {
+        const auto scanCode = static_cast<std::uint8_t>(code);
+        const auto name = host::extendedKeyName(scanCode);
+        keyNames_[scanCode] = name ? *name : "0x00 " + hexByte(scanCode);
+        const host::Glyph& glyph = style_.glyphs[scanCode];
+        glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
+    }
+    if (style_.colours) {
+        for (int colour = 1; colour < 16; ++colour)  // on black, without blink
+            paints_[colour] =
+                host::sgrChange(std::nullopt, static_cast<std::uint8_t>(colour), *style_.colours);
+    }
 }
 
-bool alignsRight(std::size_t column) {
-    return column == 0 || column > kColourField;
+// A key code by its key name; a single byte, control bytes too, by its glyph.
+int MonsterTable::mapWidth(std::string_view map) const {
+    if (map.size() != 2 || map[0] != '\0') return static_cast<int>(map.size());
+    return static_cast<int>(keyNames_[static_cast<std::uint8_t>(map[1])].size());
+}
+
+int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
+    if (column == 0) {
+        char digits[24];
+        return static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr -
+                                digits);
+    }
+    const auto fields = line.fields();
+    if (column > fields.size()) return 0;
+    const std::string_view field = fields[column - 1];
+    return holds(column, MonsterFieldKind::KeyCode) ? mapWidth(field)
+                                                    : static_cast<int>(field.size());
+}
+
+void MonsterTable::measure(const MonsterLine& line) {
+    if (!line.shown) return;
+    hasRows_ = true;
+    for (std::size_t column = 0; column < kColumns; ++column)
+        widths_[column] = std::max(widths_[column], widthOf(column, line));
 }
 
 // The blanks before a column: two between the texts, one between the numbers, which their right
 // alignment keeps apart.
-int gapBefore(std::size_t column) {
-    if (column == 0) return 0;
-    return column > kColourField + 1 ? 1 : 2;
-}
-
-// A name longer than `width` keeps its first cells and ends with the ellipsis.
-Cell cut(const Cell& cell, int width, const std::string& ellipsis) {
-    if (cellsOf(cell) <= width) return cell;
-    Cell kept;
-    int cells = 0;
-    for (const Piece& piece : cell) {
-        if (cells + piece.cells > width - 1) break;
-        kept.push_back(piece);
-        cells += piece.cells;
+int MonsterTable::gapBefore(std::size_t column) const {
+    std::size_t previous = column;
+    while (previous > 0 && !shown_[--previous]) {
     }
-    kept.push_back({ellipsis, 1});
-    return kept;
+    if (previous == column) return 0;
+    const bool numbers =
+        holds(previous, MonsterFieldKind::Number) && holds(column, MonsterFieldKind::Number);
+    return numbers ? 1 : 2;
 }
 
-// Narrows the two name columns, the wider first, until the rows fit or both are at their least.
-void fitNames(std::array<int, kColumns>& widths, int available) {
+int MonsterTable::rowWidth() const {
     int total = 0;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        total += gapBefore(column) + widths[column];
-    while (total > available) {
-        int& name = widths[kNameColumn];
-        int& inflected = widths[kInflectedColumn];
-        int& wider = name >= inflected ? name : inflected;
-        if (wider <= kShortestName) return;
-        --wider;
-        --total;
-    }
-}
-
-std::string renderRow(const std::array<Cell, kColumns>& row,
-                      const std::array<int, kColumns>& widths, const TableStyle& style) {
-    Cell line;
     for (std::size_t column = 0; column < kColumns; ++column) {
-        const Cell cell = column == kNameColumn || column == kInflectedColumn
-                              ? cut(row[column], widths[column], style.ellipsis)
-                              : row[column];
-        const int padding = widths[column] - cellsOf(cell);
-        line.insert(line.end(), gapBefore(column), Piece{" ", 1});
-        if (alignsRight(column)) line.insert(line.end(), padding, Piece{" ", 1});
-        line.insert(line.end(), cell.begin(), cell.end());
-        if (!alignsRight(column)) line.insert(line.end(), padding, Piece{" ", 1});
+        if (shown_[column]) total += gapBefore(column) + widths_[column];
     }
-    while (!line.empty() && line.back().bytes == " ")
-        line.pop_back();
-    // A row never wraps: on a terminal too narrow for it, it stops at the last column.
-    std::string text;
-    int cells = 0;
-    bool painted = false;
-    for (const Piece& piece : line) {
-        if (style.width && cells + piece.cells > *style.width) break;
-        text += piece.bytes;
-        cells += piece.cells;
-        if (piece.cells == 0) painted = piece.bytes != "\x1b[0m";
-    }
-    if (painted) text += "\x1b[0m";
-    return text + "\n";
+    return total;
 }
 
-}  // namespace
+// Narrows the shown name columns, the widest first, until the rows fit or all are at their least.
+void MonsterTable::fitNames(int available) {
+    for (int total = rowWidth(); total > available; --total) {
+        int* widest = nullptr;
+        for (std::size_t column = 0; column < kColumns; ++column) {
+            if (shown_[column] && holds(column, MonsterFieldKind::Text) &&
+                (widest == nullptr || widths_[column] > *widest))
+                widest = &widths_[column];
+        }
+        if (widest == nullptr || *widest <= kShortestName) return;
+        --*widest;
+    }
+}
+
+void MonsterTable::settle() {
+    for (std::size_t column = 0; column < kColumns; ++column)
+        gaps_[column] = gapBefore(column);
+    markColumn_.reset();
+    if (hidesColumns()) markColumn_ = rowWidth() + 1;
+}
+
+void MonsterTable::arrange() {
+    settle();
+    if (!style_.width || rowWidth() <= *style_.width) return;
+    const int available = *style_.width;
+    const std::array<int, kColumns> natural = widths_;
+    fitNames(0);  // every name at its narrowest: the least that the columns need
+    if (rowWidth() > available) {
+        for (std::size_t column = kColumns; column-- > 0;) {
+            if (rowWidth() + kHiddenMarkCells <= available) break;
+            if (!alwaysShown(column)) shown_[column] = false;
+        }
+    }
+    widths_ = natural;
+    fitNames(hidesColumns() ? available - kHiddenMarkCells : available);
+    settle();
+}
+
+bool MonsterTable::hidesColumns() const {
+    return std::find(shown_.begin(), shown_.end(), false) != shown_.end();
+}
+
+std::vector<std::string_view> MonsterTable::hiddenColumns() const {
+    std::vector<std::string_view> hidden;
+    for (std::size_t column = 0; column < kColumns; ++column) {
+        if (!shown_[column]) hidden.push_back(headingOf(column));
+    }
+    return hidden;
+}
+
+void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
+                               std::string& out) const {
+    int limit = style_.width.value_or(INT_MAX);
+    if (markColumn_) limit -= kHiddenMarkCells;
+    RowWriter row(out, *this, limit);
+    for (std::size_t column = 0; column < kColumns; ++column) {
+        if (!shown_[column]) continue;
+        const Cell& cell = cells[column];
+        const int width = widths_[column];
+        const int cellWidth = static_cast<int>(cell.bytes.size());
+        row.blanks(gaps_[column]);
+        if (cellWidth > width && holds(column, MonsterFieldKind::Text)) {
+            // A name longer than its column keeps its first cells and ends with the ellipsis.
+            row.put({cell.bytes.substr(0, static_cast<std::size_t>(std::max(0, width - 1))),
+                     cell.glyphs});
+            row.putSymbol(style_.ellipsis);
+            continue;
+        }
+        const int padding = std::max(0, width - cellWidth);
+        if (alignsRight(column)) row.blanks(padding);
+        const bool painted =
+            colour && holds(column, MonsterFieldKind::KeyCode) && !cell.bytes.empty();
+        if (painted) row.paint(paints_[*colour]);
+        row.put(cell);
+        if (painted) row.unpaint();
+        if (!alignsRight(column)) row.blanks(padding);
+    }
+    row.finish(markColumn_, style_.hiddenMark);
+}
+
+void MonsterTable::appendHeading(std::string& out) const {
+    std::array<Cell, kColumns> cells;
+    for (std::size_t column = 0; column < kColumns; ++column)
+        cells[column] = {headingOf(column), false};
+    appendCells(cells, std::nullopt, out);
+}
+
+void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
+    if (!line.shown) return;
+    std::array<Cell, kColumns> cells;
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line.number).ptr;
+    cells[0] = {{digits, static_cast<std::size_t>(digitsEnd - digits)}, false};
+    const auto fields = line.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        const bool keyName = kMonsterRecordFields[i].kind == MonsterFieldKind::KeyCode &&
+                             field.size() == 2 && field[0] == '\0';
+        cells[i + 1] = keyName ? Cell{keyNames_[static_cast<std::uint8_t>(field[1])], false}
+                               : Cell{field, true};
+    }
+    const std::optional<int> colour = style_.colours ? pcColour(line) : std::nullopt;
+    appendCells(cells, colour, out);
+}
 
 std::string terminalText(std::string_view bytes, const host::GlyphTable& glyphs) {
     std::string text;
@@ -169,26 +322,16 @@ std::string terminalText(std::string_view bytes, const host::GlyphTable& glyphs)
 }
 
 std::string monsterTable(const std::vector<MonsterLine>& lines, const TableStyle& style) {
-    std::vector<std::array<Cell, kColumns>> rows;
-    std::array<Cell, kColumns> heading;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        heading[column] = asciiCell(kHeadings[column]);
-    rows.push_back(heading);
-    for (const MonsterLine& line : lines) {
-        if (line.shown) rows.push_back(rowOf(line, style));
-    }
-    if (rows.size() == 1) return {};
-
-    std::array<int, kColumns> widths{};
-    for (const auto& row : rows) {
-        for (std::size_t column = 0; column < kColumns; ++column)
-            widths[column] = std::max(widths[column], cellsOf(row[column]));
-    }
-    if (style.width) fitNames(widths, *style.width);
-    std::string table;
-    for (const auto& row : rows)
-        table += renderRow(row, widths, style);
-    return table;
+    MonsterTable table(style);
+    for (const MonsterLine& line : lines)
+        table.measure(line);
+    if (table.empty()) return {};
+    table.arrange();
+    std::string text;
+    table.appendHeading(text);
+    for (const MonsterLine& line : lines)
+        table.appendRow(line, text);
+    return text;
 }
 
 }  // namespace mentry

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@ namespace mentry {
 namespace {
 
 constexpr std::string_view kProgram = "monster-entry";
+// Output goes out in pieces of this size, so that the listing holds no more than one of them.
+constexpr std::size_t kOutputPiece = 64 * 1024;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -26,6 +30,36 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
+class PieceWriter {
+  public:
+    explicit PieceWriter(int fd) : fd_(fd) { text_.reserve(kOutputPiece + 4096); }
+    std::string& text() { return text_; }
+    void flushWhenFull() {
+        if (text_.size() >= kOutputPiece) flush();
+    }
+    void flush() {
+        if (!failed_ && !writeAll(fd_, text_)) {
+            failed_ = true;
+            error_ = errno;
+        }
+        text_.clear();
+    }
+    bool failed() const { return failed_; }
+    int error() const { return error_; }
+
+  private:
+    int fd_;
+    std::string text_;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+void report(std::string_view subject, std::string_view what) {
+    writeAll(STDERR_FILENO,
+             std::string(kProgram) + ": " + std::string(subject) + ": " + std::string(what) + "\n");
 }
 
 int terminalColumns() {
@@ -38,11 +72,16 @@ int terminalColumns() {
     return 80;
 }
 
+}  // namespace
+
 TableStyle styleForStandardOutput() {
     TableStyle style;
     const std::string codeset = host::environmentCodeset();
     style.glyphs = host::glyphsForCodeset(codeset);
-    if (!host::isUtf8Codeset(codeset)) style.ellipsis = "~";
+    if (!host::isUtf8Codeset(codeset)) {
+        style.ellipsis = "~";
+        style.hiddenMark = ">";
+    }
     if (::isatty(STDOUT_FILENO) == 1) {
         style.width = terminalColumns();
         const char* term = std::getenv("TERM");
@@ -52,38 +91,97 @@ TableStyle styleForStandardOutput() {
     return style;
 }
 
+namespace {
+
+// Said once, after the table, when the terminal is too narrow for all of its columns.
+std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style) {
+    std::string names;
+    for (std::string_view heading : table.hiddenColumns())
+        names += (names.empty() ? "" : ", ") + std::string(heading);
+    return std::string(kProgram) + ": the terminal's " + std::to_string(style.width.value_or(0)) +
+           " columns hide " + names + " (rows end in " + style.hiddenMark + ")\n";
+}
+
+// The table on standard output: every line measured, then each row written as it is made and
+// its line checked on the way. False when the file cannot be read; a table that cannot be
+// written is said and makes status 1. `firstProblem`: the first line with something wrong.
+bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
+                std::optional<LinePlace>& firstProblem) {
+    MonsterTable table(style);
+    if (!file.forEachLine(LineCheck::FieldsOnly,
+                          [&table](const MonsterLine& line) { table.measure(line); }))
+        return false;
+    table.arrange();
+    PieceWriter out(STDOUT_FILENO);
+    if (!table.empty()) table.appendHeading(out.text());
+    const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
+        if (!firstProblem && !line.problems.empty())
+            firstProblem = LinePlace{line.offset, line.number};
+        if (out.failed()) return;
+        table.appendRow(line, out.text());
+        out.flushWhenFull();
+    });
+    out.flush();
+    if (out.failed()) {
+        writeAll(STDERR_FILENO,
+                 std::string(kProgram) + ": write error: " + std::strerror(out.error()) + "\n");
+        exitCode = 1;
+    }
+    if (!table.hiddenColumns().empty()) writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
+    return read;
+}
+
+// After the table, so that on a terminal the reports stand below it.
+bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from, int& exitCode) {
+    exitCode = 1;
+    PieceWriter err(STDERR_FILENO);
+    const bool read = file.forEachLine(
+        LineCheck::WithProblems,
+        [&](const MonsterLine& line) {
+            for (const std::string& problem : line.problems) {
+                err.text() += file.name() + ":" + std::to_string(line.number) + ": " +
+                              terminalText(problem, style.glyphs) + "\n";
+            }
+            err.flushWhenFull();
+        },
+        from);
+    err.flush();
+    return read;
+}
+
+int listFile() {
+    auto opened = DataFile::open();
+    if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
+        report(failure->name, failure->reason);
+        return 1;
+    }
+    const DataFile& file = std::get<DataFile>(opened);
+    const TableStyle style = styleForStandardOutput();
+    int exitCode = 0;
+    std::optional<LinePlace> firstProblem;
+    const bool read = writeTable(file, style, exitCode, firstProblem) &&
+                      (!firstProblem || writeReports(file, style, *firstProblem, exitCode));
+    if (!read) {
+        report(file.name(), std::strerror(errno));
+        return 1;
+    }
+    return exitCode;
+}
+
+// The listing is a run of its own beside the dialogue, without its error machinery: a memory
+// failure is said and ends it with status 1, never in an abort. It cannot wait for an exception,
+// whose own memory may be what is missing.
+[[noreturn]] void outOfMemory() {
+    constexpr std::string_view kReport = "monster-entry: out of memory\n";
+    writeAll(STDERR_FILENO, kReport);
+    ::_exit(1);
+}
+
 }  // namespace
 
 int MonsterListing::listMonsters() {
-    const auto read = readDataFile();
-    if (const auto* failure = std::get_if<DataFileFailure>(&read)) {
-        const std::string report =
-            std::string(kProgram) + ": " + failure->name + ": " + failure->reason + "\n";
-        writeAll(STDERR_FILENO, report);
-        return 1;
-    }
-    const auto& file = std::get<DataFileContents>(read);
-    const std::vector<MonsterLine> lines = readMonsterLines(file.bytes);
-    const TableStyle style = styleForStandardOutput();
-
-    int exitCode = 0;
-    if (!writeAll(STDOUT_FILENO, monsterTable(lines, style))) {
-        const std::string report =
-            std::string(kProgram) + ": write error: " + std::strerror(errno) + "\n";
-        writeAll(STDERR_FILENO, report);
-        exitCode = 1;
-    }
-    // After the table, so that on a terminal the reports stand below it.
-    std::string reports;
-    for (const MonsterLine& line : lines) {
-        for (const std::string& problem : line.problems) {
-            reports += file.name + ":" + std::to_string(line.number) + ": " +
-                       terminalText(problem, style.glyphs) + "\n";
-        }
-        if (!line.problems.empty()) exitCode = 1;
-    }
-    writeAll(STDERR_FILENO, reports);
-    return exitCode;
+    std::set_new_handler(outOfMemory);
+    return listFile();
 }
 
 }  // namespace mentry

@@ -1,14 +1,22 @@
 #pragma once
 // src/listing/: `--list`, MONSTERS.DAT read back without changing it, its lines checked and shown
-// as a table; beside the monster entry, showing through the host's glyphs, key names and colours.
+// as a table by the monster record's layout, showing through the host's glyphs, key names and
+// colours. The pieces for other commands: DataFile (the file's lines with their numbers, read in
+// pieces), MonsterTable (given lines as table rows) and styleForStandardOutput.
 // `monster-entry --list`: MONSTERS.DAT as a table on standard output, every line that is not a
 // monster line reported on standard error as "FILE:LINE: what is wrong".
+#include "listing/ListTable.h"
+
 namespace mentry {
+
+// How a table is shown on standard output: in the locale's character set; on a terminal in its
+// width and, unless it is a plain-text terminal, with the map characters in colour.
+TableStyle styleForStandardOutput();
 
 class MonsterListing {
   public:
-    // The exit code: 0 when every line is well formed, 1 when one is not or the file cannot be
-    // read or the table cannot be written.
+    // The exit code: 0 when every line is well formed, 1 when one is not, the file cannot be
+    // read, the table cannot be written or memory runs out.
     int listMonsters();
 };
 

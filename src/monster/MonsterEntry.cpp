@@ -14,6 +14,8 @@ const FieldList kNumberQuestion{.options = field_option::kNoQuestionMark,
 constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
 constexpr char kSeparator = ',';
+// The line's first print statement ends after the colour field.
+constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
 
 // Bytes that would end or cut the data line: a line end, or the end-of-text mark 0x1A after which
 // the next run writes its line over the rest of this one. No answer can hold them (Ctrl+Z, or ♪,
@@ -67,6 +69,16 @@ std::string concatenate(std::string_view left, std::string_view right) {
 std::string numberField(float value) {
     return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
 }
+
+namespace {
+
+// A field as the data line holds it.
+std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
+    if (field.number != nullptr) return numberField(record.*field.number);
+    return record.*field.text;
+}
+
+}  // namespace
 
 void MonsterEntry::runMonsterEntry() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
@@ -129,24 +141,19 @@ void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
     // Two print statements: the texts and the colour, each field closed by its comma, then the
     // numbers and the line end.
     output_.selectOutputChannel(kDataChannel);
-    std::string textFields = concatenate(record.name, ",");
-    textFields = concatenate(textFields, record.inflectedName);
-    textFields = concatenate(textFields, ",");
-    textFields = concatenate(textFields, record.glyph);
-    textFields = concatenate(textFields, ",");
-    textFields = concatenate(textFields, numberField(record.colour));
-    textFields = concatenate(textFields, ",");
+    std::string textFields;
+    for (std::size_t i = 0; i < kFieldsOfFirstStatement; ++i) {
+        textFields = concatenate(textFields, fieldText(record, kMonsterRecordFields[i]));
+        textFields = concatenate(textFields, ",");
+    }
     output_.printItem(std::string_view(textFields));
     output_.endPrintStatement();
 
     output_.selectOutputChannel(kDataChannel);
-    const float numbers[] = {record.maxHitPoints, record.minHitPoints, record.maxArmour,
-                             record.minArmour,    record.maxDamage,    record.minDamage,
-                             record.hitAccuracy};
     std::string numberFields;
-    for (float number : numbers) {
-        if (!numberFields.empty()) numberFields = concatenate(numberFields, ",");
-        numberFields = concatenate(numberFields, numberField(number));
+    for (std::size_t i = kFieldsOfFirstStatement; i < kMonsterFieldCount; ++i) {
+        if (i > kFieldsOfFirstStatement) numberFields = concatenate(numberFields, ",");
+        numberFields = concatenate(numberFields, fieldText(record, kMonsterRecordFields[i]));
     }
     output_.printItem(std::string_view(numberFields), FollowUp::LineEnd);
 }

@@ -9,23 +9,10 @@
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
+#include "monster/MonsterRecord.h"
 #include "runtime/Program.h"
 
 namespace mentry {
-
-struct MonsterRecord {
-    std::string name;
-    std::string inflectedName;
-    std::string glyph;
-    float colour = 0;
-    float maxHitPoints = 0;
-    float minHitPoints = 0;
-    float maxArmour = 0;
-    float minArmour = 0;
-    float maxDamage = 0;
-    float minDamage = 0;
-    float hitAccuracy = 0;
-};
 
 // A new text of `left` followed by `right`; raises IllegalFunctionCall past 32,767
 // bytes.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands beside the monster and shows through the terminal. The host layer stands beside
+# listing stands above the monster, whose record layout it reads the file by, and shows through
+# the terminal. The host layer stands beside
 # the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
 # reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
 # device interface it implements. Prints every include that runs another way.
@@ -17,7 +18,7 @@ allowed() {
         keyboard) echo "keyboard charset console" ;;
         terminal) echo "terminal keyboard charset console runtime" ;;
         monster) echo "monster files console numtext runtime" ;;
-        listing) echo "listing terminal keyboard charset files console numtext runtime" ;;
+        listing) echo "listing monster terminal keyboard charset files console numtext runtime" ;;
         *) echo "" ;;
     esac
 }

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "support/PipeRun.h"
 #include "support/PtyScreen.h"
@@ -109,6 +112,102 @@ TEST(ListThroughAPipe, ReadsBesideAnotherReadersSharedLock) {
     EXPECT_EQ(run.err, "");
 }
 
+// Another run's lock, held while it writes its line in two halves a moment apart.
+class LineWriterHoldingTheLock {
+  public:
+    LineWriterHoldingTheLock(const std::string& path, const std::string& line) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (file < 0 || flock(file, LOCK_EX) != 0) _exit(2);
+            const std::size_t half = line.size() / 2;
+            if (write(file, line.data(), half) != static_cast<ssize_t>(half)) _exit(3);
+            if (write(ready[1], "x", 1) != 1) _exit(4);
+            usleep(400'000);
+            const auto rest = static_cast<ssize_t>(line.size() - half);
+            _exit(write(file, line.data() + half, rest) == rest ? 0 : 5);
+        }
+        close(ready[1]);
+        char byte;
+        holding_ = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~LineWriterHoldingTheLock() { finish(); }
+    bool holding() const { return holding_; }
+    int finish() {
+        int status = 0;
+        if (child_ > 0 && waitpid(child_, &status, 0) == child_) child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+TEST(ListThroughAPipe, WaitsForAWritersLockAndShowsItsWholeLine) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    LineWriterHoldingTheLock writer(dir.filePath("MONSTERS.DAT"),
+                                    "Hiisi,hiiteen,H,5,9,8,7,6,5,4,3\r\n");
+    ASSERT_TRUE(writer.holding());
+    const PipeResult run = list(dir);
+    EXPECT_EQ(writer.finish(), 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(
+                  "\n   2  Hiisi   hiiteen    H      5     9     8     7     6     5     4   3\n"),
+              std::string::npos)
+        << run.out;
+}
+
+std::string manyPeikkos(int lines) {
+    std::string file;
+    for (int i = 0; i < lines; ++i)
+        file += kPeikko;
+    return file;
+}
+
+// The lock is held only while the file's end is taken: a listing that waits for its reader, as
+// one piped into a pager does, leaves the file free for a run that adds a monster.
+TEST(ListThroughAPipe, AListingNotYetReadKeepsNoRunWaiting) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(5000));  // a table larger than a pipe holds
+    int table[2];
+    ASSERT_EQ(pipe2(table, O_CLOEXEC), 0);
+    const pid_t listing = fork();
+    if (listing == 0) {
+        if (chdir(dir.path().c_str()) != 0 || dup2(table[1], STDOUT_FILENO) < 0) _exit(126);
+        execl(MENTRY_BINARY, MENTRY_BINARY, "--list", nullptr);
+        _exit(127);
+    }
+    close(table[1]);
+    int waiting = 0;  // bytes in the pipe: a full pipe stops the listing in its next write
+    for (int tries = 0; tries < 1000 && waiting < 65536; ++tries) {
+        usleep(10'000);
+        ioctl(table[0], FIONREAD, &waiting);
+    }
+    EXPECT_GE(waiting, 65536);
+
+    const PipeResult run =
+        runWithPipes({MENTRY_BINARY}, "Hiisi\nhiiteen\nH5\n9\n8\n7\n6\n5\n4\n3\n", dir.path());
+    std::string shown;
+    char buffer[65536];
+    for (ssize_t got; (got = read(table[0], buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
+    close(table[0]);
+    int status = 0;
+    waitpid(listing, &status, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(dir.readFile("MONSTERS.DAT") ==
+                manyPeikkos(5000) + "Hiisi,hiiteen,H,5,9,8,7,6,5,4,3\r\n");
+    // The listing shows the file as it was when it began.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 5001);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko);
@@ -116,6 +215,68 @@ TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
         runWithPipes({"sh", "-c", "exec \"$0\" --list >/dev/full", MENTRY_BINARY}, "", dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "monster-entry: write error: No space left on device\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+PipeResult listWithin(const TempDir& dir, long addressSpaceBytes) {
+    const std::string limit = std::to_string(addressSpaceBytes);
+    return runWithPipes({"prlimit", "--as=" + limit + ":" + limit, MENTRY_BINARY, "--list"}, "",
+                        dir.path());
+}
+
+TEST(ListAtTheMemoryLimit, AFileOfAnySizeIsListedInLittleMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(300'000));  // once 1 GiB of table
+    const PipeResult run = listWithin(dir, 64L << 20);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 300'001);
+    EXPECT_TRUE(run.out.ends_with(
+        "\n300000  Peikko  peikkoon   P      2    20    12     3     1     6     2   7\n"));
+}
+
+TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+    TempDir dir;
+    // The least address space in which the program starts and lists an empty file.
+    dir.writeFile("MONSTERS.DAT", "");
+    long least = 1L << 20;
+    while (least < (64L << 20) && listWithin(dir, least).exitCode != 0)
+        least += 64 << 10;
+    ASSERT_LT(least, 64L << 20);
+
+    // A line whose reading and showing take some megabytes, among ordinary ones.
+    dir.writeFile("MONSTERS.DAT",
+                  manyPeikkos(3) + std::string(1 << 20, 'x') + ",a,A,2,1,1,1,1,1,1,1\r\n");
+    const std::string whole = list(dir).out;
+    int saidOutOfMemory = 0;
+    int listed = 0;
+    for (long limit = least; limit <= least + (16L << 20); limit += 512 << 10) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes of address space");
+        const PipeResult run = listWithin(dir, limit);
+        if (run.exitCode == 0) {
+            EXPECT_EQ(run.out, whole);
+            ++listed;
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "monster-entry: out of memory\n");
+            ++saidOutOfMemory;
+        }
+    }
+    EXPECT_GT(saidOutOfMemory, 0);
+    EXPECT_GT(listed, 0);
 }
 
 // TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
@@ -189,16 +350,69 @@ TEST(ListOnATerminal, ADumbTerminalGetsNoColours) {
     EXPECT_EQ(screen->ptyOutput().find('\x1b'), std::string::npos);
 }
 
-TEST(ListOnATerminal, ANarrowTerminalCutsNamesAndNeverWrapsARow) {
+TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kFixture);
-    const auto screen = listOnTerminal(dir, 72);
-    EXPECT_EQ(screen->rowText(1).rfind("Line  Name  Inf…  Map", 0), 0u) << screen->rowText(1);
-    EXPECT_EQ(screen->rowText(4).rfind("   3  Loh…  loh…  ☻  ", 0), 0u) << screen->rowText(4);
-    EXPECT_EQ(screen->rowText(3).rfind("   2  Pei…  pei…  P  ", 0), 0u) << screen->rowText(3);
-    // Each line of the file on one row of its own, the reports right after them.
-    EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
-    EXPECT_EQ(screen->rowText(6).substr(0, 15), "MONSTERS.DAT:3:");
+    struct Narrow {
+        int columns;
+        std::vector<std::string> rows;  // the heading and the rows of lines 2 and 3
+        std::string note;
+    };
+    const Narrow cases[] = {
+        {91,
+         {"Line  Name        Inflected    Map  Col   HPmax HPmin ARmax ARmin        DMmax    DMmin "
+          "Acc",
+          "   2  Peikko      peikkoon     P      2      20    12     3     1            6        2 "
+          "  7",
+          "   3  Lohikäärme  lohikäärme…  ☻      4     1x0    50    10     5           30       10 "
+          "  9"},
+         ""},
+        {72,
+         {"Line  Name    Inflec…  Map  Col   HPmax HPmin ARmax ARmin        DMmax »",
+          "   2  Peikko  peikko…  P      2      20    12     3     1            6 »",
+          "   3  Lohik…  lohikä…  ☻      4     1x0    50    10     5           30 »"},
+         "monster-entry: the terminal's 72 columns hide DMmin, Acc (rows end in »)"},
+        {24,
+         {"Line  Name  Infl…  Map »", "   2  Pei…  peik…  P   »", "   3  Loh…  lohi…  ☻   »"},
+         "monster-entry: the terminal's 24 columns hide Col, HPmax, HPmin, ARmax, ARmin, DMmax, "
+         "DMmin, Acc (rows end in »)"},
+    };
+    for (const Narrow& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns");
+        const auto screen = listOnTerminal(dir, c.columns);
+        EXPECT_EQ(screen->rowText(1), c.rows[0]);
+        EXPECT_EQ(screen->rowText(3), c.rows[1]);
+        EXPECT_EQ(screen->rowText(4), c.rows[2]);
+        // Each line of the file on one row of its own; what is hidden said once after them, then
+        // the reports.
+        EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
+        std::string below;
+        for (int row = 6; row <= 12; ++row)
+            below += screen->rowText(row) + (screen->rowText(row).empty() ? "" : "\n");
+        const std::string reports = "MONSTERS.DAT:3:";
+        if (c.note.empty()) {
+            EXPECT_EQ(below.rfind(reports, 0), 0u) << below;
+        } else {
+            // Wrapped on a narrow terminal, which loses the blanks at the ends of its rows.
+            std::string note = below.substr(0, below.find(reports));
+            std::string expected = c.note;
+            std::erase_if(note, [](char byte) { return byte == '\n' || byte == ' '; });
+            std::erase(expected, ' ');
+            EXPECT_EQ(note, expected) << below;
+        }
+    }
+}
+
+TEST(ListThroughAPipe, ANameInUtf8IsReportedAndShownAsTheGameReadsIt) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "\xC3\x96rkki,\xC3\xB6rkkiin,O,2,20,12,3,1,6,2,7\r\n" + kPeikko);
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "MONSTERS.DAT:1: the name looks like UTF-8 text, the game reads code page 437\n"
+              "MONSTERS.DAT:1: the inflected name looks like UTF-8 text, the game reads code page "
+              "437\n");
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1, 33), "   1  ├ûrkki  ├╢rkkiin   O");
 }
 
 }  // namespace

@@ -74,6 +74,16 @@ const LineCase kLineCases[] = {
      "A,a,\x1a,2,1,1,1,1,1,1,1\r\nB,b,b," + kOver112 + ",1,1,1,1,1,1,1\r\n",
      {"1: an end-of-file mark (Ctrl+Z) inside the line, column 5",
       "2: the colour '" + kOver112 + "' is not a number"}},
+    {"names in UTF-8: two-, three- and four-byte characters",
+     "\xC3\x96rkki,\xE2\x82\xACrkkiin,P,2,1,1,1,1,1,1,1\r\n"
+     "Peikko,peikko\xF0\x9F\x98\x80,P,2,1,1,1,1,1,1,1\r\n",
+     {"1: the name looks like UTF-8 text, the game reads code page 437",
+      "1: the inflected name looks like UTF-8 text, the game reads code page 437",
+      "2: the inflected name looks like UTF-8 text, the game reads code page 437"}},
+    {"code page 437 that only starts like UTF-8: a lead byte with no continuation after it, an "
+     "overlong form, a lone continuation byte",
+     "\xC3rkki,\xC0\x80rkkiin,P,2,1,1,1,1,1,1,1\r\nJ\xA0,\x82,P,2,1,1,1,1,1,1,1\r\n",
+     {}},
 };
 
 TEST(MonsterLines, ProblemsOfEachKindOfLine) {
@@ -81,22 +91,29 @@ TEST(MonsterLines, ProblemsOfEachKindOfLine) {
         EXPECT_EQ(problemsOf(c.file), c.problems) << c.what;
 }
 
+std::vector<std::string> fieldsOf(const MonsterLine& line) {
+    return {line.fields().begin(), line.fields().end()};
+}
+
 TEST(MonsterLines, FieldsAsStoredWithTheMapCharacterWhole) {
-    const auto lines = readMonsterLines("A,a,\x00,,1,2,3,4,5,6,7,8\r\nB,b,,,1,2,3,4,5,6,7,8\r\n"s);
+    const std::string file = "A,a,\x00,,1,2,3,4,5,6,7,8\r\nB,b,,,1,2,3,4,5,6,7,8\r\n"s;
+    const auto lines = readMonsterLines(file);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].fields, (std::vector<std::string>{"A", "a", "\x00,"s, "1", "2", "3", "4",
-                                                         "5", "6", "7", "8"}));
-    EXPECT_EQ(lines[1].fields[2], ",");
+    EXPECT_EQ(fieldsOf(lines[0]), (std::vector<std::string>{"A", "a", "\x00,"s, "1", "2", "3", "4",
+                                                            "5", "6", "7", "8"}));
+    EXPECT_EQ(lines[1].fields()[2], ",");
 }
 
 TEST(MonsterLines, ABrokenLineIsStillReadAsFarAsItGoes) {
-    const auto lines = readMonsterLines("Iso, paha,ison,I,2,1,1,1,1,1,1,1\r\nKesken,kesken,K");
+    const std::string file = "Iso, paha,ison,I,2,1,1,1,1,1,1,1\r\nKesken,kesken,K";
+    const auto lines = readMonsterLines(file);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].fields.size(), 11u);  // the twelfth part is not shown
-    EXPECT_EQ(lines[0].fields[1], " paha");
-    EXPECT_EQ(lines[1].fields, (std::vector<std::string>{"Kesken", "kesken", "K"}));
+    EXPECT_EQ(lines[0].fields().size(), 11u);  // the twelfth part is not shown
+    EXPECT_EQ(lines[0].fields()[1], " paha");
+    EXPECT_EQ(fieldsOf(lines[1]), (std::vector<std::string>{"Kesken", "kesken", "K"}));
     EXPECT_TRUE(lines[1].shown);
-    EXPECT_FALSE(readMonsterLines(kPeikko + "\x1a").back().shown);
+    const std::string marked = kPeikko + "\x1a";
+    EXPECT_FALSE(readMonsterLines(marked).back().shown);
 }
 
 TEST(MonsterLines, NumberFieldValues) {
