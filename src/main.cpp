@@ -1,6 +1,7 @@
 // The program: one instance of each subsystem, wired into the frame's slots. The top of the
 // include order, and the one file that sees every folder.
 #include <chrono>
+#include <new>
 
 #include "charset/AnswerCharset.h"
 #include "console/ConsoleOutput.h"
@@ -10,20 +11,17 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "files/FileChannels.h"
+#include "keyboard/BreakKey.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "runtime/CommandLine.h"
 #include "runtime/EndOutcomes.h"
+#include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
 #include "runtime/RaiseError.h"
 #include "terminal/TerminalDevice.h"
 
 namespace {
-
-bool isBreakKey(const mentry::KeyPress& key) {
-    return key.kind == mentry::KeyPress::Kind::Break ||
-           (key.kind == mentry::KeyPress::Kind::Key && key.bytes == "\x03");
-}
 
 // Redirected answers read in the locale's character set, as typed ones are.
 mentry::CharacterReader answerReader(const std::string& codeset) {
@@ -46,9 +44,7 @@ mentry::CharacterReader answerReader(const std::string& codeset) {
     };
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace mentry;
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
     files.setLockWait({std::chrono::seconds(10), [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
-                               if (isBreakKey(*key)) throw BreakOutcome{};
+                               if (host::isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
     RedirectedInput input(
@@ -97,4 +93,17 @@ int main(int argc, char** argv) {
     };
     slots.platformEnd = [&] { device.finish(screen.state()); };
     return program.startProgram();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using mentry::MemoryReserve;
+    if (!MemoryReserve::hold()) return MemoryReserve::endWithoutMemory();
+    // The program reports a failure of its own run itself; this is one before the run begins.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return MemoryReserve::endWithoutMemory();
+    }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/WriteAll.h"
+
 namespace mentry::console_bytes {
 
 inline constexpr std::uint8_t kBell = 0x07;
@@ -16,6 +18,6 @@ inline constexpr std::uint8_t kCursorLeft = 0x1D;
 inline constexpr std::uint8_t kCursorUp = 0x1E;
 inline constexpr std::uint8_t kCursorDown = 0x1F;
 inline constexpr int kTabStop = 8;
-inline constexpr std::string_view kLineEndBytes = "\r\n";
+inline constexpr std::string_view kLineEndBytes = kLineEnd;
 
 }  // namespace mentry::console_bytes

@@ -1,5 +1,6 @@
 #include "console/LineEditor.h"
 
+#include "console/ConsoleBytes.h"
 #include "console/ScanCodes.h"
 #include "runtime/RaiseError.h"
 
@@ -7,7 +8,6 @@ namespace mentry {
 
 namespace {
 
-constexpr std::uint8_t kCursorLeft = 0x1D;
 constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
@@ -243,7 +243,7 @@ void LineEditor::moveCursorTo(std::size_t position) {
 }
 
 void LineEditor::stepCursorBack() {
-    output_.writeConsoleByte(kCursorLeft);
+    output_.writeConsoleByte(console_bytes::kCursorLeft);
     --cursorPosition_;
 }
 
@@ -254,7 +254,7 @@ void LineEditor::settlePendingWrap() {
     const ScreenState& state = screen_.state();
     if (state.cursor.column <= state.outputWidth) return;
     output_.writeGlyph(byteShownAt(cursorPosition_));
-    output_.writeConsoleByte(kCursorLeft);
+    output_.writeConsoleByte(console_bytes::kCursorLeft);
 }
 
 std::uint8_t LineEditor::byteShownAt(std::size_t position) const {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "files/HostErrors.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -20,7 +21,8 @@ constexpr off_t kEndScanLength = 128;
 constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr std::string_view kLineEnd = "\r\n";
+// Between two tries for a lock that another program holds.
+constexpr std::chrono::milliseconds kLockRetry{50};
 constexpr std::string_view kLineFeedOnly = "\n";
 
 ChannelFailure transferFailure(int hostError) {

@@ -7,6 +7,12 @@
 #include "keyboard/KeyScanCodes.h"
 
 namespace mentry::host {
+
+std::string hexByte(std::uint8_t byte) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
+
 namespace {
 
 using Names = std::array<std::string, 256>;

@@ -10,4 +10,7 @@ namespace mentry::host {
 // The key whose code is 0x00 followed by `scanCode`; nothing for a code that no key gives.
 std::optional<std::string> extendedKeyName(std::uint8_t scanCode);
 
+// A byte of a code that no key gives, as people read it: "0x7F".
+std::string hexByte(std::uint8_t byte);
+
 }  // namespace mentry::host

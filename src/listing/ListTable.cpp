@@ -38,11 +38,6 @@ bool alwaysShown(std::size_t column) {
     return column == 0 || column == kNameField + 1 || holds(column, MonsterFieldKind::KeyCode);
 }
 
-std::string hexByte(std::uint8_t byte) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
-}
-
 // The PC colour 1-15 that the colour field names, as the dialogue's palette shows it.
 std::optional<int> pcColour(const MonsterLine& line) {
     const auto fields = line.fields();
@@ -152,7 +147,7 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
         const auto name = host::extendedKeyName(scanCode);
-        keyNames_[scanCode] = name ? *name : "0x00 " + hexByte(scanCode);
+        keyNames_[scanCode] = name ? *name : "0x00 " + host::hexByte(scanCode);
         const host::Glyph& glyph = style_.glyphs[scanCode];
         glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }

@@ -70,11 +70,6 @@ std::string quoted(std::string_view bytes) {
     return "'" + std::string(bytes) + "'";
 }
 
-std::string hexByte(std::uint8_t byte) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
-}
-
 // Valid UTF-8 with a character of more than one byte: what a UTF-8 editor or script leaves
 // where the game expects code page 437, whose letters never form such a sequence by chance in a
 // name (0x99 "Ö", 0x94 "ö" and 0x84 "ä" are continuation bytes).
@@ -106,7 +101,7 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
     if (map.size() == 2 && map[0] == '\0') {
         const auto scanCode = static_cast<std::uint8_t>(map[1]);
         if (!host::extendedKeyName(scanCode))
-            problems.push_back("the map character 0x00 " + hexByte(scanCode) +
+            problems.push_back("the map character 0x00 " + host::hexByte(scanCode) +
                                " is the code of no key");
         return;
     }

@@ -14,6 +14,8 @@
 #include "listing/DataFileReader.h"
 #include "listing/ListTable.h"
 #include "listing/MonsterLines.h"
+#include "runtime/WriteAll.h"
+#include "terminal/TerminalKind.h"
 
 namespace mentry {
 namespace {
@@ -21,16 +23,6 @@ namespace {
 constexpr std::string_view kProgram = "monster-entry";
 // Output goes out in pieces of this size, so that the listing holds no more than one of them.
 constexpr std::size_t kOutputPiece = 64 * 1024;
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
 class PieceWriter {
@@ -84,9 +76,7 @@ TableStyle styleForStandardOutput() {
     }
     if (::isatty(STDOUT_FILENO) == 1) {
         style.width = terminalColumns();
-        const char* term = std::getenv("TERM");
-        if (term == nullptr || std::string_view(term) != "dumb")
-            style.colours = host::colourFormFor(std::getenv("COLORTERM"), term);
+        if (!host::environmentShowsPlainText()) style.colours = host::environmentColourForm();
     }
     return style;
 }

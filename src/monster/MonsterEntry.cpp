@@ -6,10 +6,11 @@
 namespace mentry {
 namespace {
 
-// One field per question, the prompt shown exactly as given.
-const FieldList kTextQuestion{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Text}};
-const FieldList kNumberQuestion{.options = field_option::kNoQuestionMark,
-                                .kinds = {FieldKind::Single}};
+// One field per question, the prompt shown exactly as given. Made when asked, not before the
+// program starts: an allocation there that fails could not even be reported.
+FieldList oneFieldQuestion(FieldKind kind) {
+    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
+}
 
 constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
@@ -167,15 +168,15 @@ void MonsterEntry::reportUnexpectedError() {
 }
 
 std::string MonsterEntry::askText(std::string_view prompt) {
-    std::vector<FieldValue> values =
-        input_.inputFields(prompt, kTextQuestion, holdsNoSeparator, kLineBreakingBytes);
+    std::vector<FieldValue> values = input_.inputFields(prompt, oneFieldQuestion(FieldKind::Text),
+                                                        holdsNoSeparator, kLineBreakingBytes);
     output_.endPrintStatement();
     return std::get<std::string>(values.front());
 }
 
 float MonsterEntry::askNumber(std::string_view prompt) {
     std::vector<FieldValue> values =
-        input_.inputFields(prompt, kNumberQuestion, {}, kLineBreakingBytes);
+        input_.inputFields(prompt, oneFieldQuestion(FieldKind::Single), {}, kLineBreakingBytes);
     output_.endPrintStatement();
     return std::get<float>(values.front());
 }

@@ -12,21 +12,13 @@
 
 #include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
 
 constexpr std::string_view kAnswersEnded =
     "standard input: the answers ended before the dialogue did";
-
-void writeAllTo(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Standard input, output and error are open before anything else is: a file opened later can
 // never take one of their numbers and receive the screen's text. A closed one is opened on the
@@ -149,7 +141,7 @@ void Program::tellStandardError() const {
         if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     }
     line += '\n';
-    writeAllTo(STDERR_FILENO, line);
+    writeAll(STDERR_FILENO, line);
 }
 
 void Program::breakEnd() {
@@ -161,7 +153,7 @@ void Program::breakEnd() {
 }
 
 void Program::hitAnyKey() {
-    writeDirect("\r\n");
+    writeDirect(kLineEnd);
     writeDirect(messageText(errc::HitAnyKey));
     // A fixed busy count, not a timed wait: it gives the user a moment to lift the last key.
     volatile int steps = 0;
@@ -172,7 +164,7 @@ void Program::hitAnyKey() {
     (void)steps;
     if (slots_.discardTypeAhead) slots_.discardTypeAhead();
     if (slots_.waitForKey) slots_.waitForKey();
-    writeDirect("\r\n");
+    writeDirect(kLineEnd);
 }
 
 void Program::writeDirect(std::string_view text) {
@@ -180,7 +172,7 @@ void Program::writeDirect(std::string_view text) {
         slots_.writeDirect(text);
         return;
     }
-    writeAllTo(STDOUT_FILENO, text);
+    writeAll(STDOUT_FILENO, text);
 }
 
 }  // namespace mentry

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/Messages.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 
@@ -35,7 +36,7 @@ RunTimeErrors::Handler RunTimeErrors::takeOver(const RaisedError& error) {
 }
 
 std::string RunTimeErrors::standardReport(ErrorCode code, FailingPlace place) {
-    std::string report = "\r\n";
+    std::string report(kLineEnd);
     report += errorMessage(code);
     if (code < errc::RequiresDos210) {
         if (code < 0x9400) {
@@ -50,7 +51,7 @@ std::string RunTimeErrors::standardReport(ErrorCode code, FailingPlace place) {
         std::snprintf(address, sizeof address, "%04X:%04X", place.segment, place.offset);
         report += address;
     }
-    report += "\r\n";
+    report += kLineEnd;
     return report;
 }
 

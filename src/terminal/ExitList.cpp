@@ -6,22 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "runtime/WriteAll.h"
+
 namespace mentry::host {
 
 namespace {
 
 // Constant-initialised, so a handler can reach it at any moment of the run.
 constinit ExitList theProcessList;
-
-void writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a terminal that is gone takes nothing more
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
 
 // The settings take effect once the output written so far has gone out. On Linux the settings
 // go straight to the terminal, whose own layout the C library's termios begins with on these
@@ -37,6 +29,16 @@ void setTermios(int fd, const termios& settings) {
 }
 
 }  // namespace
+
+HeldSignals::HeldSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+}
+
+HeldSignals::~HeldSignals() {
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
 
 ExitList& ExitList::process() {
     return theProcessList;
@@ -57,8 +59,10 @@ bool ExitList::registerBytes(int fd, std::string_view enter, std::string_view le
     entry.enterSize = enter.size();
     std::memcpy(entry.leave, leave.data(), leave.size());
     entry.leaveSize = leave.size();
-    count_ = count_ + 1;  // only now may a handler undo it
-    taken_ = 1;
+    // Only now may a handler undo it. A list given back meanwhile (a stop that did not happen)
+    // stays given back: taking it again writes these bytes with the rest.
+    if (count_ == 0) taken_ = 1;
+    count_ = count_ + 1;
     return true;
 }
 
@@ -70,9 +74,11 @@ bool ExitList::enterTermios(int fd, const termios& before, const termios& during
     entry.fd = fd;
     entry.before = before;
     entry.during = during;
+    const bool givenBack = count_ > 0 && !taken_;
+    if (count_ == 0) taken_ = 1;
     count_ = count_ + 1;  // registered before the switch: a signal in between still undoes it
-    taken_ = 1;
-    apply(entry, true);
+    // On a list given back the setting waits for the list to be taken again.
+    if (!givenBack) apply(entry, true);
     return true;
 }
 
@@ -87,22 +93,29 @@ bool ExitList::setFarewell(int fd, std::string_view bytes) {
 }
 
 void ExitList::leave() {
+    HeldSignals held;
     if (!taken_) return;
-    taken_ = 0;
     const Farewell& farewell = farewells_[farewellIndex_];
-    if (farewellFd_ >= 0) writeAll(farewellFd_, farewell.bytes, farewell.size);
+    if (farewellFd_ >= 0) writeAll(farewellFd_, std::string_view(farewell.bytes, farewell.size));
     for (int i = count_ - 1; i >= 0; --i)
         apply(entries_[i], false);
+    // Given back only once it all is: a fault of the program's own while it writes (which no
+    // mask holds) still finds it all to undo.
+    taken_ = 0;
 }
 
 void ExitList::reenter() {
-    if (taken_ || count_ == 0) return;
-    taken_ = 1;  // first, so that a signal arriving midway still gives everything back
+    HeldSignals held;
+    if (taken_ || released_ || count_ == 0) return;
+    taken_ = 1;
     for (int i = 0; i < count_; ++i)
         apply(entries_[i], true);
 }
 
 void ExitList::release() {
+    HeldSignals held;
+    // First: a continue that comes after this never takes the terminal again.
+    released_ = 1;
     leave();
     count_ = 0;
     farewellFd_ = -1;
@@ -113,9 +126,9 @@ void ExitList::apply(const Entry& entry, bool entering) const {
     if (entry.isTermios) {
         setTermios(entry.fd, entering ? entry.during : entry.before);
     } else if (entering) {
-        writeAll(entry.fd, entry.enter, entry.enterSize);
+        writeAll(entry.fd, std::string_view(entry.enter, entry.enterSize));
     } else {
-        writeAll(entry.fd, entry.leave, entry.leaveSize);
+        writeAll(entry.fd, std::string_view(entry.leave, entry.leaveSize));
     }
     errno = savedErrno;
 }

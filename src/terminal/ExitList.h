@@ -10,6 +10,19 @@
 
 namespace mentry::host {
 
+// Every signal that can be held waits while one of these lives: the list, and the terminal it
+// changes, are never seen half given back or half taken by a handler.
+class HeldSignals {
+  public:
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
 class ExitList {
   public:
     static constexpr int kCapacity = 16;
@@ -34,7 +47,8 @@ class ExitList {
     bool setFarewell(int fd, std::string_view bytes);
 
     // Gives the terminal back: the farewell, then every setting undone, newest first. Does nothing
-    // when already given back. Async-signal-safe.
+    // when already given back. Async-signal-safe; the signals wait while it runs, here and in
+    // `reenter` and `release`.
     void leave();
     // Takes the terminal again after `leave` (a resumed job), oldest setting first.
     // Async-signal-safe.
@@ -66,6 +80,7 @@ class ExitList {
     Entry entries_[kCapacity];
     volatile std::sig_atomic_t count_ = 0;
     volatile std::sig_atomic_t taken_ = 0;
+    volatile std::sig_atomic_t released_ = 0;
     Farewell farewells_[2];
     int farewellFd_ = -1;
     volatile std::sig_atomic_t farewellIndex_ = 0;

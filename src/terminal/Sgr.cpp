@@ -1,6 +1,7 @@
 #include "terminal/Sgr.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace mentry::host {
@@ -91,13 +92,21 @@ std::string backgroundParameter(int number, ColourForm form) {
 
 }  // namespace
 
-ColourForm colourFormFor(const char* colorterm, const char* term) {
+ColourForm colourFormFor(const char* colorterm, const char* term, const char* xtermVersion,
+                         const char* tmux) {
     std::string_view colours = colorterm != nullptr ? colorterm : "";
     std::string_view terminal = term != nullptr ? term : "";
+    const auto isSet = [](const char* value) { return value != nullptr && *value != '\0'; };
     if (colours == "truecolor" || colours == "24bit" || terminal.ends_with("-direct"))
         return ColourForm::TrueColour;
-    if (terminal.find("256col") != std::string_view::npos) return ColourForm::Palette256;
+    if (terminal.find("256col") != std::string_view::npos || isSet(xtermVersion) || isSet(tmux))
+        return ColourForm::Palette256;
     return ColourForm::Ansi16;
+}
+
+ColourForm environmentColourForm() {
+    return colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM"),
+                         std::getenv("XTERM_VERSION"), std::getenv("TMUX"));
 }
 
 Rgb paletteColour(int number) {

@@ -12,11 +12,16 @@ namespace mentry::host {
 // it; 24-bit colour gives them exactly.
 enum class ColourForm { Ansi16, Palette256, TrueColour };
 
-// The richest form the terminal says it shows, from COLORTERM and TERM (either may be unset):
-// 24-bit colour when COLORTERM is "truecolor" or "24bit" or TERM ends in "-direct"; the
-// 256-colour palette when TERM names a 256-colour terminal ("xterm-256color", anything with
-// "256col"); else the sixteen ANSI colours.
-ColourForm colourFormFor(const char* colorterm, const char* term);
+// The richest form the terminal says it shows, from COLORTERM, TERM, XTERM_VERSION and TMUX (any
+// may be unset): 24-bit colour when COLORTERM is "truecolor" or "24bit" or TERM ends in
+// "-direct"; the 256-colour palette when TERM names a 256-colour terminal ("xterm-256color",
+// anything with "256col"), or when the terminal is xterm (it sets XTERM_VERSION, names itself
+// plain "xterm" and takes COLORTERM from its children) or tmux (it sets TMUX and draws 256
+// colours whatever TERM says); else the sixteen ANSI colours.
+ColourForm colourFormFor(const char* colorterm, const char* term,
+                         const char* xtermVersion = nullptr, const char* tmux = nullptr);
+// The same, from this process's environment.
+ColourForm environmentColourForm();
 
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;

@@ -7,6 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "terminal/ExitList.h"
+#include "terminal/TerminalKind.h"
+
 namespace mentry::host {
 
 namespace {
@@ -16,12 +19,10 @@ constexpr int kOutputFd = 1;
 constexpr std::size_t kOutputBufferLimit = 8192;
 constexpr std::size_t kInputChunk = 4096;
 
-// Terminals that have no way to place the cursor: the dumb terminal (also what an editor's
-// shell window says it is), the unknown one, and none named at all.
-bool placesCursor(const char* term) {
-    if (term == nullptr) return false;
-    std::string_view name(term);
-    return !(name.empty() || name == "dumb" || name == "unknown");
+TerminalDevice::OutputForm outputFormOf(int fd) {
+    if (::isatty(fd) != 1) return TerminalDevice::OutputForm::Redirected;
+    return environmentShowsPlainText() ? TerminalDevice::OutputForm::PlainText
+                                       : TerminalDevice::OutputForm::Screen;
 }
 
 TerminalSize terminalSize(int fd) {
@@ -34,14 +35,11 @@ TerminalSize terminalSize(int fd) {
 
 TerminalDevice::TerminalDevice()
     : inputTerminal_(::isatty(kInputFd) == 1),
-      outputTty_(::isatty(kOutputFd) == 1),
-      plainText_(outputTty_ && !placesCursor(std::getenv("TERM"))),
-      outputTerminal_(outputTty_ && !plainText_),
+      outputForm_(outputFormOf(kOutputFd)),
       codeset_(environmentCodeset()),
       charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
-      renderer_(colourFormFor(std::getenv("COLORTERM"), std::getenv("TERM")),
-                glyphsForCodeset(codeset_),
-                outputTerminal_ ? terminalSize(kOutputFd) : TerminalSize{}) {}
+      renderer_(environmentColourForm(), glyphsForCodeset(codeset_),
+                outputForm_ == OutputForm::Screen ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {
     if (!started_ || finished_) return;
@@ -54,8 +52,11 @@ TerminalDevice::~TerminalDevice() {
 bool TerminalDevice::start() {
     if (started_) return true;
     started_ = true;
-    int terminalFd = inputTerminal_ ? kInputFd : outputTerminal_ || plainText_ ? kOutputFd : -1;
+    int terminalFd = inputTerminal_ ? kInputFd : outputIsTerminal() ? kOutputFd : -1;
     if (!Signals::install(inputTerminal_, terminalFd)) return false;
+    // A stop or an end that comes while the terminal is being taken waits until it is taken
+    // whole: its handler then gives back all of it, and a continue takes all of it again.
+    HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
         keyboard_ =
             std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
@@ -63,14 +64,14 @@ bool TerminalDevice::start() {
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
     }
     // The modes go out with the first screen, in one write.
-    if (outputTerminal_) session_.takeScreen(kOutputFd, output_);
+    if (outputIsScreen()) session_.takeScreen(kOutputFd, output_, environmentIsXterm());
     return true;
 }
 
 void TerminalDevice::finish(const ScreenState& screen) {
     if (finished_) return;
     present(screen);
-    if (outputTerminal_) output_ += renderer_.farewell(screen);
+    if (outputIsScreen()) output_ += renderer_.farewell(screen);
     flush();
     session_.setFarewell({});
     session_.giveBack();
@@ -80,7 +81,7 @@ void TerminalDevice::finish(const ScreenState& screen) {
 // Redirected output waits in the buffer: it is written before the program waits for input.
 void TerminalDevice::present(const ScreenState& screen) {
     lastScreen_ = &screen;
-    if (!outputTerminal_) return;
+    if (!outputIsScreen()) return;
     followSignals();
     output_ += renderer_.render(screen);
     session_.setFarewell(renderer_.farewell(screen));
@@ -108,10 +109,10 @@ void TerminalDevice::bell() {
 }
 
 void TerminalDevice::writeOutput(std::string_view bytes) {
-    if (outputTerminal_ && lastScreen_ != nullptr) {
+    if (outputIsScreen() && lastScreen_ != nullptr) {
         followSignals();
         output_ += renderer_.directText(*lastScreen_, bytes);
-    } else if (plainText_) {
+    } else if (outputForm_ == OutputForm::PlainText) {
         // The terminal shows characters, not code page 437: each byte as its glyph, the line
         // ends, tabs and the bell as they are.
         for (char byte : bytes) {

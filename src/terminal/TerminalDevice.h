@@ -4,9 +4,10 @@
 // keyboard side uses only its key vocabulary, the display side the device interface it implements.
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
-// terminal size, COLORTERM, TERM and the locale); `start` takes the terminal, `finish` gives it
-// back. A terminal that cannot place the cursor (TERM=dumb) gets what a redirected output gets,
-// plain text in its character set: the prompts and the answers, no escape sequences.
+// terminal size, the terminal's name and colours and the locale); `start` takes the terminal,
+// `finish` gives it back. A terminal that cannot place the cursor (TERM=dumb) gets what a
+// redirected output gets, plain text in its character set: the prompts and the answers, no escape
+// sequences.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,10 +38,14 @@ class TerminalDevice : public ConsoleDevice {
     // output. Standard output is flushed in either case.
     void finish(const ScreenState& screen);
 
+    // What standard output gets: the bytes as they are (not a terminal), plain text in the
+    // terminal's character set (a terminal that cannot place the cursor), or the screen drawn.
+    enum class OutputForm { Redirected, PlainText, Screen };
+
     bool inputIsKeyboard() override { return inputTerminal_; }
-    bool outputIsScreen() override { return outputTerminal_; }
+    bool outputIsScreen() override { return outputForm_ == OutputForm::Screen; }
     // Standard output is a terminal, also one that only shows plain text.
-    bool outputIsTerminal() const { return outputTty_; }
+    bool outputIsTerminal() const { return outputForm_ != OutputForm::Redirected; }
     // The locale's character set, which the terminal is shown in and typed and redirected text
     // is read in.
     const std::string& codeset() const { return codeset_; }
@@ -67,9 +72,7 @@ class TerminalDevice : public ConsoleDevice {
     void flush();
 
     bool inputTerminal_;
-    bool outputTty_;  // standard output is a terminal, of either kind
-    bool plainText_;  // the output is a terminal that cannot place the cursor
-    bool outputTerminal_;
+    OutputForm outputForm_;
     std::string codeset_;
     std::unique_ptr<TypedCharset> charset_;
     bool started_ = false;

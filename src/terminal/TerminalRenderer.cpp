@@ -8,6 +8,7 @@ namespace mentry::host {
 namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kResetScrollRegion = "\x1b[r";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -73,7 +74,9 @@ std::string TerminalRenderer::render(const ScreenState& screen) {
 }
 
 // A terminal with fewer rows than the model shows the part of it that holds the cursor's row,
-// moving only as far as the cursor leaves it; a view that moves is painted afresh.
+// moving only as far as the cursor leaves it. One with fewer columns shows the leftmost columns
+// that hold the cursor: the start of the row, with its prompt, whenever the cursor is near it. A
+// view that moves is painted afresh.
 void TerminalRenderer::followCursor(const ScreenState& screen) {
     int top = 1;
     if (size_.rows < screen.rows) {
@@ -81,8 +84,14 @@ void TerminalRenderer::followCursor(const ScreenState& screen) {
         top = std::clamp(viewTop_, row - size_.rows + 1, row);
         top = std::clamp(top, 1, screen.rows - size_.rows + 1);
     }
-    if (top == viewTop_) return;
+    int left = 1;
+    if (size_.columns < screen.columns) {
+        int column = std::clamp(screen.cursor.column, 1, screen.columns);
+        left = std::max(1, column - size_.columns + 1);
+    }
+    if (top == viewTop_ && left == viewLeft_) return;
     viewTop_ = top;
+    viewLeft_ = left;
     painted_ = false;
 }
 
@@ -114,7 +123,7 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
         out += kResetAttributes;
         out += kClearScreen;
     }
-    cursorAt_ = Position{1, 1};
+    cursorAt_ = Position{viewTop_, viewLeft_};
     scrollsSeen_ = screen.windowScrolls;
     painted_ = true;
 }
@@ -168,14 +177,13 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
 }
 
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
-    int columns = std::min(shadowColumns_, size_.columns);
     for (int row = viewTop_; row <= lastShownRow(); ++row)
-        drawChangedRow(screen, row, columns, out);
+        drawChangedRow(screen, row, lastShownColumn(), out);
 }
 
 void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
                                       std::string& out) {
-    int column = firstUnshown(screen, row, 1, columns);
+    int column = firstUnshown(screen, row, viewLeft_, columns);
     while (column <= columns) {
         const Cell& cell = screen.cell(row, column);
         if (isBlank(cell)) {
@@ -240,7 +248,7 @@ void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attrib
 void TerminalRenderer::writeGlyph(Position at, std::uint8_t character, std::string& out) {
     out += glyphs_[character];
     // Where the cursor stands after the terminal's last column differs between terminals.
-    if (at.column < size_.columns) {
+    if (terminalColumn(at.column) < size_.columns) {
         cursorAt_ = Position{at.row, at.column + 1};
     } else {
         cursorAt_.reset();
@@ -274,8 +282,9 @@ std::string TerminalRenderer::jumpSequence(std::optional<Position> from, Positio
     if (from && from->row == to.row && from->column < to.column)
         return cursorForward(to.column - from->column);
     if (from && from->row == to.row && from->column > to.column)
-        return cursorBack(from->column - to.column, cursorPosition(terminalRow(to.row), to.column));
-    return cursorPosition(terminalRow(to.row), to.column);
+        return cursorBack(from->column - to.column,
+                          cursorPosition(terminalRow(to.row), terminalColumn(to.column)));
+    return cursorPosition(terminalRow(to.row), terminalColumn(to.column));
 }
 
 // A step of a cell or two to the right is shorter as those cells written again as they are shown,
@@ -370,12 +379,28 @@ std::string TerminalRenderer::farewell(const ScreenState& screen) const {
     int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
     std::string out(kResetAttributes);
     if (row <= size_.rows) {
-        out += cursorPosition(row, 1);
+        // Below the last row that shows a character, the rest of the terminal returns to its own
+        // background; the closing text stays.
+        const int eraseFrom = std::max(row, terminalRow(lastRowWithText(screen)) + 1);
+        if (eraseFrom <= size_.rows) {
+            out += cursorPosition(eraseFrom, 1);
+            out += kEraseBelow;
+        }
+        if (eraseFrom != row) out += cursorPosition(row, 1);
     } else {
         out += cursorPosition(size_.rows, 1);
-        out += "\r\n";
+        out += "\r\n";  // the new row comes in the terminal's own background
     }
     return out;
+}
+
+int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
+    for (int row = screen.rows; row >= 1; --row) {
+        for (int column = 1; column <= screen.columns; ++column) {
+            if (!isBlank(screen.cell(row, column))) return row;
+        }
+    }
+    return 0;
 }
 
 bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
@@ -406,9 +431,8 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
 // the foreground of the first text in that background, which then needs no switch.
 std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
     int background = commonBlankBackground(screen, viewTop_, lastShownRow());
-    int columns = std::min(shadowColumns_, size_.columns);
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
-        for (int column = 1; column <= columns; ++column) {
+        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
             if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
         }
@@ -420,9 +444,8 @@ std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
 // them have; black when there are none.
 int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
     std::array<int, 8> blanks{};
-    int columns = std::min(shadowColumns_, size_.columns);
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= columns; ++column) {
+        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
             if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
         }
@@ -431,8 +454,8 @@ int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, 
 }
 
 bool TerminalRenderer::onTerminal(Position at) const {
-    return at.row >= viewTop_ && at.column >= 1 && at.row <= lastShownRow() &&
-           at.column <= std::min(size_.columns, shadowColumns_);
+    return at.row >= viewTop_ && at.column >= viewLeft_ && at.row <= lastShownRow() &&
+           at.column <= lastShownColumn();
 }
 
 std::size_t TerminalRenderer::indexOf(Position at) const {
@@ -451,7 +474,7 @@ void TerminalRenderer::forgetRows(int top, int bottom) {
 // The terminal's rows `top` to `bottom` were just erased in the current attribute.
 void TerminalRenderer::markErased(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= std::min(shadowColumns_, size_.columns); ++column)
+        for (int column = viewLeft_; column <= lastShownColumn(); ++column)
             record(Position{row, column}, Cell{0x20, *attribute_});
     }
 }

@@ -4,8 +4,8 @@
 // the difference. Of a blank cell only the background shows, so blanks are compared and drawn by
 // their background alone, and runs of them are erased rather than written. Erasing relies on the
 // terminal filling erased cells with the current background, as xterm-like terminals do.
-// A terminal with fewer rows than the model shows the rows around the cursor (a view that
-// follows it); one with more shows the model at its top.
+// A terminal with fewer rows or columns than the model shows the part around the cursor (a view
+// that follows it across rows and columns); one with more shows the model at its top left.
 // Pure: no I/O; the caller writes the bytes.
 #include <algorithm>
 #include <array>
@@ -47,7 +47,8 @@ class TerminalRenderer {
 
     // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
-    // below its last one.
+    // below its last one; the terminal erased, in its own background, from below that row and
+    // below the last row that shows a character.
     std::string farewell(const ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
@@ -83,6 +84,7 @@ class TerminalRenderer {
 
     bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
     bool shows(Position at, const Cell& wanted) const;
+    int lastRowWithText(const ScreenState& screen) const;
     int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
     std::uint8_t clearAttribute(const ScreenState& screen) const;
@@ -95,6 +97,9 @@ class TerminalRenderer {
     // The last model row the terminal shows, and the terminal row a model row is shown on.
     int lastShownRow() const { return std::min(shadowRows_, viewTop_ + size_.rows - 1); }
     int terminalRow(int modelRow) const { return modelRow - viewTop_ + 1; }
+    // The same across: the last model column shown, and the terminal column of a model column.
+    int lastShownColumn() const { return std::min(shadowColumns_, viewLeft_ + size_.columns - 1); }
+    int terminalColumn(int modelColumn) const { return modelColumn - viewLeft_ + 1; }
     std::size_t indexOf(Position at) const;
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
@@ -107,7 +112,8 @@ class TerminalRenderer {
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
-    int viewTop_ = 1;  // the model row on the terminal's first row
+    int viewTop_ = 1;   // the model row on the terminal's first row
+    int viewLeft_ = 1;  // the model column in the terminal's first column
 
     // What the terminal shows of each model cell, with the attribute it really has there; cells
     // off the terminal are never known.

@@ -39,16 +39,21 @@ bool TerminalSession::takeKeyboard(int fd) {
     return true;
 }
 
-bool TerminalSession::takeScreen(int fd, std::string& opening) {
+bool TerminalSession::takeScreen(int fd, std::string& opening, bool xterm) {
     ExitList& list = ExitList::process();
-    // The sequences that the run changes, each with the one that puts it back.
+    // The sequences that the run changes, each with the one that puts it back. xterm's own mode
+    // is saved first and restored at the end, whatever the user had set.
     constexpr std::string_view kModes[][2] = {
         {"\x1b[?7l", "\x1b[?7h"}, {"\x1b[?25l", "\x1b[?25h"}, {"", "\x1b[0 q"}, {"", "\x1b[0m"}};
+    constexpr std::string_view kXtermMetaSendsEscape[2] = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
     bool ok = true;
-    for (const auto& [enter, leave] : kModes) {
+    const auto take = [&](std::string_view enter, std::string_view leave) {
         ok = ok && list.registerBytes(fd, enter, leave);
         if (ok) opening += enter;
-    }
+    };
+    for (const auto& [enter, leave] : kModes)
+        take(enter, leave);
+    if (xterm) take(kXtermMetaSendsEscape[0], kXtermMetaSendsEscape[1]);
     screenFd_ = fd;
     active_ = true;
     return ok;

@@ -20,8 +20,9 @@ class TerminalSession {
     // Raw mode on `fd`; remembers the terminal's erase character. False when `fd` is no terminal.
     bool takeKeyboard(int fd);
     // Screen modes on `fd`: their bytes are appended to `opening`, for the caller to write
-    // with its first output.
-    bool takeScreen(int fd, std::string& opening);
+    // with its first output. On `xterm` also its meta-sends-Esc mode, so that Alt+letter comes as
+    // Esc and the letter (as other terminals send it) rather than as an 8-bit character.
+    bool takeScreen(int fd, std::string& opening, bool xterm = false);
 
     // The erase character the user's terminal settings name (0x7F when unknown).
     std::uint8_t erase() const { return erase_; }

@@ -148,8 +148,10 @@ void PtyScreen::openPty() {
 void PtyScreen::startChild(const std::vector<std::string>& argv) {
     if (argv.empty()) throw std::invalid_argument("PtyScreen: empty argv");
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = childEnvironment(
-        {"TERM=xterm-256color", "COLORTERM", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, options_.env);
+    std::vector<std::string> env =
+        childEnvironment({"TERM=xterm-256color", "COLORTERM", "XTERM_VERSION", "TMUX",
+                          "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
+                         options_.env);
     std::vector<char*> argp = execVector(args);
     std::vector<char*> envp = execVector(env);
     const std::string slave = slaveName();

@@ -18,8 +18,8 @@ namespace mentry::test {
 struct PtyOptions {
     int rows = 25, columns = 80;
     // Extra or overriding "NAME=VALUE"; a bare "NAME" removes the variable. The default
-    // environment is the inherited one with TERM=xterm-256color, COLORTERM unset and
-    // LANG/LC_ALL=C.UTF-8.
+    // environment is the inherited one with TERM=xterm-256color, COLORTERM, XTERM_VERSION and TMUX
+    // unset and LANG/LC_ALL=C.UTF-8.
     std::vector<std::string> env{};
     std::string workDir{};      // empty: the current directory
     std::string stdinFile{};    // non-empty: the child's stdin is this file instead of the pty

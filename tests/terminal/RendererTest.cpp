@@ -24,11 +24,13 @@ bool isBlank(const Cell& cell) {
 }
 
 // Every model cell that the terminal has room for shows its glyph, colours and blink; of a blank
-// only the background can be seen. `top`: the model row on the terminal's first row.
-void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size, int top = 1) {
+// only the background can be seen. `top` and `left`: the model row and column in the terminal's
+// first row and column.
+void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size, int top = 1,
+                 int left = 1) {
     for (int row = 1; row <= std::min(model.rows - top + 1, size.rows); ++row) {
-        for (int column = 1; column <= std::min(model.columns, size.columns); ++column) {
-            const Cell& cell = model.cell(top + row - 1, column);
+        for (int column = 1; column <= std::min(model.columns - left + 1, size.columns); ++column) {
+            const Cell& cell = model.cell(top + row - 1, left + column - 1);
             VTermScreenCell shown = view.cell(row, column);
             SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
             char32_t glyph = cp437ToUnicode(cell.character);
@@ -111,7 +113,8 @@ class RendererTest : public ::testing::Test {
                                           CursorShape::Underline};
             followCursor();
             present();
-            ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_, top_)) << "step " << step;
+            ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_, top_, left_))
+                << "step " << step;
             ASSERT_NO_FATAL_FAILURE(expectNothingBeyond(view_, size_)) << "step " << step;
         }
     }
@@ -119,10 +122,15 @@ class RendererTest : public ::testing::Test {
     // A terminal with fewer rows than the model shows the rows around the cursor, moving only as
     // far as the cursor leaves them.
     void followCursor() {
-        if (size_.rows >= model_.rows) return;
-        int row = model_.cursor.row;
-        if (row < top_) top_ = row;
-        if (row > top_ + size_.rows - 1) top_ = row - size_.rows + 1;
+        if (size_.rows < model_.rows) {
+            int row = model_.cursor.row;
+            if (row < top_) top_ = row;
+            if (row > top_ + size_.rows - 1) top_ = row - size_.rows + 1;
+        }
+        if (size_.columns < model_.columns) {
+            int column = std::min(model_.cursor.column, model_.columns);
+            left_ = std::max(1, column - size_.columns + 1);
+        }
     }
 
     void blankRun(std::mt19937& random) {
@@ -139,6 +147,7 @@ class RendererTest : public ::testing::Test {
 
     TerminalSize size_;
     int top_ = 1;
+    int left_ = 1;
     VtermView view_;
     TerminalRenderer renderer_;
     ScreenState model_;
@@ -318,11 +327,19 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
     randomEdits();
 }
 
+// Below it the terminal is erased in its own background, and below any text the model shows
+// further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
     model_.cursor = ConsoleCursor{5, 1, false, CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H");
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
     model_.cursor = ConsoleCursor{5, 12, false, CursorShape::Underline};
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
+    model_.cell(8, 3).character = 'x';
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
+    model_.cell(25, 80).character = 'x';
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    model_.cell(8, 3).character = ' ';
+    model_.cell(25, 80).character = ' ';
     model_.cursor = ConsoleCursor{25, 3, false, CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
 }
@@ -385,8 +402,22 @@ TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     EXPECT_EQ(view_.character(20, 62), U'2');
     model_.cursor = ConsoleCursor{5, 70, true, CursorShape::Underline};
     EXPECT_EQ(present(), "\x1b[1;70H");
-    model_.cursor = ConsoleCursor{5, 75, true, CursorShape::Underline};  // right of the terminal
-    EXPECT_EQ(present(), "\x1b[?25l");
+    // Right of the terminal: the view follows across as far as the cursor goes, and comes back to
+    // the row's start as soon as the cursor is in reach of it.
+    model_.cursor = ConsoleCursor{5, 75, true, CursorShape::Underline};
+    present();
+    expectShows(view_, model_, size_, 5, 6);
+    expectNothingBeyond(view_, size_);
+    EXPECT_EQ(view_.cursor().row, 0);  // the view's rows and columns count from 0
+    EXPECT_EQ(view_.cursor().col, 69);
+    model_.cursor = ConsoleCursor{5, 81, true, CursorShape::Underline};  // past a full row
+    present();
+    expectShows(view_, model_, size_, 5, 11);
+    EXPECT_EQ(view_.cursor().col, 69);
+    model_.cursor = ConsoleCursor{5, 40, true, CursorShape::Underline};
+    present();
+    expectShows(view_, model_, size_, 5, 1);
+    EXPECT_EQ(view_.cursor().col, 39);
     model_.cursor = ConsoleCursor{1, 1, false, CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 1);

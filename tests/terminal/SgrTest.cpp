@@ -84,6 +84,12 @@ TEST(Sgr, ColourFormFromColortermAndTerm) {
     for (const Case& c : cases)
         EXPECT_EQ(colourFormFor(c.colorterm, c.term), c.form)
             << (c.colorterm ? c.colorterm : "(unset)") << " " << (c.term ? c.term : "(unset)");
+    // xterm and tmux draw the palette whatever TERM says; an empty variable says nothing.
+    EXPECT_EQ(colourFormFor(nullptr, "xterm", "XTerm(379)", nullptr), ColourForm::Palette256);
+    EXPECT_EQ(colourFormFor(nullptr, "screen", nullptr, "/tmp/tmux-0/default,1,0"),
+              ColourForm::Palette256);
+    EXPECT_EQ(colourFormFor("truecolor", "screen", nullptr, "/tmp/t"), ColourForm::TrueColour);
+    EXPECT_EQ(colourFormFor(nullptr, "xterm", "", ""), ColourForm::Ansi16);
 }
 
 // The colour of 256-colour palette entry `entry` (16-255) as xterm defines it: a 6 x 6 x 6 cube

@@ -1,0 +1,43 @@
+#include "runtime/MemoryReserve.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "runtime/Program.h"
+#include "runtime/WriteAll.h"
+
+namespace mentry {
+namespace {
+
+// Room for the exception, the report and the strings of the end: a few kilobytes would do.
+constexpr std::size_t kReserveBytes = 64 * 1024;
+
+// Reached from the allocator's handler, which has no object to ask.
+void* reserve = nullptr;
+
+void giveUpReserve() {
+    std::free(reserve);
+    reserve = nullptr;
+    // The next failure throws at once: there is nothing more to give.
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool MemoryReserve::hold() {
+    if (reserve == nullptr) reserve = std::malloc(kReserveBytes);
+    if (reserve == nullptr) return false;
+    std::set_new_handler(giveUpReserve);
+    return true;
+}
+
+int MemoryReserve::endWithoutMemory() {
+    writeAll(STDOUT_FILENO, "\r\nOut of memory\r\n");
+    if (::isatty(STDERR_FILENO) == 0) writeAll(STDERR_FILENO, "monster-entry: Out of memory\n");
+    return exitcode::Failed;
+}
+
+}  // namespace mentry

@@ -1,0 +1,22 @@
+#pragma once
+// Memory held from the start of the run and given up at the first allocation that fails: the
+// exception that carries the failure, and the report and the orderly end that follow it, still
+// find room. Without it a failed allocation could not even raise its exception, and the run would
+// abort with the terminal raw.
+#include <string_view>
+
+namespace mentry {
+
+class MemoryReserve {
+  public:
+    // Takes the reserve and hands the allocator the handler that gives it up. False when even the
+    // reserve cannot be had: nothing that the run needs could be then.
+    static bool hold();
+
+    // The end of a run that had no memory to start with, by fixed bytes alone: the start-up
+    // report "Out of memory" on standard output (and on a standard error that is no terminal,
+    // as every failed run says it); the status of a failed run.
+    static int endWithoutMemory();
+};
+
+}  // namespace mentry

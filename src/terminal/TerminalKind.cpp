@@ -1,0 +1,23 @@
+#include "terminal/TerminalKind.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace mentry::host {
+
+bool showsPlainText(const char* term) {
+    if (term == nullptr) return true;
+    const std::string_view name(term);
+    return name.empty() || name == "dumb" || name == "unknown";
+}
+
+bool environmentShowsPlainText() {
+    return showsPlainText(std::getenv("TERM"));
+}
+
+bool environmentIsXterm() {
+    const char* version = std::getenv("XTERM_VERSION");
+    return version != nullptr && *version != '\0';
+}
+
+}  // namespace mentry::host
