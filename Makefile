@@ -12,6 +12,9 @@ TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev loc
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
+# `make bench` adds its anchors and counters: dash and bash as the shells measured against, column
+# and awk for the listing, valgrind for the instructions of a typed key.
+BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
@@ -42,10 +45,10 @@ CONFIGURE := cmake -S . -G Ninja
 # The test runs treat every warning as an error; the program's own builds do not.
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
-.PHONY: all deps deps-build deps-test deps-fuzz deps-arm64-architecture deps-aarch64 deps-deb \
-        deps-deb-arm64 deps-format build run install uninstall test test-normal test-asan \
-        test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz bench \
-        screenshots format format-check clean
+.PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
+        deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
+        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
+        bench screenshots format format-check clean
 
 all: build
 
@@ -68,6 +71,8 @@ deps-build:
 	$(call install-missing,$(BUILD_PACKAGES))
 deps-test: deps-build
 	$(call install-missing,$(TEST_PACKAGES))
+deps-bench: deps-test
+	$(call install-missing,$(BENCH_PACKAGES))
 deps-fuzz: deps-build
 	$(call install-missing,$(FUZZ_PACKAGES))
 deps-arm64-architecture:
@@ -247,8 +252,9 @@ format-check: deps-format
 	exit $$status
 
 # Whole-process figures of the real program, side by side with reference processes; reports only.
-bench: deps-test
-	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build users get (Release, as `make run` and `make install` make it), with the bench beside.
+bench: deps-bench
+	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target monster-entry monster-bench
 	./$(BENCH_BUILD)/tests/bench/monster-bench
 

@@ -103,8 +103,4 @@ GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
     return table;
 }
 
-GlyphTable environmentGlyphs() {
-    return glyphsForCodeset(environmentCodeset());
-}
-
 }  // namespace mentry::host

@@ -21,7 +21,5 @@ bool isUtf8Codeset(std::string_view codeset);
 const GlyphTable& utf8Glyphs();
 // Each glyph converted to `codeset`; a glyph the character set lacks shows as `fallback`.
 GlyphTable glyphsForCodeset(const std::string& codeset, char fallback = '?');
-// The table for the environment's locale.
-GlyphTable environmentGlyphs();
 
 }  // namespace mentry::host

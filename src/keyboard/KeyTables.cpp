@@ -131,10 +131,6 @@ constexpr KeySequenceTable kStandardTable(kSequences);
 
 }  // namespace
 
-std::span<const TerminalFamily> terminalFamilies() {
-    return kFamilies;
-}
-
 const KeySequenceTable& KeySequenceTable::standard() {
     return kStandardTable;
 }

@@ -22,6 +22,4 @@ struct TerminalFamily {
 
 inline constexpr char kModifierPlaceholder = '*';
 
-std::span<const TerminalFamily> terminalFamilies();
-
 }  // namespace mentry::host

@@ -45,23 +45,20 @@ std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
         readOnce(msUntilDecoderDeadline());
         collectDecoded(true);
     }
-    return takeQueued();
+    return take();
 }
 
 bool TerminalKeyboard::awaitInput() {
     if (!queue_.empty()) return false;
-    pollfd watched[3] = {
-        {hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    int ready = poll(watched, 3, msUntilDecoderDeadline());
-    // A signal cut the sleep short: its handler may have just written the wake-up byte.
-    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
-    return ready > 0 && readable(watched[2]) && drainWake();
+    bool woken = readOnce(msUntilDecoderDeadline(), true) == Ready::Woken;
+    collectDecoded(true);
+    return woken;
 }
 
 void TerminalKeyboard::discard() {
     decoder_.clear();
     queue_.clear();
-    for (int round = 0; round < kMaxDiscardRounds && readOnce(0); ++round) {
+    for (int round = 0; round < kMaxDiscardRounds && readOnce(0) != Ready::Nothing; ++round) {
         decoder_.clear();
         queue_.clear();
     }
@@ -69,17 +66,19 @@ void TerminalKeyboard::discard() {
     queue_.clear();
 }
 
-bool TerminalKeyboard::readOnce(int timeoutMs) {
-    pollfd watched[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {breakFd_, POLLIN, 0}};
-    if (watched[0].fd < 0 && watched[1].fd < 0) return false;
-    int ready = poll(watched, 2, timeoutMs);
-    // A signal cut the wait short: its handler may have just written the break byte.
-    if (ready < 0 && errno == EINTR) ready = poll(watched, 2, 0);
-    if (ready <= 0) return false;
+TerminalKeyboard::Ready TerminalKeyboard::readOnce(int timeoutMs, bool watchWake) {
+    pollfd watched[3] = {{hungUp_ ? -1 : fd_, POLLIN, 0},
+                         {breakFd_, POLLIN, 0},
+                         {watchWake ? wakeFd_ : -1, POLLIN, 0}};
+    if (watched[0].fd < 0 && watched[1].fd < 0 && watched[2].fd < 0) return Ready::Nothing;
+    int ready = poll(watched, 3, timeoutMs);
+    // A signal cut the wait short: its handler may have just written the break or wake-up byte.
+    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
+    if (ready <= 0) return Ready::Nothing;
     // Keys first: when both are there, the break cannot be placed among them more exactly.
     if (readable(watched[0])) readKeys();
     if (readable(watched[1])) readBreaks();
-    return true;
+    return readable(watched[2]) && drainWake() ? Ready::Woken : Ready::Read;
 }
 
 // The wake-up has done its work by ending the sleep: the caller shows the screen, and what the
@@ -137,7 +136,7 @@ void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
         queue_.push_back(std::move(*key));
 }
 
-std::optional<KeyPress> TerminalKeyboard::takeQueued() {
+std::optional<KeyPress> TerminalKeyboard::take() {
     if (queue_.empty()) return std::nullopt;
     KeyPress key = std::move(queue_.front());
     queue_.pop_front();

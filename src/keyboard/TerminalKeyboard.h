@@ -36,9 +36,12 @@ class TerminalKeyboard {
     // wait=false: a key when one is there, at once. wait=true: waits until a key (or a break)
     // arrives, or the terminal hangs up.
     std::optional<KeyPress> next(bool wait);
-    // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due;
-    // reads no key. True when a wake-up ended it.
+    // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due, and
+    // reads the keys and breaks that came: a key costs the sleep and one read. Reads nothing
+    // while a key is queued. True when a wake-up ended it.
     bool awaitInput();
+    // A key already read and decided; looks at nothing.
+    std::optional<KeyPress> take();
     // Whether a key is queued already; reads nothing.
     bool queued() const { return !queue_.empty(); }
     // Drops the type-ahead (also what waits in the terminal), the breaks not yet taken and any
@@ -50,15 +53,15 @@ class TerminalKeyboard {
     static constexpr std::size_t kReadChunk = 4096;
 
   private:
+    enum class Ready { Nothing, Read, Woken };
     // Reads one chunk of keys and the breaks when they are there; waits up to `timeoutMs`
-    // (-1: without limit) for them first. Whether anything was read.
-    bool readOnce(int timeoutMs);
+    // (-1: without limit) for them, and with `watchWake` for the wake-up pipe, first.
+    Ready readOnce(int timeoutMs, bool watchWake = false);
     bool drainWake();
     void readKeys();
     void readBreaks();
     // The keys decided so far; with `mayTimeOut` also the undecided bytes whose time ran out.
     void collectDecoded(bool mayTimeOut);
-    std::optional<KeyPress> takeQueued();
     // Until the undecided bytes time out; -1 when nothing is undecided.
     int msUntilDecoderDeadline() const;
 

@@ -135,7 +135,6 @@ void MonsterEntry::runMonsterEntry() {
     screen_.setColour(kClosingColour);
     for (std::string_view line : kClosingLines)
         output_.printItem(line, FollowUp::LineEnd);
-    program_.endProgram();
 }
 
 void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {

@@ -32,7 +32,7 @@ class MonsterEntry {
           input_(input),
           files_(files) {}
 
-    [[noreturn]] void runMonsterEntry();
+    void runMonsterEntry();
     void writeMonsterLine(const MonsterRecord& record);
     [[noreturn]] void reportUnexpectedError();
 

@@ -52,14 +52,16 @@ int Program::startProgram() {
         }
         consoleTaken_ = true;
         if (slots_.mainRoutine) slots_.mainRoutine();
-        endProgram();
     };
     // Each raised error unwinds to here; what runs next (the handler or the standard report)
     // runs inside the same guard, so an error raised there is dispatched again.
     for (;;) {
         try {
             next();
-            endProgram();
+            // The main routine (or a handler) ran to its end: the end's work without the unwinding
+            // that an end from inside a statement needs.
+            errors_.setCurrentErrorCode(0);
+            return finishRun();
         } catch (const RaisedError& error) {
             next = afterRaise(error);
         } catch (const std::bad_alloc&) {
@@ -96,6 +98,10 @@ void Program::endProgram() {
 }
 
 void Program::endKeepingErrorCode() {
+    throw ProgramEnd{finishRun()};
+}
+
+int Program::finishRun() {
     errors_.setHandlerRunning(true);
     if (slots_.filesEnd) slots_.filesEnd();
     const ErrorCode code = errors_.currentErrorCode();
@@ -109,7 +115,7 @@ void Program::endKeepingErrorCode() {
     }
     if (slots_.platformEnd) slots_.platformEnd();
     if (exitCode_ == exitcode::Failed && (reported_ || inputEnded_)) tellStandardError();
-    throw ProgramEnd{exitCode_};
+    return exitCode_;
 }
 
 void Program::endAtEndOfInput() {

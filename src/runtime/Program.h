@@ -71,6 +71,8 @@ class Program {
     bool stdoutRedirected() const { return stdoutRedirected_; }
 
   private:
+    // The end's work (the files closed, the console and the platform given back); the exit code.
+    int finishRun();
     void writeDirect(std::string_view text);
     void hitAnyKey();
     void tellStandardError() const;

@@ -118,14 +118,6 @@ int palette256Colour(int number) {
     return kPalette256OfPc[static_cast<std::size_t>(number & 0x0F)];
 }
 
-int backgroundOf(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
-std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backgroundFrom) {
-    return static_cast<std::uint8_t>((attribute & 0x8F) | (backgroundFrom & 0x70));
-}
-
 int ansiColour(int number) {
     static constexpr std::array<int, 8> kAnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
     return kAnsiOfPc[static_cast<std::size_t>(number & 0x07)];

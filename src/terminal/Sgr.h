@@ -39,10 +39,15 @@ int palette256Colour(int number);
 // the ANSI order red-green-blue.
 int ansiColour(int number);
 
-// The PC background (0-7) of attribute byte `attribute`.
-int backgroundOf(std::uint8_t attribute);
+// The PC background (0-7) of attribute byte `attribute`. Inline: the renderer asks it of every
+// blank it compares.
+constexpr int backgroundOf(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
 // `attribute` with the background of `backgroundFrom`: its foreground and blink kept.
-std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backgroundFrom);
+constexpr std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backgroundFrom) {
+    return static_cast<std::uint8_t>((attribute & 0x8F) | (backgroundFrom & 0x70));
+}
 
 // The sequence that switches the terminal from attribute byte `current` (nothing: unknown, e.g.
 // after SGR 0) to `wanted`, naming only what changes.

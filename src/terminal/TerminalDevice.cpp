@@ -108,11 +108,10 @@ void TerminalDevice::bell() {
     if (output_.size() >= kOutputBufferLimit) flush();
 }
 
+// Only a redirected output or a plain-text terminal gets bytes past the screen model: on a screen
+// every text, the run-time texts too, goes through the model.
 void TerminalDevice::writeOutput(std::string_view bytes) {
-    if (outputIsScreen() && lastScreen_ != nullptr) {
-        followSignals();
-        output_ += renderer_.directText(*lastScreen_, bytes);
-    } else if (outputForm_ == OutputForm::PlainText) {
+    if (outputForm_ == OutputForm::PlainText) {
         // The terminal shows characters, not code page 437: each byte as its glyph, the line
         // ends, tabs and the bell as they are.
         for (char byte : bytes) {
@@ -131,7 +130,9 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
 std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
     for (;;) {
-        if (std::optional<KeyPress> key = keyboard_->next(false)) return key;
+        // Waiting, the sleep is the look at the terminal: a typed key costs it and one read.
+        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next(false);
+        if (key) return key;
         if (!wait) {
             endIfHungUp();
             return std::nullopt;
@@ -141,7 +142,8 @@ std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
 }
 
 // Sleeps on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
-// repaints the screen while no key comes; wakes for nothing else.
+// repaints the screen while no key comes; wakes for nothing else, and takes in the keys it woke
+// for, so that the next key needs no further look.
 void TerminalDevice::awaitInput() {
     if (!keyboard_) return;
     endIfHungUp();

@@ -60,8 +60,8 @@ class TerminalDevice : public ConsoleDevice {
 
     void present(const ScreenState& screen) override;
     void bell() override;
-    // On a redirected output the bytes as they are; on the terminal the run-time texts, at the
-    // cursor in the terminal's own colours.
+    // On a redirected output the bytes as they are; on a plain-text terminal each byte as its
+    // glyph.
     void writeOutput(std::string_view bytes) override;
 
   private:

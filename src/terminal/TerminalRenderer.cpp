@@ -1,6 +1,8 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace mentry::host {
@@ -95,29 +97,26 @@ void TerminalRenderer::followCursor(const ScreenState& screen) {
     painted_ = false;
 }
 
-// The direct texts go on below the view: the terminal scrolls, and the view with it.
-void TerminalRenderer::revealRow(int row, std::string& out) {
-    int last = lastShownRow();
-    int count = row - last;
-    if (count <= 0 || row > shadowRows_) return;
-    scrollTerminalRows(viewTop_, last, count, std::nullopt, out);
-    viewTop_ += count;
-    forgetRows(last + 1, std::min(last + count, shadowRows_));
-}
-
 void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     shadowRows_ = screen.rows;
     shadowColumns_ = screen.columns;
     shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
     known_.assign(shadow_.size(), false);
-    stale_.assign(shadow_.size(), false);
+    drawnFrom_.assign(shadow_.size(), Cell{});
+    rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
         // that those need no drawing.
-        setAttribute(clearAttribute(screen), out);
+        std::vector<int> blankRows;
+        int background = commonBlankBackground(screen, viewTop_, lastShownRow(), &blankRows);
+        setAttribute(clearAttribute(screen, background), out);
         out += kClearScreen;
         markErased(viewTop_, lastShownRow());
+        // A row of nothing but blanks in that background shows the model once it is cleared.
+        for (int row = viewTop_; row <= lastShownRow(); ++row)
+            if (blankRows[static_cast<std::size_t>(row - viewTop_)] == background)
+                noteRowDrawn(screen, row);
     } else {
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
@@ -176,9 +175,31 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
     cursorAt_.reset();  // setting the region homes the cursor on some terminals, not on all
 }
 
+// Cells are compared as bytes: a row is one memcmp.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+// A row whose model cells are those it was last drawn from, and that nothing has touched on the
+// terminal since, is skipped with one compare: a typed key walks the cells of its own row only.
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
-    for (int row = viewTop_; row <= lastShownRow(); ++row)
-        drawChangedRow(screen, row, lastShownColumn(), out);
+    int columns = lastShownColumn();
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    for (int row = viewTop_; row <= lastShownRow(); ++row) {
+        auto index = static_cast<std::size_t>(row - 1);
+        const Cell* modelRow = screen.cells.data() + index * width;
+        Cell* drawnRow = drawnFrom_.data() + index * width;
+        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) == 0)
+            continue;
+        drawChangedRow(screen, row, columns, out);
+        noteRowDrawn(screen, row);
+    }
+}
+
+void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
+    auto index = static_cast<std::size_t>(row - 1);
+    auto width = static_cast<std::size_t>(shadowColumns_);
+    std::memcpy(drawnFrom_.data() + index * width, screen.cells.data() + index * width,
+                width * sizeof(Cell));
+    rowDrawn_[index] = true;
 }
 
 void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
@@ -206,10 +227,7 @@ int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, in
     for (int column = start.column + 1; column <= columns; ++column) {
         const Cell& cell = screen.cell(start.row, column);
         if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
-        bool shown = shows(Position{start.row, column}, cell);
-        // What the run-time texts left there stays until the model changes the cell.
-        if (shown && stale_[indexOf(Position{start.row, column})]) break;
-        if (!shown) last = column;
+        if (!shows(Position{start.row, column}, cell)) last = column;
     }
     int count = last - start.column + 1;
     Position after{start.row, last + 1};
@@ -299,7 +317,7 @@ std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Posit
         const Cell& shown = shadow_[index];
         bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
                                    : shown.attribute == *attribute_;
-        if (!known_[index] || stale_[index] || !same) return {};
+        if (!known_[index] || !same) return {};
         bytes += glyphs_[shown.character];
         if (bytes.size() >= kShortestForward) return {};
     }
@@ -321,58 +339,6 @@ void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) 
         out += show ? kShowCursor : kHideCursor;
         cursorShown_ = show;
     }
-}
-
-std::string TerminalRenderer::directText(const ScreenState& screen, std::string_view bytes) {
-    std::string out = render(screen);
-    Position at{screen.cursor.row, screen.cursor.column};
-    out += kResetAttributes;
-    attribute_.reset();
-    for (char byte : bytes) {
-        auto character = static_cast<std::uint8_t>(byte);
-        if (character == '\r') {
-            at.column = 1;
-        } else if (character == '\n') {
-            lineFeed(screen, at, out);
-        } else if (character == 0x07) {
-            out += '\a';
-        } else {
-            if (at.column > screen.columns) {
-                at.column = 1;
-                lineFeed(screen, at, out);
-            }
-            revealRow(at.row, out);
-            if (onTerminal(at)) {
-                moveTo(at, out);
-                writeGlyph(at, character, out);
-                // Counted as shown: the text stays until the model writes over those cells.
-                record(at, screen.cell(at.row, at.column), true);
-            }
-            ++at.column;
-        }
-    }
-    return out;
-}
-
-void TerminalRenderer::lineFeed(const ScreenState& screen, Position& at, std::string& out) {
-    int top = std::max(screen.windowTop, 1);
-    int bottom = std::min(screen.windowBottom, screen.rows);
-    if (at.row < bottom) {
-        ++at.row;
-        return;
-    }
-    if (at.row == bottom) {
-        top = std::max(top, viewTop_);
-        int lastShown = std::min(bottom, lastShownRow());
-        if (lastShown - top + 1 >= 2) {
-            scrollTerminalRows(top, lastShown, 1, std::nullopt, out);
-            shiftShadowUp(top, bottom, 1);
-        }
-        // The model did not scroll: what the terminal now shows counts as shown, so the next
-        // render does not scroll the text back.
-        adoptModelRows(screen, top, bottom);
-    }
-    at.row = bottom;
 }
 
 std::string TerminalRenderer::farewell(const ScreenState& screen) const {
@@ -413,11 +379,22 @@ bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
 }
 
 // The first column from `from` on whose cell the terminal does not show; past `columns`: none.
+// Pointers into the rows: a repaint asks this of every cell that is not all blank.
 int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
                                    int columns) const {
+    std::size_t first = indexOf(Position{row, 1});
+    const Cell* wanted = screen.cells.data() + first;
+    const Cell* shown = shadow_.data() + first;
+    const std::uint8_t* known = known_.data() + first;
     int column = from;
-    while (column <= columns && shows(Position{row, column}, screen.cell(row, column)))
-        ++column;
+    for (; column <= columns; ++column) {
+        auto i = static_cast<std::size_t>(column - 1);
+        const Cell want = wanted[i];
+        const Cell have = shown[i];
+        bool sameBlank = isBlank(want) && isBlank(have) &&
+                         backgroundOf(want.attribute) == backgroundOf(have.attribute);
+        if (!known[i] || !(want == have || sameBlank)) break;
+    }
     return column;
 }
 
@@ -427,10 +404,9 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
     return attribute_ ? withBackground(*attribute_, wanted) : wanted;
 }
 
-// The attribute a full clear is made in: the background most blanks on the terminal have, with
-// the foreground of the first text in that background, which then needs no switch.
-std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
-    int background = commonBlankBackground(screen, viewTop_, lastShownRow());
+// The attribute a full clear in `background` is made in: that background with the foreground of
+// the first text in it, which then needs no switch.
+std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen, int background) const {
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
         for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
@@ -441,14 +417,24 @@ std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen) const {
 }
 
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
-// them have; black when there are none.
-int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom) const {
+// them have; black when there are none. With `blankRows`: for each of those rows the background
+// when all its cells are blanks of that one background, else -1.
+int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                                            std::vector<int>* blankRows) const {
     std::array<int, 8> blanks{};
+    int columns = lastShownColumn() - viewLeft_ + 1;
     for (int row = top; row <= bottom; ++row) {
+        std::array<int, 8> rowBlanks{};
         for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
             const Cell& cell = screen.cell(row, column);
-            if (isBlank(cell)) ++blanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+            if (isBlank(cell)) ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
         }
+        int uniform = -1;
+        for (std::size_t background = 0; background < blanks.size(); ++background) {
+            blanks[background] += rowBlanks[background];
+            if (rowBlanks[background] == columns) uniform = static_cast<int>(background);
+        }
+        if (blankRows != nullptr) blankRows->push_back(uniform);
     }
     return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
 }
@@ -464,18 +450,19 @@ std::size_t TerminalRenderer::indexOf(Position at) const {
 
 void TerminalRenderer::forgetRows(int top, int bottom) {
     for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
+        rowDrawn_[static_cast<std::size_t>(row - 1)] = false;
+        for (int column = 1; column <= shadowColumns_; ++column)
             known_[indexOf({row, column})] = false;
-            stale_[indexOf({row, column})] = false;
-        }
     }
 }
 
 // The terminal's rows `top` to `bottom` were just erased in the current attribute.
 void TerminalRenderer::markErased(int top, int bottom) {
+    auto columns = static_cast<std::ptrdiff_t>(lastShownColumn() - viewLeft_ + 1);
     for (int row = top; row <= bottom; ++row) {
-        for (int column = viewLeft_; column <= lastShownColumn(); ++column)
-            record(Position{row, column}, Cell{0x20, *attribute_});
+        auto first = static_cast<std::ptrdiff_t>(indexOf(Position{row, viewLeft_}));
+        std::fill_n(shadow_.begin() + first, columns, Cell{0x20, *attribute_});
+        std::fill_n(known_.begin() + first, columns, std::uint8_t{1});
     }
 }
 
@@ -486,30 +473,18 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
             std::size_t from = indexOf({row + count, column});
             shadow_[to] = shadow_[from];
             known_[to] = known_[from];
-            stale_[to] = stale_[from];
+            drawnFrom_[to] = drawnFrom_[from];
         }
+        rowDrawn_[static_cast<std::size_t>(row - 1)] =
+            rowDrawn_[static_cast<std::size_t>(row + count - 1)];
     }
     forgetRows(bottom - count + 1, bottom);
 }
 
-// Each cell the terminal does not show as the model has it is counted as shown all the same.
-void TerminalRenderer::adoptModelRows(const ScreenState& screen, int top, int bottom) {
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = 1; column <= shadowColumns_; ++column) {
-            Position at{row, column};
-            const Cell& cell = screen.cell(row, column);
-            if (!onTerminal(at) || shows(at, cell)) continue;
-            record(at, cell, true);
-        }
-    }
-}
-
-// `stale`: the terminal shows something else there, which the model is counted as.
-void TerminalRenderer::record(Position at, const Cell& shown, bool stale) {
+void TerminalRenderer::record(Position at, const Cell& shown) {
     std::size_t index = indexOf(at);
     shadow_[index] = shown;
     known_[index] = true;
-    stale_[index] = stale;
 }
 
 }  // namespace mentry::host

@@ -40,11 +40,6 @@ class TerminalRenderer {
     // Nothing is known of the terminal any more (after the process was stopped and continued).
     void invalidate();
 
-    // Text that goes to the terminal past the model (the run-time texts): written at the model's
-    // cursor in the terminal's own colours, CR and LF moving on, a line feed on the window's last
-    // row scrolling the window. What it covers stays until the model changes those cells.
-    std::string directText(const ScreenState& screen, std::string_view bytes);
-
     // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
     // below its last one; the terminal erased, in its own background, from below that row and
@@ -63,12 +58,13 @@ class TerminalRenderer {
     };
 
     void followCursor(const ScreenState& screen);
-    void revealRow(int row, std::string& out);
     void repaint(const ScreenState& screen, std::string& out);
     void scrollWindow(const ScreenState& screen, std::string& out);
     void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
                             std::string& out);
     void drawChangedCells(const ScreenState& screen, std::string& out);
+    // The terminal's row shows the model's row as it is now.
+    void noteRowDrawn(const ScreenState& screen, int row);
     void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
     int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
     void drawCell(Position at, const Cell& cell, std::string& out);
@@ -80,15 +76,15 @@ class TerminalRenderer {
     std::string jumpSequence(std::optional<Position> from, Position to) const;
     std::optional<std::string> rewriteSequence(std::optional<Position> from, Position to) const;
     void placeCursor(const ScreenState& screen, std::string& out);
-    void lineFeed(const ScreenState& screen, Position& at, std::string& out);
 
     bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
     bool shows(Position at, const Cell& wanted) const;
     int lastRowWithText(const ScreenState& screen) const;
     int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
-    std::uint8_t clearAttribute(const ScreenState& screen) const;
-    int commonBlankBackground(const ScreenState& screen, int top, int bottom) const;
+    std::uint8_t clearAttribute(const ScreenState& screen, int background) const;
+    int commonBlankBackground(const ScreenState& screen, int top, int bottom,
+                              std::vector<int>* blankRows = nullptr) const;
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
     // edge is the model's.
     bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }
@@ -104,8 +100,7 @@ class TerminalRenderer {
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
     void shiftShadowUp(int top, int bottom, int count);
-    void adoptModelRows(const ScreenState& screen, int top, int bottom);
-    void record(Position at, const Cell& shown, bool stale = false);
+    void record(Position at, const Cell& shown);
 
     ColourForm form_;
     GlyphTable glyphs_;
@@ -121,9 +116,10 @@ class TerminalRenderer {
     int shadowColumns_ = 0;
     std::vector<Cell> shadow_;
     std::vector<std::uint8_t> known_;
-    // Cells counted as showing the model while the terminal shows the run-time texts there (or
-    // what they scrolled): never written again as they are, nor erased along with their row.
-    std::vector<std::uint8_t> stale_;
+    // The model cells each row was last drawn from, and whether the terminal row still shows
+    // them (false once it was cleared, scrolled in or forgotten).
+    std::vector<Cell> drawnFrom_;
+    std::vector<std::uint8_t> rowDrawn_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
 

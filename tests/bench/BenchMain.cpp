@@ -29,7 +29,7 @@ bool wanted(std::string_view name, int argc, char** argv) {
 }  // namespace
 
 // Arguments name the figures to take (startup redirected syscalls idle wakeups latency bytes
-// backspace largefile); without them all are taken.
+// backspace largefile list); without them all are taken.
 int main(int argc, char** argv) {
     using namespace mentry::bench;
     char date[32];
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             {"syscalls", measureSystemCalls}, {"idle", measureIdleCpu},
             {"wakeups", measureWakeUps},      {"latency", measureKeyLatency},
             {"bytes", measureOutputBytes},    {"backspace", measureBackspaceBytes},
-            {"largefile", measureLargeFile},
+            {"largefile", measureLargeFile},  {"list", measureListing},
         };
         for (const NamedFigure& figure : figures)
             if (wanted(figure.name, argc, argv)) figure.measure(report);

@@ -9,10 +9,11 @@ namespace mentry::bench {
 
 struct BenchRow {
     std::string figure;
-    std::string program;   // the monster-entry figure
-    std::string baseline;  // the same figure of the reference process, or empty
-    std::string ratio;     // program against baseline, or empty
-    std::string target;    // what the figure should be, or a note
+    std::string program;      // the monster-entry figure
+    std::string baseline;     // the same figure of the reference process, or empty
+    std::string ratio;        // program against baseline, or empty
+    std::string target;       // what the figure should be, or a note
+    std::string statistic{};  // how the figures and the ratio were made of the samples
 };
 
 class BenchReport {

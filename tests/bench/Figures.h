@@ -13,5 +13,6 @@ void measureBackspaceBytes(BenchReport& report);  // bytes for Backspace at the 
 void measureKeyLatency(BenchReport& report);      // key to its effect on the screen
 void measureOutputBytes(BenchReport& report);     // bytes written to the terminal
 void measureLargeFile(BenchReport& report);       // appending to a 1 GiB data file
+void measureListing(BenchReport& report);         // --list on large files, against column and awk
 
 }  // namespace mentry::bench

@@ -49,6 +49,9 @@ PtyLaunch::PtyLaunch(std::vector<std::string> argv, const std::string& workDir) 
         execvpe(argp[0], argp.data(), envp.data());
         _exit(127);
     }
+    // The child holds the terminal alone: once it ends, reading the master ends too.
+    close(slave_);
+    slave_ = -1;
 }
 
 PtyLaunch::~PtyLaunch() {

@@ -1,14 +1,14 @@
-// A whole redirected run (answers from a file, output into pipes, a fresh directory) against
-// starting a process that does nothing, and the peak memory of both. The run ends with an fsync
-// of the data file, which is the disk's time rather than the program's: each round also times
-// one fsync of a fresh file of the same line in the same kind of directory, for the note.
-#include <fcntl.h>
-#include <unistd.h>
-
+// A whole redirected run (answers from a file, output into pipes, a fresh directory whose
+// MONSTERS.DAT holds one line) against the anchors that do the same durable work: a static C
+// program that appends one line with its lock and its fsync, and a dash script that reads the
+// answers and appends the line; and against `true`, which does nothing. Peak memory (the
+// high-water mark of the image at its exit) against `true`. Each round runs every contestant once
+// in a new order.
 #include <string>
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/ExitMemory.h"
 #include "bench/Figures.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
@@ -16,68 +16,93 @@
 namespace mentry::bench {
 namespace {
 
-constexpr int kRuns = 101;
+constexpr int kRounds = 101;
 const std::string kAnswers = "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n";
+const std::string kScriptAnswers = "Peikko\npeikkoon\nP\n2\n20\n12\n3\n1\n6\n2\n7\n";
 const std::string kLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
-// Microseconds to create a file, write the data line and fsync it.
-double fsyncUs(const test::TempDir& dir) {
-    const std::string path = dir.filePath("fsync-probe");
-    const long long start = nowUs();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const bool written =
-        write(fd, kLine.data(), kLine.size()) == static_cast<ssize_t>(kLine.size());
-    fsync(fd);
-    close(fd);
-    const double us = static_cast<double>(nowUs() - start);
-    unlink(path.c_str());
-    return written ? us : 0;
-}
-
-struct Samples {
-    std::vector<double> wallUs, rssKiB;
-    void add(const ProcessResult& r) {
-        wallUs.push_back(static_cast<double>(r.wallUs));
-        rssKiB.push_back(static_cast<double>(r.maxRssKiB));
-    }
+struct Contestant {
+    std::vector<std::string> argv;
+    const std::string* answers;
+    bool writesTheLine;
 };
 
-// One run of the program in a directory of its own; false when it misbehaved.
-bool runProgramOnce(Samples& program, Samples& idle, std::vector<double>& fsyncs,
-                    BenchReport& report) {
+// One run in a directory of its own; negative when it misbehaved.
+double runOnce(Contestant& contestant) {
     test::TempDir dir;
-    dir.writeFile("answers.txt", kAnswers);
-    const std::string answers = dir.filePath("answers.txt");
-    const ProcessResult run = runRedirected({MENTRY_BINARY}, answers, dir.path());
-    if (run.exitCode != 0 || dir.readFile("MONSTERS.DAT") != kLine) {
-        report.fault("redirected run: exit code " + std::to_string(run.exitCode) +
-                     ", MONSTERS.DAT not the expected line");
-        return false;
+    dir.writeFile("answers.txt", *contestant.answers);
+    dir.writeFile("MONSTERS.DAT", kLine);  // the usual case: a line added to those there
+    const ProcessResult run =
+        runRedirected(contestant.argv, dir.filePath("answers.txt"), dir.path());
+    if (run.exitCode != 0) return -1;
+    const std::string data = dir.readFile("MONSTERS.DAT");
+    if (contestant.writesTheLine && data.size() <= kLine.size()) return -1;
+    if (contestant.argv.front() == MENTRY_BINARY && data != kLine + kLine) return -1;
+    return static_cast<double>(run.wallUs);
+}
+
+// VmHWM as each process exits, in paired rounds of their own: following a process to its exit
+// slows it, so these runs are not timed.
+void measurePeakMemory(BenchReport& report) {
+    constexpr int kMemoryRounds = 21;
+    auto peakOf = [](const std::vector<std::string>& argv, const std::string& answers) {
+        return [argv, &answers] {
+            test::TempDir dir;
+            dir.writeFile("answers.txt", answers);
+            return static_cast<double>(
+                peakRssAtExitKiB(argv, dir.filePath("answers.txt"), dir.path()));
+        };
+    };
+    std::vector<std::vector<double>> peaks;
+    try {
+        peaks = shuffledRounds(kMemoryRounds,
+                               {peakOf({MENTRY_BINARY}, kAnswers), peakOf({"true"}, kAnswers),
+                                peakOf({MENTRY_DURABLE_APPEND}, kAnswers)});
+    } catch (const std::exception&) {
+        report.add({"peak RSS (VmHWM at exit)", "-", "-", "", "ptrace not permitted here"});
+        return;
     }
-    program.add(run);
-    idle.add(runRedirected({"true"}, answers, dir.path()));
-    fsyncs.push_back(fsyncUs(dir));
-    return true;
+    const double pm = median(peaks[0]), tm = median(peaks[1]);
+    report.add({"peak RSS (VmHWM at exit)", formatFixed(pm, 0) + " KiB",
+                formatFixed(tm, 0) + " KiB", ratioText(pm, tm),
+                "target <= 1.4x; anchor: true; static C durable append " +
+                    formatFixed(median(peaks[2]), 0) + " KiB",
+                "medians of " + std::to_string(kMemoryRounds) +
+                    " runs each, order shuffled; ratio of the medians"});
 }
 
 }  // namespace
 
 void measureRedirectedRuns(BenchReport& report) {
-    Samples program, idle;
-    std::vector<double> fsyncs;
-    for (int run = 0; run < kRuns; ++run) {
-        if (!runProgramOnce(program, idle, fsyncs, report)) return;
+    Contestant program{{MENTRY_BINARY}, &kAnswers, true};
+    Contestant idle{{"true"}, &kAnswers, false};
+    Contestant durable{{MENTRY_DURABLE_APPEND}, &kAnswers, true};
+    Contestant script{{"dash", MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
+    std::vector<std::vector<double>> wall;
+    try {
+        wall = shuffledRounds(kRounds,
+                              {[&] { return runOnce(program); }, [&] { return runOnce(idle); },
+                               [&] { return runOnce(durable); }, [&] { return runOnce(script); }});
+    } catch (const std::exception& e) {
+        report.fault(std::string("redirected run misbehaved (exit code or MONSTERS.DAT): ") +
+                     e.what());
+        return;
     }
-    const double p = median(program.wallUs), t = median(idle.wallUs), f = median(fsyncs);
-    report.add({"whole redirected run (median of " + std::to_string(kRuns) + ")", formatUs(p),
-                formatUs(t), ratioText(p, t),
-                "target <= 1.6x; baseline: true, same pipes and stdin file; an fsync of a new "
-                "file here takes " +
-                    formatUs(f) + ", the run without it " + ratioText(p - f, t)});
-    const double pm = maximum(program.rssKiB), tm = maximum(idle.rssKiB);
-    report.add({"peak memory, max RSS (wait4)", formatFixed(pm, 0) + " KiB",
-                formatFixed(tm, 0) + " KiB", ratioText(pm, tm), "target <= 1.5x; baseline: true"});
+    const std::string statistic = pairedStatistic(kRounds);
+    const std::string p = formatUs(median(wall[0]));
+    report.add({"whole redirected run", p, formatUs(median(wall[2])),
+                pairedRatioText(wall[0], wall[2]),
+                "target <= 1.15x; anchor: static C durable append (open O_APPEND, flock, write "
+                "70 bytes, fsync, close)",
+                statistic});
+    report.add({"whole redirected run", p, formatUs(median(wall[3])),
+                pairedRatioText(wall[0], wall[3]),
+                "anchor: dash script reading the eleven answers with read, appending the line",
+                statistic});
+    report.add({"whole redirected run", p, formatUs(median(wall[1])),
+                pairedRatioText(wall[0], wall[1]), "anchor: true (does none of the work)",
+                statistic});
+    measurePeakMemory(report);
 }
 
 }  // namespace mentry::bench

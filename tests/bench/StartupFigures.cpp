@@ -1,7 +1,11 @@
 // Time from the fork of a process on a pseudo-terminal until its first prompt is written, against
-// processes that print one character and wait for a line: dash, a static C program and bash
-// with its line editor. Each round runs all of them in turn, so a busy spell of the machine
-// weighs on all alike.
+// dash printing one character and waiting for a line; also with 100,000 files beside the data
+// file in the current directory. Each round runs every contestant once in a new order, and the
+// ratio is the median of the rounds' ratios.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,38 +18,52 @@ namespace mentry::bench {
 namespace {
 
 constexpr int kRounds = 101;
+constexpr int kCrowdedRounds = 31;
+constexpr int kCrowd = 100000;
 
-struct Starter {
-    std::vector<std::string> argv;
-    std::string prompt;  // the bytes that show the first prompt is out
-    std::vector<double> samples;
-};
+std::function<double()> starter(std::vector<std::string> argv, std::string prompt,
+                                const std::string& dir) {
+    return [argv = std::move(argv), prompt = std::move(prompt), dir] {
+        PtyLaunch launch(argv, dir);
+        return launch.waitFor(prompt, kScreenTimeoutMs);
+    };
+}
+
+const std::vector<std::string> kDash{"dash", "-c", "printf x; read y"};
+
+void crowd(const test::TempDir& dir) {
+    dir.writeFile("MONSTERS.DAT", "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
+    for (int i = 0; i < kCrowd; ++i) {
+        const std::string path = dir.filePath("f" + std::to_string(i));
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+    }
+}
 
 }  // namespace
 
 void measureStartup(BenchReport& report) {
-    Starter program{{MENTRY_BINARY}, kNamePrompt, {}};
-    Starter dash{{"dash", "-c", "printf x; read y"}, "x", {}};
-    Starter staticC{{MENTRY_PRINT_AND_READ}, "x", {}};
-    Starter bash{{"bash", "--norc", "-c", "read -e -p x y"}, "x", {}};
     test::TempDir dir;
-    for (int round = 0; round < kRounds; ++round) {
-        for (Starter* starter : {&program, &dash, &staticC, &bash}) {
-            PtyLaunch launch(starter->argv, dir.path());
-            const double us = launch.waitFor(starter->prompt, kScreenTimeoutMs);
-            if (us < 0) {
-                report.fault("no prompt from " + starter->argv.front() + " on the terminal");
-                return;
-            }
-            starter->samples.push_back(us);
-        }
-    }
-    const double p = median(program.samples), d = median(dash.samples);
-    report.add({"fork to the first prompt on a pty (median of " + std::to_string(kRounds) + ")",
-                formatUs(p), formatUs(d), ratioText(p, d),
-                "target <= 1.1x; baseline: dash -c 'printf x; read y'; static C program " +
-                    formatUs(median(staticC.samples)) + ", bash read -e " +
-                    formatUs(median(bash.samples))});
+    const auto samples = shuffledRounds(
+        kRounds,
+        {starter({MENTRY_BINARY}, kNamePrompt, dir.path()), starter(kDash, "x", dir.path()),
+         starter({MENTRY_PRINT_AND_READ}, "x", dir.path()),
+         starter({"bash", "--norc", "-c", "read -e -p x y"}, "x", dir.path())});
+    report.add({"fork to the first prompt on a pty", formatUs(median(samples[0])),
+                formatUs(median(samples[1])), pairedRatioText(samples[0], samples[1]),
+                "target <= 1.05x; anchor: dash -c 'printf x; read y'; static C " +
+                    formatUs(median(samples[2])) + ", bash read -e " + formatUs(median(samples[3])),
+                pairedStatistic(kRounds)});
+
+    test::TempDir crowded;
+    crowd(crowded);
+    const auto full =
+        shuffledRounds(kCrowdedRounds, {starter({MENTRY_BINARY}, kNamePrompt, crowded.path()),
+                                        starter(kDash, "x", crowded.path())});
+    report.add({"the same, 100,000 files beside MONSTERS.DAT", formatUs(median(full[0])),
+                formatUs(median(full[1])), pairedRatioText(full[0], full[1]),
+                "target <= 1.05x; anchor: dash in the same directory",
+                pairedStatistic(kCrowdedRounds)});
 }
 
 }  // namespace mentry::bench

@@ -81,16 +81,25 @@ long countSystemCalls(const std::vector<std::string>& argv, const test::TempDir&
 void measureSystemCalls(BenchReport& report) {
     test::TempDir dir;
     dir.writeFile("answers.txt", kAnswers);
-    const long program = countSystemCalls({MENTRY_BINARY}, dir);
+    const long creating = countSystemCalls({MENTRY_BINARY}, dir);
+    const long appending = countSystemCalls({MENTRY_BINARY}, dir);
     const long idle = countSystemCalls({"true"}, dir);
-    if (program < 0 || idle < 0) {
+    const long durable = countSystemCalls({MENTRY_DURABLE_APPEND}, dir);
+    if (creating < 0 || appending < 0 || idle < 0 || durable < 0) {
         report.add({"system calls per redirected run", "-", "-", "", "ptrace not permitted here"});
         return;
     }
     if (dir.readFile("MONSTERS.DAT").empty()) report.fault("the traced run wrote no line");
-    report.add({"system calls per redirected run", std::to_string(program), std::to_string(idle),
-                ratioText(static_cast<double>(program), static_cast<double>(idle)),
-                "target <= 60; baseline: true; counted with ptrace"});
+    const std::string anchors =
+        "target <= 45; anchor: true; static C durable append " + std::to_string(durable);
+    const std::string statistic = "one run each, counted with ptrace (exec included)";
+    report.add({"system calls per redirected run, MONSTERS.DAT there", std::to_string(appending),
+                std::to_string(idle),
+                ratioText(static_cast<double>(appending), static_cast<double>(idle)), anchors,
+                statistic});
+    report.add({"the same, MONSTERS.DAT created", std::to_string(creating), std::to_string(idle),
+                ratioText(static_cast<double>(creating), static_cast<double>(idle)),
+                anchors + "; the file made, its directory read and synchronised", statistic});
 }
 
 }  // namespace mentry::bench

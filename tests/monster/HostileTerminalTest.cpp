@@ -203,6 +203,37 @@ TEST(HostileTerminal, ContinuedInTheBackgroundWaitsForTheForeground) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
 }
 
+// Stopped and brought back to the foreground, the program paints its screen once, and knows
+// it again from then on: the next typed letter costs the letter's one byte.
+TEST(HostileTerminal, ContinuedInTheForegroundRepaintsOnceThenSendsOnlyChanges) {
+    TempDir dir;
+    PtyScreen screen({JOB_SHELL, MENTRY_BINARY}, PtyOptions{.workDir = dir.path()});
+    ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
+    screen.send("Peik");
+    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with("Peik"); }));
+    ASSERT_TRUE(screen.waitQuiet());
+    screen.signal(SIGUSR1);  // Ctrl+Z in the shell
+    ASSERT_TRUE(screen.waitForText("<stopped " + std::to_string(SIGTSTP) + ">"));
+
+    const std::size_t continued = screen.ptyOutput().size();
+    screen.signal(SIGURG);  // fg
+    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1) == kNamePromptUtf8 + " Peik"; }))
+        << screen.screenText();
+    ASSERT_TRUE(screen.waitQuiet());
+    const std::string repaint = screen.ptyOutput().substr(continued);
+    std::size_t clears = 0;
+    for (std::size_t at = repaint.find("\x1b[2J"); at != std::string::npos;
+         at = repaint.find("\x1b[2J", at + 1))
+        ++clears;
+    EXPECT_EQ(clears, 1u) << testing::PrintToString(repaint);
+
+    const std::size_t typed = screen.ptyOutput().size();
+    screen.send("k");
+    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with("Peikk"); }));
+    ASSERT_TRUE(screen.waitQuiet());
+    EXPECT_EQ(screen.ptyOutput().substr(typed), "k");
+}
+
 // A terminal that cannot place the cursor gets the dialogue as lines of plain text: the prompts
 // and the answers, in the terminal's character set, and not one escape sequence.
 TEST(HostileTerminal, DumbTerminalGetsPlainText) {

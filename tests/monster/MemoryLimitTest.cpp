@@ -25,7 +25,8 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// The loader itself cannot map the C library below some limit: that run never starts.
+// Below some limit the process image itself cannot be set up (the kernel cannot map it, or the
+// C library's start cannot place its thread storage): that run never reaches the program.
 constexpr int kLoaderFailed = 127;
 
 std::vector<std::string> limited(long bytes, std::vector<std::string> argv) {
@@ -33,10 +34,21 @@ std::vector<std::string> limited(long bytes, std::vector<std::string> argv) {
     return argv;
 }
 
+// The least limit, in steps of 16 KiB, under which the program starts at all.
+long firstLimitThatStarts() {
+    for (long bytes = 1L << 20; bytes <= 8L << 20; bytes += 16 << 10) {
+        if (runWithPipes(limited(bytes, {MENTRY_BINARY, "--version"}), "").exitCode == 0)
+            return bytes;
+    }
+    return 0;
+}
+
 TEST(MemoryLimit, ARedirectedRunEndsWithItsReportOrItsLine) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+    const long start = firstLimitThatStarts();
+    ASSERT_GT(start, 0);
     long firstWhole = 0;
-    for (long bytes = 1L << 20; bytes <= 8L << 20 && firstWhole == 0; bytes += 4 << 10) {
+    for (long bytes = start; bytes <= 8L << 20 && firstWhole == 0; bytes += 4 << 10) {
         TempDir dir;
         const PipeResult run =
             runWithPipes(limited(bytes, {MENTRY_BINARY}), peikkoAnswers("\n"), dir.path());
@@ -61,11 +73,7 @@ TEST(MemoryLimit, ARedirectedRunEndsWithItsReportOrItsLine) {
 // shows its dialogue or its report and gives the terminal back.
 TEST(MemoryLimit, ARunOnATerminalGivesTheTerminalBack) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
-    long start = 0;
-    for (long bytes = 1L << 20; bytes <= 8L << 20 && start == 0; bytes += 16 << 10) {
-        if (runWithPipes(limited(bytes, {MENTRY_BINARY, "--version"}), "").exitCode == 0)
-            start = bytes;
-    }
+    const long start = firstLimitThatStarts();
     ASSERT_GT(start, 0);
     for (long bytes = start - (64 << 10); bytes <= start + (256 << 10); bytes += 4 << 10) {
         TempDir dir;
@@ -78,7 +86,11 @@ TEST(MemoryLimit, ARunOnATerminalGivesTheTerminalBack) {
         const int status = screen.waitExit();
         const std::string where =
             std::to_string(bytes) + " bytes: status " + std::to_string(status);
-        EXPECT_TRUE(status == kLoaderFailed || status == 1 || status == 128 + SIGTERM) << where;
+        const bool neverStarted =
+            bytes < start && (status == kLoaderFailed || status == 128 + SIGSEGV);
+        EXPECT_TRUE(neverStarted || status == kLoaderFailed || status == 1 ||
+                    status == 128 + SIGTERM)
+            << where;
         if (status == 1) {
             EXPECT_NE(screen.screenText().find("Out of memory"), std::string::npos) << where;
         }

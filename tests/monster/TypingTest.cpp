@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "monster/MonsterRun.h"
+#include "support/PipeRun.h"
 
 namespace mentry::test {
 namespace {
@@ -362,6 +364,45 @@ TEST(Typing, ResizeRepaintsTheScreenAndTheAnswerGoesOn) {
     EXPECT_EQ(screen->rowText(4), "rivi.");
     EXPECT_TRUE(screen->terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,x" + kLineAfterInflected);
+}
+
+// The system calls between two letters typed one by one, as the tracer saw them: the echo's write,
+// then the wait that the next letter ends, then its read. Nothing looks at the terminal twice.
+TEST(Typing, ALetterCostsOneWaitOneReadAndOneWrite) {
+    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const std::string trace = dir.filePath("trace");
+    // The leak check of a sanitized build cannot run under a tracer.
+    PtyScreen screen({"strace", "-qq", "-o", trace, MENTRY_BINARY},
+                     PtyOptions{.env = {"ASAN_OPTIONS=detect_leaks=0"}, .workDir = dir.path()});
+    ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
+    std::string typed;
+    for (char letter : std::string("Peik")) {
+        typed += letter;
+        screen.send(std::string(1, letter));
+        ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with(typed); }));
+        ASSERT_TRUE(screen.waitQuiet(50));
+    }
+    screen.send("\x03");  // the break end, then any key: the traced run ends by itself
+    ASSERT_TRUE(screen.waitForText("Hit any key"));
+    ASSERT_EQ(pressUntilExit(screen), 130);
+    // Each call by its name and the start of its arguments: "read(0,", "write(1,", "poll([{".
+    std::vector<std::string> calls;
+    std::istringstream lines(dir.readFile("trace"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find('(');
+        if (open != std::string::npos) calls.push_back(line.substr(0, open + 3));
+    }
+    std::vector<std::size_t> reads;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == "read(0,") reads.push_back(i);
+    ASSERT_GE(reads.size(), 4u);
+    for (std::size_t letter = 0; letter + 1 < 4; ++letter) {
+        const std::vector<std::string> between(calls.begin() + reads[letter] + 1,
+                                               calls.begin() + reads[letter + 1]);
+        EXPECT_EQ(between, (std::vector<std::string>{"write(1,", "poll([{"})) << letter;
+    }
 }
 
 }  // namespace

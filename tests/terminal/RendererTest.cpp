@@ -323,6 +323,32 @@ TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
     EXPECT_EQ(view_.cursor().col, 79);
 }
 
+// The clear takes the background most blanks have; rows that are blank in another background are
+// drawn all the same.
+TEST_F(RendererTest, FirstPaintDrawsBlankRowsOfAnotherBackground) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            model_.cell(row, column) =
+                Cell{0x20, row <= 20 ? std::uint8_t{0x17} : std::uint8_t{0x47}};
+    writeText(model_, 1, 1, "Nimi:", 0x1E);
+    present();
+    expectShows(view_, model_, size_);
+}
+
+// The terminal's rows move with a scroll, and the row coming in is blank there whatever the
+// model's row below held before: rows that read the same before and after are drawn all the same.
+TEST_F(RendererTest, ScrolledRowsAreDrawnWhenTheirTextIsWhatTheRowHeldBefore) {
+    for (int row = 1; row <= 24; ++row)
+        writeText(model_, row, 1, "same text", 0x1F);
+    present();
+    scrollModelWindow(model_, 0x07);
+    writeText(model_, 24, 1, "same text", 0x1F);
+    present();
+    expectShows(view_, model_, size_);
+    model_.cell(12, 3) = Cell{'X', 0x1F};
+    EXPECT_EQ(present(), "\x1b[12;3HX");
+}
+
 TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
     randomEdits();
 }
@@ -342,40 +368,6 @@ TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
     model_.cell(25, 80).character = ' ';
     model_.cursor = ConsoleCursor{25, 3, false, CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
-}
-
-TEST_F(RendererTest, DirectTextStaysUntilTheModelWritesOverIt) {
-    writeText(model_, 2, 1, "Nimi: abc", 0x0F);
-    model_.cursor = ConsoleCursor{2, 10, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "*Break*"));
-    EXPECT_EQ(view_.character(2, 10), U'*');
-    VTermScreenCell plain = view_.cell(2, 10);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&plain.fg));
-    EXPECT_EQ(present(), "");
-    // Stepping over the text on the way to a change leaves it as it is.
-    model_.cell(2, 9) = Cell{'Q', 0x0F};
-    model_.cell(2, 12) = Cell{'Y', 0x0F};
-    present();
-    EXPECT_EQ(view_.character(2, 9), U'Q');
-    EXPECT_EQ(view_.character(2, 10), U'*');
-    EXPECT_EQ(view_.character(2, 11), U'B');
-    EXPECT_EQ(view_.character(2, 12), U'Y');
-    model_.cell(2, 10) = Cell{'Z', 0x07};
-    present();
-    EXPECT_EQ(view_.character(2, 10), U'Z');
-    EXPECT_EQ(view_.character(2, 11), U'B');
-}
-
-TEST_F(RendererTest, DirectLineEndOnTheLastWindowRowScrollsTheWindowOnly) {
-    fillRows(model_);
-    model_.cursor = ConsoleCursor{24, 1, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "first\r\nHit"));
-    EXPECT_EQ(view_.character(23, 1), U'f');
-    EXPECT_EQ(view_.character(24, 1), U'H');
-    EXPECT_EQ(view_.character(25, 1), U'R');  // the last row does not move
-    EXPECT_EQ(present(), "");
 }
 
 class SmallTerminalTest : public RendererTest {
@@ -421,19 +413,6 @@ TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     model_.cursor = ConsoleCursor{1, 1, false, CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 1);
-}
-
-// The run-time texts go on below the view: the terminal scrolls and the view follows.
-TEST_F(SmallTerminalTest, DirectTextBelowTheViewScrollsIt) {
-    fillRows(model_);
-    model_.cursor = ConsoleCursor{20, 1, false, CursorShape::Underline};
-    present();
-    view_.feed(renderer_.directText(model_, "*Break*\r\nHit any key"));
-    EXPECT_EQ(view_.character(19, 1), U'*');
-    EXPECT_EQ(view_.character(20, 1), U'H');
-    model_.cursor = ConsoleCursor{21, 12, false, CursorShape::Underline};
-    EXPECT_EQ(present().find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(view_.character(20, 1), U'H');
 }
 
 TEST_F(SmallTerminalTest, RandomEditsStayInside) {
