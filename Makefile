@@ -1,14 +1,17 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# Three package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
+# The package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
 # the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
 # builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
 # signals at a chosen system call), what fuzzing adds (clang with its sanitizer and fuzzer
-# runtime, Debian's default version).
+# runtime, Debian's default version), what building and checking the Debian package adds
+# (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace
 FUZZ_PACKAGES := clang libclang-rt-dev
+DEB_PACKAGES := build-essential debhelper devscripts lintian
+FORMAT_PACKAGES := clang-format
 # `make bench` adds its anchors and counters: dash and bash as the shells measured against, column
 # and awk for the listing, valgrind for the instructions of a typed key.
 BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
@@ -16,6 +19,9 @@ BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
 AARCH64_LIBRARIES := libstdc++6:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64 libvterm-dev:arm64
+# The arm64 package: the same cross compiler, and the arm64 C library whose symbols give the
+# package its Depends.
+DEB_ARM64_PACKAGES := g++-aarch64-linux-gnu libc6:arm64
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -29,15 +35,20 @@ FUZZ_BUILD := build-fuzz
 BENCH_BUILD := build-bench
 SHOTS_BUILD := build-shots
 TYPES_BUILD := build-types
+CLANG_BUILD := build-clang
+DEB_BUILD := build-deb
+DEB_ARM64_BUILD := build-deb-arm64
 BUILD_DIRS := $(RUN_BUILD) $(BUILD) $(ASAN_BUILD) $(AARCH64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) \
-              $(SHOTS_BUILD) $(TYPES_BUILD)
+              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(DEB_ARM64_BUILD)
 
 CONFIGURE := cmake -S . -G Ninja
 # The test runs treat every warning as an error; the program's own builds do not.
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
-.PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-aarch64 build run install uninstall test \
-        test-normal test-asan test-aarch64 build-types fuzz bench screenshots format clean
+.PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
+        deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
+        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
+        bench screenshots format format-check clean
 
 all: build
 
@@ -64,12 +75,19 @@ deps-bench: deps-test
 	$(call install-missing,$(BENCH_PACKAGES))
 deps-fuzz: deps-build
 	$(call install-missing,$(FUZZ_PACKAGES))
-deps-aarch64: deps-test
+deps-arm64-architecture:
 	@if ! dpkg --print-foreign-architectures | grep -qx arm64; then \
 	  if [ "$$(id -u)" = 0 ]; then echo "Adding the arm64 architecture to dpkg"; dpkg --add-architecture arm64; \
 	  else echo "Add the arm64 architecture with: sudo dpkg --add-architecture arm64"; exit 1; fi; \
 	fi
+deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
+deps-format:
+	$(call install-missing,$(FORMAT_PACKAGES))
+deps-deb: deps-build
+	$(call install-missing,$(DEB_PACKAGES))
+deps-deb-arm64: deps-deb deps-arm64-architecture
+	$(call install-missing,$(DEB_ARM64_PACKAGES))
 deps: deps-test
 
 # The program alone: no test libraries, warnings not fatal.
@@ -99,9 +117,9 @@ run: deps-build $(RUN_BUILD)/build.ninja
 	  *) echo "monster-entry ended with status $$status" ;; \
 	esac
 
-# Stripped program and gzip-compressed man page under $(DESTDIR)$(PREFIX). The install manifest
-# in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same DESTDIR, removes
-# exactly those.
+# Stripped program, gzip-compressed man page and bash completion under $(DESTDIR)$(PREFIX). The
+# install manifest in $(RUN_BUILD) lists every file put there; `make uninstall`, given the same
+# DESTDIR, removes exactly those.
 install: deps-build $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
@@ -149,12 +167,55 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# Fuzzing with libFuzzer under ASan and UBSan: each target runs FUZZ_SECONDS on a scratch copy of
+# The program alone with clang, warnings as errors: what g++ lets pass, clang may not.
+build-clang: deps-fuzz
+	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMENTRY_TESTS=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# The Debian package, built by dpkg-buildpackage from a copy of the sources that the program
+# needs (its output goes to the parent directory, here the build directory), so that nothing of
+# the tree's other builds is reused. `make deb` leaves the amd64 (native) package in the tree's
+# top directory and checks it with lintian; `make deb-arm64` cross-builds the arm64 one in
+# $(DEB_ARM64_BUILD)/.
+DEB_SOURCES := CMakeLists.txt LICENSE README.md cmake completion debian doc src
+
+# $(call build-package,DIRECTORY,ENVIRONMENT,OPTIONS)
+define build-package
+rm -rf $(1) && mkdir -p $(1)/monster-entry
+cp -R $(DEB_SOURCES) $(1)/monster-entry/
+cd $(1)/monster-entry && $(2) dpkg-buildpackage -us -uc -b -j$(JOBS) $(3)
+endef
+
+deb: deps-deb
+	$(call build-package,$(DEB_BUILD),,)
+	lintian --fail-on error,warning $(DEB_BUILD)/monster-entry_*.deb
+	rm -f monster-entry_*.deb
+	cp $(DEB_BUILD)/monster-entry_*.deb .
+
+deb-arm64: deps-deb-arm64
+	$(call build-package,$(DEB_ARM64_BUILD),DEB_BUILD_OPTIONS=nocheck,-a arm64)
+	lintian --fail-on error,warning $(DEB_ARM64_BUILD)/monster-entry_*_arm64.deb
+
+# The package as a user gets it: unpacked and run, its files listed, installed and removed (the
+# install needs root; CI runs as root).
+test-deb: deb
+	tests/debian/check-package.sh $(DEB_BUILD)/monster-entry_*.deb
+
+# The arm64 package holds the same files as the native one.
+test-deb-arm64: deb deb-arm64
+	tests/debian/compare-packages.sh $(DEB_BUILD)/monster-entry_*.deb \
+	  $(DEB_ARM64_BUILD)/monster-entry_*_arm64.deb
+
+# Fuzzing with libFuzzer under ASan and UBSan: every target runs FUZZ_SECONDS at once, in
+# FUZZ_PROCESSES processes times its share (tests/fuzz/TARGET.options) that use a scratch copy of
 # its seed corpus (and its dictionary, when it has one), so the tree stays clean; crashing inputs
-# land in $(FUZZ_BUILD)/artifacts/.
-FUZZ_SECONDS ?= 60
+# land in $(FUZZ_BUILD)/artifacts/. Each target's count of inputs and findings is printed at the
+# end.
+FUZZ_SECONDS ?= 900
+FUZZ_PROCESSES ?= 1
 FUZZ_TARGETS := fuzz_text_to_number fuzz_field_split fuzz_key_decoder fuzz_line_editor \
-                fuzz_answer_charset
+                fuzz_monster_lines fuzz_command_line fuzz_answer_charset
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -162,26 +223,23 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 
 fuzz: deps-test deps-fuzz $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@for t in $(FUZZ_TARGETS); do \
-	  rm -rf $(FUZZ_BUILD)/corpus/$$t; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
-	  cp tests/fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
-	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
-	  echo "== $$t: $(FUZZ_SECONDS) s, log in $(FUZZ_BUILD)/$$t.log"; \
-	  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	     ./$(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	     -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $$dict \
-	     $(FUZZ_BUILD)/corpus/$$t >$(FUZZ_BUILD)/$$t.log 2>&1; then \
-	    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss)' $(FUZZ_BUILD)/$$t.log; \
-	  else \
-	    tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t failed"; exit 1; \
-	  fi; \
-	done
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PROCESSES) $(FUZZ_TARGETS)
 
 screenshots: deps-test
 	BUILD_DIR=$(CURDIR)/$(SHOTS_BUILD) tools/screenshots/make-screenshots.sh
 
-format:
-	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+FORMAT_SOURCES = find src tests tools -name '*.cpp' -o -name '*.h'
+
+format: deps-format
+	$(FORMAT_SOURCES) | xargs clang-format -i
+
+# Fails on any source that clang-format would change, and shows how.
+format-check: deps-format
+	@status=0; for f in $$($(FORMAT_SOURCES)); do \
+	  clang-format "$$f" | diff -u --label "$$f" --label "$$f (clang-format)" "$$f" - || status=1; \
+	done; \
+	if [ $$status != 0 ]; then echo "Not formatted as .clang-format says: run make format"; fi; \
+	exit $$status
 
 # Whole-process figures of the real program, side by side with reference processes; reports only.
 # The build users get (Release, as `make run` and `make install` make it), with the bench beside.
@@ -191,4 +249,4 @@ bench: deps-bench
 	./$(BENCH_BUILD)/tests/bench/monster-bench
 
 clean:
-	rm -rf $(BUILD_DIRS)
+	rm -rf $(BUILD_DIRS) monster-entry_*.deb

@@ -14,6 +14,8 @@ constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
+// A control sequence still going on at this length ends there, however the bytes were read: the
+// bytes after it are keys of their own, and no stream of parameter bytes fills the memory.
 constexpr std::size_t kLongestSequence = 256;
 
 KeyPress textKey(std::uint8_t byte) {
@@ -51,32 +53,55 @@ Shape complete(std::size_t length) {
     return {Shape::Kind::Complete, length};
 }
 
-// ESC [ parameters, intermediates, final byte. rxvt ends its Shift forms with '$', and the
-// Linux console's ESC [ [ takes one letter more.
+// ESC [, parameter bytes, intermediate bytes, one final byte, read on from where `scan` stands.
+// A parameter byte after an intermediate cannot belong to the sequence.
+Shape continueCsi(std::string_view bytes, SequenceScan& scan) {
+    for (; scan.next < bytes.size(); ++scan.next) {
+        const std::size_t i = scan.next;
+        if (i == kLongestSequence) return complete(i);
+        std::uint8_t byte = byteAt(bytes, i);
+        if (isFinal(byte)) return complete(i + 1);
+        if (isIntermediate(byte)) {
+            scan.pastParameters = true;
+            continue;
+        }
+        if (isParameter(byte) && !scan.pastParameters) continue;
+        return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
+    }
+    return {Shape::Kind::Incomplete};
+}
+
+// ESC O, optional parameters (older xterms put modifiers there), final byte.
+Shape continueSs3(std::string_view bytes, SequenceScan& scan) {
+    for (; scan.next < bytes.size(); ++scan.next) {
+        const std::size_t i = scan.next;
+        if (i == kLongestSequence) return complete(i);
+        std::uint8_t byte = byteAt(bytes, i);
+        if (isFinal(byte)) return complete(i + 1);
+        if (!isParameter(byte)) return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
+    }
+    return {Shape::Kind::Incomplete};
+}
+
+Shape continueSequence(std::string_view bytes, SequenceScan& scan) {
+    return scan.ss3 ? continueSs3(bytes, scan) : continueCsi(bytes, scan);
+}
+
+// The Linux console's ESC [ [ takes one letter more.
 Shape csiShape(std::string_view bytes) {
     if (bytes.size() == 2) return {Shape::Kind::Incomplete};
     if (byteAt(bytes, 2) == '[') {
         if (bytes.size() == 3) return {Shape::Kind::Incomplete};
         return complete(isFinal(byteAt(bytes, 3)) ? 4 : 3);
     }
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
-        std::uint8_t byte = byteAt(bytes, i);
-        if (isFinal(byte) || byte == '$') return complete(i + 1);
-        if (!isParameter(byte) && !isIntermediate(byte)) {
-            return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
-        }
-    }
-    return {Shape::Kind::Incomplete};
+    SequenceScan scan;
+    return continueCsi(bytes, scan);
 }
 
-// ESC O, optional parameters (older xterms put modifiers there), final byte.
 Shape ss3Shape(std::string_view bytes) {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
-        std::uint8_t byte = byteAt(bytes, i);
-        if (isFinal(byte)) return complete(i + 1);
-        if (!isParameter(byte)) return i == 2 ? Shape{Shape::Kind::NotASequence} : complete(i);
-    }
-    return {Shape::Kind::Incomplete};
+    SequenceScan scan;
+    scan.ss3 = true;
+    return continueSs3(bytes, scan);
 }
 
 Shape controlSequenceShape(std::string_view bytes) {
@@ -116,6 +141,19 @@ void KeyDecoder::clear() {
     pending_.clear();
     ready_.clear();
     inString_ = false;
+    open_.reset();
+}
+
+// Undecided bytes longer than any key sequence are a control sequence (after an Esc, for Alt)
+// that has not ended: where its reading stands, so that later bytes are read from there on.
+std::optional<SequenceScan> KeyDecoder::openSequence(std::string_view undecided) {
+    if (undecided.size() <= KeySequence::kMaxBytes) return std::nullopt;
+    SequenceScan scan;
+    scan.offset = byteAt(undecided, 1) == kEsc ? 1 : 0;
+    const std::string_view sequence = undecided.substr(scan.offset);
+    scan.ss3 = sequence[1] == 'O';
+    continueSequence(sequence, scan);
+    return scan;
 }
 
 void KeyDecoder::decide(bool timedOut) {
@@ -128,8 +166,20 @@ void KeyDecoder::decide(bool timedOut) {
             if (inString_) break;  // all of it taken, or an Esc that the next byte decides
             continue;
         }
+        if (open_ && !timedOut) {
+            const Shape shape = continueSequence(rest.substr(open_->offset), *open_);
+            if (shape.kind == Shape::Kind::Incomplete) break;
+            ready_.push_back(unreportedKey());
+            start += open_->offset + shape.length;
+            open_.reset();
+            continue;
+        }
+        open_.reset();
         Step decided = step(rest, timedOut);
-        if (decided.length == 0) break;
+        if (decided.length == 0) {
+            if (!timedOut) open_ = openSequence(rest);
+            break;
+        }
         if (decided.key) ready_.push_back(std::move(*decided.key));
         inString_ = decided.opensString;
         start += decided.length;
@@ -182,7 +232,9 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
         return timedOut ? Step{bytes.size(), unreportedKey()} : Step{};
     }
     KeySequenceTable::Match match = sequences_->match(bytes);
-    if (match.kind == KeySequenceTable::Match::Kind::Known) return {match.length, match.key};
+    if (match.kind == KeySequenceTable::Match::Kind::Known) {
+        if (const std::optional<Step> known = knownStep(bytes, match, timedOut)) return *known;
+    }
     if (match.kind == KeySequenceTable::Match::Kind::Prefix && !timedOut) return {};
     Shape shape = controlSequenceShape(bytes);
     switch (shape.kind) {
@@ -193,12 +245,25 @@ KeyDecoder::Step KeyDecoder::escapeStep(std::string_view bytes, bool timedOut) c
         case Shape::Kind::Incomplete:
             break;
     }
-    // A sequence that goes on past any real one is taken as it stands, so that no stream of
-    // parameter bytes fills the memory.
-    if (!timedOut && bytes.size() < kLongestSequence) return {};
+    if (!timedOut) return {};
     // Esc [ or Esc O with nothing after them was Alt with that key.
     if (bytes.size() == 2) return altStep(bytes, timedOut);
     return {bytes.size(), unreportedKey()};
+}
+
+// rxvt ends its Shift keys with '$', an intermediate byte of the grammar: such a sequence is that
+// key only when no byte that can go on with it (an intermediate or a final byte) follows in time.
+// Otherwise it is the start of a longer sequence, such as a terminal's reply ESC [ 4 ; 1 $ y, and
+// the grammar decides where it ends.
+std::optional<KeyDecoder::Step> KeyDecoder::knownStep(std::string_view bytes,
+                                                      const KeySequenceTable::Match& match,
+                                                      bool timedOut) {
+    const Step key{match.length, match.key};
+    if (!isIntermediate(byteAt(bytes, match.length - 1))) return key;
+    if (bytes.size() == match.length) return timedOut ? std::optional<Step>(key) : Step{};
+    const std::uint8_t after = byteAt(bytes, match.length);
+    if (isIntermediate(after) || isFinal(after)) return std::nullopt;
+    return key;
 }
 
 // A terminal's reply comes in one piece: an introducer with more behind it opens a string, one

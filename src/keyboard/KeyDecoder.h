@@ -5,7 +5,11 @@
 // What comes out:
 // - a known escape sequence: its key string, or Unreported for a key the key poll does not
 //   report (Ctrl+Up, Alt+Home, keypad 5, ...);
-// - an unknown escape sequence: swallowed whole as one Unreported key, never typed;
+// - an unknown escape sequence: swallowed whole as one Unreported key, never typed. A control
+//   sequence ends at its final byte (ESC [, parameter bytes 0x30-0x3F, intermediate bytes
+//   0x20-0x2F, a final byte 0x40-0x7E), so that a reply such as ESC [ ? 2026 ; 2 $ y leaves no
+//   byte behind; rxvt's Shift keys, which end in the intermediate '$', are those keys only when
+//   nothing that continues the sequence follows within kEscapeTimeoutMs;
 // - Esc and a letter, digit, minus or equals: that Alt key; Esc before a sequence: Alt with that
 //   key (as rxvt sends it); Esc and any other key: Unreported;
 // - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by an Esc that does not
@@ -31,6 +35,14 @@
 #include "keyboard/KeySequenceTable.h"
 
 namespace mentry::host {
+
+// Where the reading of a control sequence that has not ended stands.
+struct SequenceScan {
+    std::size_t offset = 0;  // 1 when an Esc (Alt) stands before the sequence's own Esc
+    bool ss3 = false;        // ESC O rather than ESC [
+    std::size_t next = 2;    // the next byte to read, counted from the sequence's Esc
+    bool pastParameters = false;
+};
 
 class KeyDecoder {
   public:
@@ -70,16 +82,23 @@ class KeyDecoder {
     void endString();
     Step step(std::string_view bytes, bool timedOut) const;
     Step escapeStep(std::string_view bytes, bool timedOut) const;
+    // The step of a sequence from the tables, or nothing when the bytes go on past it.
+    static std::optional<Step> knownStep(std::string_view bytes,
+                                         const KeySequenceTable::Match& match, bool timedOut);
     Step altStep(std::string_view bytes, bool timedOut) const;
     Step stringStep(std::string_view bytes, bool timedOut) const;
     Step characterStep(std::string_view bytes, bool timedOut) const;
     KeyPress singleByteKey(std::uint8_t byte) const;
+    static std::optional<SequenceScan> openSequence(std::string_view undecided);
 
     std::uint8_t erase_;
     const TypedCharset* charset_;
     bool inString_ = false;
     const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
     std::string pending_;
+    // The pending bytes' control sequence, while it goes on: a byte at a time, a long one is
+    // read once, not again from its start with every byte.
+    std::optional<SequenceScan> open_;
     std::uint64_t lastByteMs_ = 0;
     std::deque<KeyPress> ready_;
 };

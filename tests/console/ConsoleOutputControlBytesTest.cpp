@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/ConsoleOutputFixture.h"
+#include "support/HexByte.h"
 
 namespace mentry::test {
 namespace {
@@ -10,12 +12,18 @@ namespace {
 struct Position {
     int row;
     int column;
+    friend std::ostream& operator<<(std::ostream& out, Position p) {
+        return out << p.row << ":" << p.column;
+    }
 };
 
 struct MoveCase {
     std::uint8_t byte;
     Position from;
     Position to;
+    friend void PrintTo(const MoveCase& c, std::ostream* out) {
+        *out << HexByte{c.byte} << " at " << c.from << " goes to " << c.to;
+    }
 };
 
 // Bytes that only move the cursor: nothing is written, nothing scrolls.
@@ -78,6 +86,9 @@ struct TabCase {
     Position from;
     Position to;
     int blanks;  // blanks written, starting at the wrapped-to position
+    friend void PrintTo(const TabCase& c, std::ostream* out) {
+        *out << "from " << c.from << " to " << c.to << " with " << c.blanks << " blanks";
+    }
 };
 
 class TabByte : public ConsoleFixture, public ::testing::WithParamInterface<TabCase> {};

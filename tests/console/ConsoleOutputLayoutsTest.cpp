@@ -46,6 +46,7 @@ struct EchoCase {
     std::string key;
     std::string shown;  // row 1 from column 17
     int rowAfter;
+    friend void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MapKeyEcho : public ConsoleFixture, public ::testing::WithParamInterface<EchoCase> {};

@@ -39,6 +39,7 @@ struct RedirectedFit {
     std::string before;  // written first
     std::size_t length;  // then a text of this many bytes
     bool lineEndFirst;
+    friend void PrintTo(const RedirectedFit& c, std::ostream* out) { *out << c.name; }
 };
 
 class RedirectedFitRule : public Redirected, public ::testing::WithParamInterface<RedirectedFit> {};

@@ -18,6 +18,11 @@ struct FitCase {
     int firstColumn;
     int endRow;
     int endColumn;
+    friend void PrintTo(const FitCase& c, std::ostream* out) {
+        *out << c.length << (c.length == 1 ? " byte" : " bytes") << " from column " << c.startColumn
+             << " start at " << c.firstRow << ":" << c.firstColumn << " and end at " << c.endRow
+             << ":" << c.endColumn;
+    }
 };
 
 class FitRule : public ConsoleFixture, public ::testing::WithParamInterface<FitCase> {};

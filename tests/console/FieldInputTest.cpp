@@ -24,6 +24,7 @@ struct SplitCase {
     const FieldList* fields;
     std::vector<FieldValue> values;  // empty: the answer is asked again
     ErrorCode error = 0;
+    friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FieldSplitting : public ::testing::TestWithParam<SplitCase> {};
@@ -80,6 +81,7 @@ struct AskCase {
     const char* name;
     std::string answer;
     std::vector<std::string> rows;  // rows 16 on, until the prompt is asked again
+    friend void PrintTo(const AskCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RetryLayout : public ::testing::TestWithParam<AskCase> {};

@@ -30,6 +30,7 @@ struct EditCase {
     int column;
     int bells = 0;
     std::string_view refused = {};  // what the caller passes as bytes it cannot store
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // The text as the rows show it when it starts at row 1, column 1.

@@ -65,6 +65,7 @@ struct ByteCase {
     std::string text;
     int bells = 0;
     std::string_view refused = {};
+    friend void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RedirectedBytes : public ::testing::TestWithParam<ByteCase> {};

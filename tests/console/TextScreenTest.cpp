@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "runtime/RaiseError.h"
+#include "support/HexByte.h"
 
 namespace mentry {
 namespace {
@@ -52,6 +54,10 @@ struct ModeCase {
     int rows;
     int foreground;
     std::uint8_t attribute;
+    friend void PrintTo(const ModeCase& c, std::ostream* out) {
+        *out << "mode " << c.mode << " is " << c.columns << "x" << c.rows << " in colour "
+             << c.foreground;
+    }
 };
 
 class ScreenModeSwitch : public ::testing::TestWithParam<ModeCase> {};
@@ -166,6 +172,11 @@ struct ColourCase {
     std::optional<int> foreground;
     std::optional<int> background;
     std::uint8_t attribute;
+    friend void PrintTo(const ColourCase& c, std::ostream* out) {
+        if (c.foreground) *out << "foreground " << *c.foreground << " ";
+        if (c.background) *out << "background " << *c.background << " ";
+        *out << "gives " << test::HexByte{c.attribute};
+    }
 };
 
 class AttributeByte : public ::testing::TestWithParam<ColourCase> {};
@@ -207,6 +218,17 @@ struct BadColours {
     std::optional<int> foreground;
     std::optional<int> background;
     std::optional<int> border;
+    friend void PrintTo(const BadColours& c, std::ostream* out) {
+        if (!c.foreground && !c.background && !c.border) *out << "no colour given";
+        const char* blank = "";
+        for (auto [what, value] :
+             {std::pair{"foreground", c.foreground}, std::pair{"background", c.background},
+              std::pair{"border", c.border}}) {
+            if (!value) continue;
+            *out << blank << what << " " << *value;
+            blank = " ";
+        }
+    }
 };
 
 class ColourRefusal : public ::testing::TestWithParam<BadColours> {};

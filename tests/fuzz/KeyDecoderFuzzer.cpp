@@ -44,6 +44,7 @@ void finish(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<KeyPress>& key
 std::vector<KeyPress> decodeTimed(std::uint8_t erase, std::string_view input) {
     KeyDecoder decoder(erase);
     std::vector<KeyPress> keys;
+    keys.reserve(input.size() + 1);
     std::uint64_t now = 0;
     while (!input.empty()) {
         const auto control = static_cast<std::uint8_t>(input[0]);
@@ -64,6 +65,7 @@ std::vector<KeyPress> decodeInReads(std::uint8_t erase, std::string_view bytes,
                                     std::size_t readLength) {
     KeyDecoder decoder(erase);
     std::vector<KeyPress> keys;
+    keys.reserve(bytes.size() + 1);
     for (std::size_t at = 0; at < bytes.size(); at += readLength) {
         decoder.feed(bytes.substr(at, readLength), 0);
         drain(decoder, 0, keys);
@@ -75,6 +77,7 @@ std::vector<KeyPress> decodeInReads(std::uint8_t erase, std::string_view bytes,
 std::vector<KeyPress> decodeSplit(std::uint8_t erase, std::string_view bytes, std::size_t split) {
     KeyDecoder decoder(erase);
     std::vector<KeyPress> keys;
+    keys.reserve(bytes.size() + 1);
     decoder.feed(bytes.substr(0, split), 0);
     drain(decoder, 0, keys);
     decoder.feed(bytes.substr(split), 0);

@@ -17,11 +17,13 @@ struct SequenceCase {
     std::string keys;  // as keysText prints them
 };
 
+// The bytes as one read, and what they give once their time has run out (rxvt's Shift keys wait
+// for it).
 std::string decodeWhole(const std::string& bytes) {
     KeyDecoder decoder;
     decoder.feed(bytes, 0);
     std::vector<KeyPress> keys;
-    while (auto key = decoder.next(0))
+    while (auto key = decoder.next(KeyDecoder::kEscapeTimeoutMs))
         keys.push_back(*key);
     return keysText(keys);
 }

@@ -307,6 +307,45 @@ TEST(KeyDecoderReplies, StringsAndMouseReportsAreSwallowedWhole) {
     });
 }
 
+// A control sequence ends at its final byte, past any intermediate bytes: the replies to the
+// mode queries (ESC [ ? 2026 $ p and ESC [ 4 $ p) leave nothing typed. rxvt's Shift keys end in
+// the intermediate '$' and are those keys only when no byte that goes on with a sequence follows.
+TEST(KeyDecoderReplies, ControlSequencesEndAtTheirFinalByte) {
+    expectFinally({
+        {"\x1b[?2026;2$y", "unreported"},
+        {"a\x1b[?2026;2$yb", "61 | unreported | 62"},
+        {"\x1b[4;1$y", "unreported"},
+        {"\x1b[4;1$yP", "unreported | 50"},
+        {"\x1b\x1b[4;1$y", "unreported"},
+        {"\x1b[2$y", "unreported"},
+        {"\x1b[2$ q", "unreported"},
+        {"\x1b[1 q", "unreported"},
+        {"\x1b[2$", "00 52"},
+        {"\x1b\x1b[23$", "00 8B"},
+        {"\x1b[2$\r", "00 52 | 0D"},
+        {"\x1b[2$1", "00 52 | 31"},
+        {"\x1b[2$\x1b[A", "00 52 | 00 48"},
+        // A parameter byte after an intermediate breaks the sequence off before it.
+        {"\x1b[4$1", "unreported | 31"},
+    });
+}
+
+TEST(KeyDecoderReplies, ShiftKeyWithDollarWaitsForWhatFollows) {
+    KeyDecoder reply;
+    reply.feed("\x1b[?2026;2$", 0);
+    EXPECT_EQ(drain(reply, 10), "");
+    reply.feed("y", 10);
+    EXPECT_EQ(drain(reply, 10), "unreported");
+
+    KeyDecoder key;
+    key.feed("\x1b[2$", 0);
+    EXPECT_EQ(drain(key, 0), "");
+    EXPECT_EQ(key.deadline(), KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(drain(key, KeyDecoder::kEscapeTimeoutMs), "00 52");
+    key.feed("y", KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(drain(key, KeyDecoder::kEscapeTimeoutMs), "79");
+}
+
 TEST(KeyDecoderReplies, StringSplitAcrossReadsStaysOne) {
     KeyDecoder decoder;
     decoder.feed("\x1b]11;rgb:ff", 0);
@@ -341,6 +380,26 @@ TEST(KeyDecoderReplies, EndlessParametersAreCutOff) {
     EXPECT_TRUE(keys.ends_with(" | 41")) << keys;
 }
 
+// Where an overlong sequence is cut off does not depend on how its bytes were read.
+TEST(KeyDecoderReplies, OverlongSequenceIsCutOffAtTheSameByteInAnyReads) {
+    for (const std::string introducer : {"\x1b[", "\x1b\x1b[", "\x1bO"}) {
+        const std::string bytes = introducer + std::string(300, '9') + "~\x1b[A";
+        KeyDecoder whole;
+        whole.feed(bytes, 0);
+        KeyDecoder byteByByte;
+        std::string pieces;
+        for (char byte : bytes) {
+            byteByByte.feed(std::string(1, byte), 0);
+            const std::string piece = drain(byteByByte, 0);
+            if (!piece.empty()) pieces += (pieces.empty() ? "" : " | ") + piece;
+        }
+        const std::string keys = drain(whole, 0);
+        EXPECT_EQ(pieces, keys) << ::testing::PrintToString(introducer);
+        EXPECT_TRUE(keys.starts_with("unreported | 39 | ")) << keys;
+        EXPECT_TRUE(keys.ends_with(" | 39 | 7E | 00 48")) << keys;
+    }
+}
+
 TEST(KeyDecoderReplies, StringThatStopsComingEndsAtItsTime) {
     KeyDecoder decoder;
     decoder.feed("\x1b]52;c;abc", 0);
@@ -351,22 +410,29 @@ TEST(KeyDecoderReplies, StringThatStopsComingEndsAtItsTime) {
     EXPECT_EQ(drain(decoder, 100), "64");
 }
 
-// Every sequence of every family, with its modifier and Alt forms: whole, it is decided at once;
-// split at any byte and fed in two reads well within the time, it gives the same key.
+// Every sequence of every family, with its modifier and Alt forms: whole, it is decided at once
+// (rxvt's Shift forms, which end in an intermediate byte, once their time has run out); split at
+// any byte and fed in two reads well within the time, it gives the same key.
 TEST(KeyDecoderSequences, EverySplitDecodesLikeTheWhole) {
     for (const KeySequence& sequence : KeySequenceTable::standard().sequences()) {
         const std::string bytes(sequence.text());
-        std::string expected = keysText({sequence.press()});
+        const std::string expected = keysText({sequence.press()});
+        const bool waits = bytes.back() == '$';
+        const std::string atOnce = waits ? "" : expected;
         KeyDecoder whole;
         whole.feed(bytes, 0);
-        EXPECT_EQ(drain(whole, 0), expected) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(drain(whole, 0), atOnce) << ::testing::PrintToString(bytes);
+        EXPECT_EQ(drain(whole, KeyDecoder::kEscapeTimeoutMs), expected.substr(atOnce.size()))
+            << ::testing::PrintToString(bytes);
         EXPECT_EQ(whole.deadline(), std::nullopt) << ::testing::PrintToString(bytes);
         for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
             KeyDecoder split;
             split.feed(bytes.substr(0, cut), 100);
             EXPECT_EQ(drain(split, 120), "") << ::testing::PrintToString(bytes) << " cut " << cut;
             split.feed(bytes.substr(cut), 140);
-            EXPECT_EQ(drain(split, 140), expected)
+            EXPECT_EQ(drain(split, 140), atOnce)
+                << ::testing::PrintToString(bytes) << " cut " << cut;
+            EXPECT_EQ(drain(split, 190), expected.substr(atOnce.size()))
                 << ::testing::PrintToString(bytes) << " cut " << cut;
         }
     }
@@ -404,6 +470,12 @@ TEST(KeyDecoderSequences, ExpandedFormsAndAltForms) {
     EXPECT_EQ(known("\x1b[1;17A"), "none");   // past the highest modifier parameter
     EXPECT_EQ(table.match("\x1b[2").kind, KeySequenceTable::Match::Kind::Prefix);
     EXPECT_EQ(table.match("\x1b[9").kind, KeySequenceTable::Match::Kind::None);
+    EXPECT_EQ(table.match("\x1b").kind, KeySequenceTable::Match::Kind::Prefix);
+    // Bytes that go on past a sequence begin with it, however long they are.
+    EXPECT_EQ(table.match("\x1b[A\x1b[B").length, 3u);
+    EXPECT_EQ(table.match("\x1b[24;16~" + std::string(20, 'x')).length, 8u);
+    EXPECT_EQ(table.match("\x1b[24;16" + std::string(20, '1')).kind,
+              KeySequenceTable::Match::Kind::None);
 }
 
 }  // namespace

@@ -54,10 +54,13 @@ TEST(Dialogue, EveryScreenWithItsTextsColoursAndRetries) {
     ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(21) == kColourPromptUtf8; }));
     screen->send("2\r");
 
+    ASSERT_TRUE(screen->waitForText("Maximi kestopisteet:"));
+    EXPECT_EQ(screen->rowText(1), "Maximi kestopisteet:");  // each screen starts cleared
+    EXPECT_EQ(screen->rowText(2), "");
     answer(*screen, "Maximi kestopisteet:", "20");
     answer(*screen, "Minimi kestopisteet:", "12");
     answer(*screen, "Maximi panssari:", "3");
-    EXPECT_EQ(screen->rowText(2), "");  // each screen starts cleared
+    EXPECT_EQ(screen->rowText(2), "");
     answer(*screen, "Minimi panssari:", "1");
     answer(*screen, "Maximi vahinko:", "6");
     answer(*screen, "Minimi vahinko:", "2");

@@ -168,6 +168,25 @@ TEST(Typing, MapCharacterKeysGiveTheirByte) {
     }
 }
 
+// The replies to the terminal's mode queries end in a letter behind an intermediate byte: each is
+// swallowed whole, in an answer and at the map character alike, and the map key is the next key.
+TEST(Typing, ModeRepliesLeaveNoByteInAnAnswerOrAsTheMapKey) {
+    TempDir dir;
+    auto screen = startOnTerminal(dir);
+    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+    screen->send("Pei\x1b[?2026;2$ykko\x1b[4;1$y\r");
+    answer(*screen, kInflectedPromptUtf8, "peikkoon");
+    ASSERT_TRUE(screen->waitForText(kGlyphPromptUtf8));
+    for (const char* reply : {"\x1b[?2026;2$y", "\x1b[4;1$y"}) {
+        screen->send(reply);
+        screen->pump(150);
+    }
+    EXPECT_EQ(screen->rowText(1), kGlyphPromptUtf8);
+    answerFromGlyphOn(*screen, "P");
+    ASSERT_EQ(screen->waitExit(), 0);
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n");
+}
+
 // Typed while the shell started the program, under the terminal's cooked mode, which made Enter
 // a line feed: the answers still end where Enter was pressed.
 TEST(Typing, KeysTypedBeforeTheProgramStartedMeanWhatWasTyped) {

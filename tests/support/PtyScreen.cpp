@@ -112,7 +112,7 @@ PtyScreen::~PtyScreen() {
         kill(pid_, SIGKILL);
         reap(true);
     }
-    for (int fd : {master_, slave_, pipeRead_}) {
+    for (int fd : {master_, slave_, pipeRead_, inputWrite_}) {
         if (fd >= 0) close(fd);
     }
 }
@@ -161,6 +161,11 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
         if (pipe2(pipeFds, O_CLOEXEC) != 0) fail("pipe");
         pipeRead_ = pipeFds[0];
     }
+    int inputFds[2] = {-1, -1};
+    if (options_.stdinFromPipe) {
+        if (pipe2(inputFds, O_CLOEXEC) != 0) fail("pipe");
+        inputWrite_ = inputFds[1];
+    }
 
     pid_ = fork();
     if (pid_ < 0) fail("fork");
@@ -172,6 +177,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
             dup2(in, STDIN_FILENO);
             close(in);
         }
+        if (inputFds[0] >= 0) dup2(inputFds[0], STDIN_FILENO);
         if (pipeFds[1] >= 0) dup2(pipeFds[1], STDOUT_FILENO);
         if (!options_.workDir.empty() && chdir(options_.workDir.c_str()) != 0) _exit(126);
         resetSignalsForExec();
@@ -186,10 +192,27 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
         _exit(127);
     }
     if (pipeFds[1] >= 0) close(pipeFds[1]);
+    if (inputFds[0] >= 0) close(inputFds[0]);
 }
 
 void PtyScreen::send(std::string_view bytes) {
     writeAll(master_, bytes);
+}
+
+void PtyScreen::sendInput(std::string_view bytes) {
+    if (inputWrite_ < 0) throw std::logic_error("PtyScreen: no input pipe");
+    // A child that has stopped reading fails the test, not the test program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+    writeAll(inputWrite_, bytes);
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
+void PtyScreen::closeInput() {
+    if (inputWrite_ >= 0) close(inputWrite_);
+    inputWrite_ = -1;
 }
 
 void PtyScreen::sendPumping(std::string_view bytes) {

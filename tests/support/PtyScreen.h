@@ -21,9 +21,10 @@ struct PtyOptions {
     // environment is the inherited one with TERM=xterm-256color, COLORTERM, XTERM_VERSION and TMUX
     // unset and LANG/LC_ALL=C.UTF-8.
     std::vector<std::string> env{};
-    std::string workDir{};      // empty: the current directory
-    std::string stdinFile{};    // non-empty: the child's stdin is this file instead of the pty
-    bool stdoutToPipe = false;  // the child's stdout is a pipe collected in output()
+    std::string workDir{};       // empty: the current directory
+    std::string stdinFile{};     // non-empty: the child's stdin is this file instead of the pty
+    bool stdinFromPipe = false;  // the child's stdin is a pipe that sendInput() writes to
+    bool stdoutToPipe = false;   // the child's stdout is a pipe collected in output()
     // The terminal's own echo before the child starts (and so after it gives the terminal back):
     // off for tests that may still be typing when the child ends, so that the terminal does not
     // echo those keys onto the screen.
@@ -60,6 +61,9 @@ class PtyScreen {
     PtyScreen& operator=(const PtyScreen&) = delete;
 
     void send(std::string_view bytes);  // to the pty master (keys)
+    // With stdinFromPipe: bytes into the child's standard input, and the end of that input.
+    void sendInput(std::string_view bytes);
+    void closeInput();
     // Keys far more than the terminal's buffer holds: written as the child reads them, while its
     // output is read meanwhile, so that neither side waits for the other.
     void sendPumping(std::string_view bytes);
@@ -114,6 +118,7 @@ class PtyScreen {
     int master_ = -1;
     int slave_ = -1;  // kept open so the pty and its settings outlive the child
     int pipeRead_ = -1;
+    int inputWrite_ = -1;
     pid_t pid_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;

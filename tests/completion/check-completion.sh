@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The bash completion as bash runs it: the function registered for monster-entry, driven through
+# COMP_WORDS and COMP_CWORD as the shell sets them, and the words it offers compared.
+# Usage: check-completion.sh COMPLETION-FILE
+set -u
+completion=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# offered DIRECTORY LOCALE WORD...: the words offered for the last WORD, one a line.
+offered() {
+    local dir=$1 locale=$2
+    shift 2
+    (cd "$dir" && LC_ALL=$locale LOCPATH=$work/locales bash --norc --noprofile -c '
+        source "$0"
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"
+        COMP_POINT=${#COMP_LINE}
+        _monster_entry monster-entry "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' "$completion" monster-entry "$@")
+}
+
+# expect WHAT EXPECTED ACTUAL
+expect() {
+    if [[ $2 != "$3" ]]; then
+        printf 'FAIL: %s\n  expected: %q\n  offered:  %q\n' "$1" "$2" "$3"
+        failures=$((failures + 1))
+    fi
+}
+
+registered=$(bash --norc --noprofile -c 'source "$0"; complete -p monster-entry' "$completion")
+expect "complete -p" "complete -F _monster_entry monster-entry" "$registered"
+
+all=$'-h\n--help\n-V\n--version\n--list\n--remove\n--remove-line\n-n\n--dry-run\n--'
+expect "an empty word offers every option" "$all" "$(offered "$work" C.UTF-8 "")"
+expect "a dash offers every option" "$all" "$(offered "$work" C.UTF-8 -)"
+expect "--re" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 --re)"
+expect "--d" "--dry-run" "$(offered "$work" C.UTF-8 --d)"
+expect "options after -n" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 -n --rem)"
+expect "nothing after --" "" "$(offered "$work" C.UTF-8 -- -)"
+expect "no names without a data file" "" "$(offered "$work" C.UTF-8 --remove "")"
+
+# Code page 437 lines with CR LF: Örkki (0x99), a name with a blank, a name that is shell code,
+# a last line without its line end, and the end-of-file mark with bytes after it.
+mkdir "$work/data"
+printf 'Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n' >"$work/data/MONSTERS.DAT"
+printf '\x99rkki,\x94rkkiin,O,4,10,5,2,1,4,1,6\r\n' >>"$work/data/MONSTERS.DAT"
+printf 'Iso peikko,isoon peikkoon,P,6,40,30,4,2,8,4,5\r\n' >>"$work/data/MONSTERS.DAT"
+printf '$(touch hacked),x,X,1,1,1,1,1,1,1,1\r\n' >>"$work/data/MONSTERS.DAT"
+printf 'Lepakko,lepakkoon,b,8,3,1,0,0,1,1,9\x1a\x1a\x1a' >>"$work/data/MONSTERS.DAT"
+names=$'Peikko\nÖrkki\nIso peikko\n$(touch hacked)\nLepakko'
+expect "every name, in UTF-8" "$names" "$(offered "$work/data" C.UTF-8 --remove "")"
+expect "names starting with Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove Ö)"
+expect "names starting with P" "Peikko" "$(offered "$work/data" C.UTF-8 --remove P)"
+expect "--remove=Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove = Ö)"
+expect "a quoted word" "Iso peikko" "$(offered "$work/data" C.UTF-8 --remove '"Iso p')"
+expect "a backslashed blank" "Iso peikko" "$(offered "$work/data" C.UTF-8 --remove 'Iso\ p')"
+expect "nothing after --remove-line" "" "$(offered "$work/data" C.UTF-8 --remove-line "")"
+[[ -e $work/data/hacked ]] && { echo "FAIL: a name in the data file was run as a command"; failures=$((failures + 1)); }
+
+# The data file's name in another letter case, as the program takes it.
+mkdir "$work/lower"
+cp "$work/data/MONSTERS.DAT" "$work/lower/monsters.dat"
+expect "monsters.dat in lower case" "Örkki" "$(offered "$work/lower" C.UTF-8 --remove Ö)"
+
+# In a Latin-1 locale Ö is the one byte 0xD6.
+mkdir -p "$work/locales"
+if localedef -i fi_FI -f ISO-8859-1 "$work/locales/fi_FI.ISO-8859-1" >/dev/null 2>&1 ||
+    [[ -d $work/locales/fi_FI.ISO-8859-1 ]]; then
+    expect "a name in Latin-1" "$(printf '\xd6rkki')" \
+        "$(offered "$work/data" fi_FI.ISO-8859-1 --remove "$(printf '\xd6')")"
+else
+    echo "FAIL: localedef could not make fi_FI.ISO-8859-1"
+    failures=$((failures + 1))
+fi
+
+[[ $failures == 0 ]] && echo "completion: all words as expected"
+exit $((failures > 0))
