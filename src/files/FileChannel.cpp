@@ -21,8 +21,6 @@ constexpr off_t kEndScanLength = 128;
 constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-// Between two tries for a lock that another program holds.
-constexpr std::chrono::milliseconds kLockRetry{50};
 constexpr std::string_view kLineFeedOnly = "\n";
 
 ChannelFailure transferFailure(int hostError) {

@@ -58,7 +58,7 @@ const AnswerCase kAnswerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Codesets, AnswerText, ::testing::ValuesIn(kAnswerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Bytes that end where a character may go on wait for the next ones; told that nothing follows,
 // the first byte is taken as it is.

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"UpArrow", std::string("\0H", 2), std::string("\0H", 2), 2},
                       EchoCase{"F1", std::string("\0;", 2), std::string("\0;", 2), 2},
                       EchoCase{"AltA", std::string("\0\x1e", 2), std::string("\0", 1), 2}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Layout, TabEchoWritesBlanksInTheCurrentColours) {
     screen.setColour(15);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectedFit{"TabFromColumnEight", "abcdefg\t", 73, true},
                       RedirectedFit{"BellCounts", std::string(79, 'a') + "\x07", 1, true},
                       RedirectedFit{"EmptyNeverBreaks", std::string(100, 'a'), 0, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Redirected, TheLineEndOfAnItemResetsTheColumn) {
     print(std::string(79, 'a'), FollowUp::LineEnd);

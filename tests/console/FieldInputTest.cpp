@@ -65,7 +65,7 @@ const SplitCase kSplitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FieldInput, FieldSplitting, ::testing::ValuesIn(kSplitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FieldSplittingKinds, EachKindGivesItsValue) {
     const FieldList all{.options = field_option::kNoQuestionMark,
@@ -113,7 +113,7 @@ const AskCase kAskCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FieldInput, RetryLayout, ::testing::ValuesIn(kAskCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FieldInputPrompt, QuestionMarkAndBlankUnlessOptionBit0) {
     InputRig rig;

@@ -132,7 +132,7 @@ const EditCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LineEditor, KeyScript, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A refused byte beeps however it comes; a character is text even where its byte is a control code.
 TEST(LineEditorRefused, ARefusedByteBeepsAsAKeyOrAsACharacterWhoseByteItIs) {

@@ -105,7 +105,7 @@ const ByteCase kByteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(RedirectedInput, RedirectedBytes, ::testing::ValuesIn(kByteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RedirectedInput, CtrlCBreaks) {
     InputRig rig(false, true);

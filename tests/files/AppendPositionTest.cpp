@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "A\x1A" + padding(128) + "\r\nB\r\n"},
         PositionCase{"MarkBeyond128InALongFile", padding(5000) + "\x1A" + padding(300),
                      padding(5000) + "\x1A" + padding(300) + "\r\nB\r\n"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& testCase) { return testCase.param.label; });
 
 TEST_F(AppendTest, TwoRunsGiveTwoLines) {
     appendRun("Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");

@@ -122,7 +122,7 @@ const HangUpCase kHangUps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, HangUp, ::testing::ValuesIn(kHangUps),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // Every signal whose default ends the process: the terminal's settings, autowrap and cursor are
 // given back first, then the process dies by that very signal. SIGPIPE is not among them: it is
@@ -158,7 +158,9 @@ TEST_P(TerminatingSignal, GivesTheTerminalBackThenEndsTheRunByItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, TerminatingSignal, ::testing::ValuesIn(terminatingSignals()),
-                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+                         [](const auto& testCase) {
+                             return "Signal" + std::to_string(testCase.param);
+                         });
 
 // Stopped, then continued in the background by a job-control shell: the program draws nothing
 // over the shell and leaves its terminal settings alone; it waits, stopped as a background job

@@ -25,10 +25,10 @@ TEST_P(RedirectedRun, AppendsTheLineAndWritesTheWholeDialogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, RedirectedRun, ::testing::Values("\r", "\n", "\r\n"),
-                         [](const auto& info) {
-                             return info.param == "\r"   ? std::string("CR")
-                                    : info.param == "\n" ? std::string("LF")
-                                                         : std::string("CRLF");
+                         [](const auto& testCase) {
+                             return testCase.param == "\r"   ? std::string("CR")
+                                    : testCase.param == "\n" ? std::string("LF")
+                                                             : std::string("CRLF");
                          });
 
 TEST(RedirectedRunEnd, InputThatEndsBeforeAnAnswerReports62AndLeavesTheFileEmpty) {

@@ -118,7 +118,7 @@ const TypedName kTypedNames[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypingAName, ::testing::ValuesIn(kTypedNames),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST(Typing, InsertModeShowsABlockCursorAndOverwriteAnUnderline) {
     TempDir dir;
