@@ -245,6 +245,11 @@ std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) 
     const HeldSignals held;
     if (auto refusal = writeAndRename(bytes_, backupName_))
         return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
+    // The backup's name on the disk before the file is replaced: a crash between the two renames
+    // then never keeps the new file without the old one's copy.
+    if (synchronise(directory_) != 0 && errno != EINVAL)
+        return Refusal{reasonOf(errno) + " (putting " + backupName_ +
+                       " on the disk); nothing was removed"};
     if (auto refusal = writeAndRename(bytes, entry_))
         return Refusal{refusal->reason + "; nothing was removed"};
     if (synchronise(directory_) != 0 && errno != EINVAL)
