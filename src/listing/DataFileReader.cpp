@@ -13,6 +13,7 @@
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
+#include "files/StandardDescriptors.h"
 
 namespace mentry {
 namespace {
@@ -20,16 +21,6 @@ namespace {
 constexpr std::string_view kDataFileName = "MONSTERS.DAT";
 // The piece of the file read at a time; a longer line makes it grow to hold the line.
 constexpr std::size_t kPieceBytes = 256 * 1024;
-
-// Never on standard input, output or error, even when one of them was closed at the start.
-int awayFromStandardDescriptors(int descriptor) {
-    if (descriptor < 0 || descriptor > STDERR_FILENO) return descriptor;
-    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int failure = errno;
-    ::close(descriptor);
-    errno = failure;
-    return moved;
-}
 
 // A run holds its lock only while it writes its line; a lock held longer is another program's.
 bool lockShared(int descriptor) {

@@ -13,6 +13,7 @@
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
+#include "files/StandardDescriptors.h"
 #include "runtime/WriteAll.h"
 
 namespace mentry {
@@ -23,17 +24,6 @@ constexpr int kNameTries = 100;
 
 std::string reasonOf(int error) {
     return std::strerror(error);
-}
-
-// Never on standard input, output or error, even when one of them was closed at the start: the
-// removed line is shown on standard output.
-int awayFromStandardDescriptors(int descriptor) {
-    if (descriptor < 0 || descriptor > STDERR_FILENO) return descriptor;
-    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int failure = errno;
-    ::close(descriptor);
-    errno = failure;
-    return moved;
 }
 
 void closeIfOpen(int& descriptor) {

@@ -1,6 +1,5 @@
 #include "bench/ExitMemory.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -9,7 +8,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "support/ChildProcess.h"
+#include "bench/TracedRun.h"
 
 namespace mentry::bench {
 namespace {
@@ -47,33 +46,7 @@ long followToExit(pid_t pid) {
 
 long peakRssAtExitKiB(const std::vector<std::string>& argv, const std::string& stdinFile,
                       const std::string& workDir) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = test::childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, {});
-    std::vector<char*> argp = test::execVector(args);
-    std::vector<char*> envp = test::execVector(env);
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int in = open(stdinFile.c_str(), O_RDONLY);
-        const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || chdir(workDir.c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        close(in);
-        close(out);
-        test::resetSignalsForExec();
-        if (ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) _exit(125);
-        execvpe(argp[0], argp.data(), envp.data());
-        _exit(127);
-    }
-    const long peak = followToExit(pid);
-    if (peak < 0) {
-        kill(pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    return peak;
+    return tracedRun(argv, stdinFile, workDir, followToExit);
 }
 
 }  // namespace mentry::bench

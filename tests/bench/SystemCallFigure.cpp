@@ -1,7 +1,6 @@
 // System calls of a whole redirected run, counted with ptrace at every entry into the kernel,
 // against a process that does nothing. The exec that starts each process counts as one, as a
 // system-call trace shows it.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
-#include "support/ChildProcess.h"
+#include "bench/TracedRun.h"
 #include "support/TempDir.h"
 
 namespace mentry::bench {
@@ -46,34 +45,7 @@ long traceCount(pid_t pid) {
 
 // One traced run with the answers on standard input and the output thrown away.
 long countSystemCalls(const std::vector<std::string>& argv, const test::TempDir& dir) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = test::childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, {});
-    std::vector<char*> argp = test::execVector(args);
-    std::vector<char*> envp = test::execVector(env);
-    const std::string answers = dir.filePath("answers.txt");
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int in = open(answers.c_str(), O_RDONLY);
-        const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        close(in);
-        close(out);
-        test::resetSignalsForExec();
-        if (ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) _exit(125);
-        execvpe(argp[0], argp.data(), envp.data());
-        _exit(127);
-    }
-    const long count = traceCount(pid);
-    if (count < 0) {
-        kill(pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    return count;
+    return tracedRun(argv, dir.filePath("answers.txt"), dir.path(), traceCount);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "support/PipeRun.h"
 #include "support/PtyScreen.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace mentry::test {
@@ -216,18 +217,6 @@ TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "monster-entry: write error: No space left on device\n");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 PipeResult listWithin(const TempDir& dir, long addressSpaceBytes) {
     const std::string limit = std::to_string(addressSpaceBytes);

@@ -22,6 +22,7 @@
 #include "monster/MonsterRun.h"
 #include "runtime/ErrorCodes.h"
 #include "support/ChildProcess.h"
+#include "support/HeldLock.h"
 #include "support/PipeRun.h"
 #include "support/SmallDisk.h"
 
@@ -475,40 +476,6 @@ TEST(DataFileFaults, ADirectoryThatCanNoLongerBeSearchedStillGetsTheLine) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "OLD\r\nPeikko,peikkoon,P,2,20,12,20,12,20,12,7\r\n");
 }
-
-// Holds a lock on the file as another run (flock) or another program (a record lock taken
-// with fcntl) would. The test process is that other program.
-enum class LockForm { Flock, Fcntl };
-
-const char* nameOf(LockForm form) {
-    return form == LockForm::Flock ? "flock" : "fcntl";
-}
-
-class HeldLock {
-  public:
-    HeldLock(const std::string& path, LockForm form) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-        if (form == LockForm::Flock) {
-            EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-        } else {
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            EXPECT_EQ(fcntl(fd_, F_SETLK, &whole), 0);
-        }
-    }
-    explicit HeldLock(const std::string& path) : HeldLock(path, LockForm::Flock) {}
-    ~HeldLock() { release(); }
-    int descriptor() const { return fd_; }
-    void release() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_;
-};
-
-constexpr LockForm kLockForms[] = {LockForm::Flock, LockForm::Fcntl};
 
 TEST(DataFileFaults, ALockHeldTooLongIsReportedAs70) {
     for (LockForm form : kLockForms) {

@@ -9,21 +9,10 @@
 
 #include "monster/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Sanitizers.h"
 
 namespace mentry::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Below some limit the process image itself cannot be set up (the kernel cannot map it, or the
 // C library's start cannot place its thread storage): that run never reaches the program.

@@ -13,6 +13,7 @@
 
 #include "monster/MonsterRun.h"
 #include "removal/RemovalRun.h"
+#include "support/HeldLock.h"
 
 namespace mentry::test {
 namespace {
@@ -136,34 +137,8 @@ TEST(RemoveFaults, ADialogueThatWritesAfterARemovalPutsItsLineIntoTheNewFile) {
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }
 
-// Holds a lock on the file, as another run or program would: the flock that runs take, or the
-// record lock of a program that locks with fcntl.
-class HeldLock {
-  public:
-    enum class Kind { Flock, RecordLock };
-    explicit HeldLock(const std::string& path, Kind kind = Kind::Flock)
-        : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-        if (kind == Kind::Flock) {
-            EXPECT_EQ(flock(fd_, LOCK_EX), 0);
-        } else {
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            EXPECT_EQ(fcntl(fd_, F_SETLK, &whole), 0);
-        }
-    }
-    ~HeldLock() { release(); }
-    void release() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_;
-};
-
 TEST(RemoveFaults, ALockHeldByAnotherProgramBeyondTheWaitRemovesNothing) {
-    for (const HeldLock::Kind kind : {HeldLock::Kind::Flock, HeldLock::Kind::RecordLock}) {
+    for (const LockForm kind : kLockForms) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", wholeFile());
         HeldLock lock(dir.filePath("MONSTERS.DAT"), kind);
