@@ -196,18 +196,18 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
         if (argument.starts_with("--")) {
             const auto found = findLongOption(argument);
             if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
-            const LongOption& spec = *std::get<const LongOption*>(found);
+            const LongOption& longOption = *std::get<const LongOption*>(found);
             const std::size_t equals = argument.find('=');
             std::optional<std::string_view> value;
             if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-            const std::string shown = "--" + std::string(spec.name);
-            if (!spec.takesValue && value)
+            const std::string shown = "--" + std::string(longOption.name);
+            if (!longOption.takesValue && value)
                 return usageError("option '" + shown + "' doesn't allow an argument");
-            if (spec.takesValue && !value) {
+            if (longOption.takesValue && !value) {
                 if (i + 1 == argc) return usageError("option '" + shown + "' requires an argument");
                 value = argv[++i];
             }
-            if (auto answered = take(spec.option, value, gathered)) return *answered;
+            if (auto answered = take(longOption.option, value, gathered)) return *answered;
             continue;
         }
         for (const char letter : argument.substr(1)) {
