@@ -151,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(Each, TerminatingSignal, ::testing::ValuesIn(terminatin
                              return "Signal" + std::to_string(testCase.param);
                          });
 
+// Under the job shell: "Peik" typed into the name, then Ctrl+Z in the shell stops the job.
+void typeIntoTheNameThenStop(PtyScreen& screen) {
+    ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
+    screen.send("Peik");
+    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with("Peik"); }));
+    ASSERT_TRUE(screen.waitQuiet());
+    screen.signal(SIGUSR1);  // Ctrl+Z in the shell
+    ASSERT_TRUE(screen.waitForText("<stopped " + std::to_string(SIGTSTP) + ">"));
+}
+
 // Stopped, then continued in the background by a job-control shell: the program draws nothing
 // over the shell and leaves its terminal settings alone; it waits, stopped as a background job
 // that reads the terminal is, until the shell brings it to the foreground, and then repaints.
@@ -158,13 +168,7 @@ TEST(HostileTerminal, ContinuedInTheBackgroundWaitsForTheForeground) {
     TempDir dir;
     PtyScreen screen({JOB_SHELL, MENTRY_BINARY}, PtyOptions{.workDir = dir.path()});
     auto outputAfter = [&](std::size_t mark) { return screen.ptyOutput().substr(mark); };
-    ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
-    screen.send("Peik");
-    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with("Peik"); }));
-    ASSERT_TRUE(screen.waitQuiet());
-
-    screen.signal(SIGUSR1);  // Ctrl+Z in the shell
-    ASSERT_TRUE(screen.waitForText("<stopped " + std::to_string(SIGTSTP) + ">"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheNameThenStop(screen));
     EXPECT_TRUE(screen.terminalRestored());
 
     std::size_t backgrounded = screen.ptyOutput().size();
@@ -199,12 +203,7 @@ TEST(HostileTerminal, ContinuedInTheBackgroundWaitsForTheForeground) {
 TEST(HostileTerminal, ContinuedInTheForegroundRepaintsOnceThenSendsOnlyChanges) {
     TempDir dir;
     PtyScreen screen({JOB_SHELL, MENTRY_BINARY}, PtyOptions{.workDir = dir.path()});
-    ASSERT_TRUE(screen.waitForText(kNamePromptUtf8)) << screen.screenText();
-    screen.send("Peik");
-    ASSERT_TRUE(screen.waitFor([&] { return screen.rowText(1).ends_with("Peik"); }));
-    ASSERT_TRUE(screen.waitQuiet());
-    screen.signal(SIGUSR1);  // Ctrl+Z in the shell
-    ASSERT_TRUE(screen.waitForText("<stopped " + std::to_string(SIGTSTP) + ">"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheNameThenStop(screen));
 
     const std::size_t continued = screen.ptyOutput().size();
     screen.signal(SIGURG);  // fg
