@@ -1,9 +1,6 @@
 #pragma once
 // The bytes that console output performs rather than shows, and its fixed measures.
 #include <cstdint>
-#include <string_view>
-
-#include "runtime/WriteAll.h"
 
 namespace mentry::console_bytes {
 
@@ -18,6 +15,5 @@ inline constexpr std::uint8_t kCursorLeft = 0x1D;
 inline constexpr std::uint8_t kCursorUp = 0x1E;
 inline constexpr std::uint8_t kCursorDown = 0x1F;
 inline constexpr int kTabStop = 8;
-inline constexpr std::string_view kLineEndBytes = kLineEnd;
 
 }  // namespace mentry::console_bytes

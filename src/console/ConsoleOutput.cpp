@@ -3,6 +3,7 @@
 #include "console/ConsoleBytes.h"
 #include "numtext/NumberText.h"
 #include "runtime/RaiseError.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 
@@ -58,7 +59,7 @@ bool ConsoleOutput::needsLineEndFirst(std::size_t length) const {
 void ConsoleOutput::printToChannel(std::string_view text, FollowUp followUp) {
     channels_->writeToChannel(target_, text);
     if (followUp == FollowUp::LineEnd) {
-        channels_->writeToChannel(target_, console_bytes::kLineEndBytes);
+        channels_->writeToChannel(target_, kLineEnd);
         endPrintStatement();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleBytes.h"
 #include "console/ConsoleSink.h"
+#include "runtime/WriteAll.h"
 
 namespace mentry {
 
@@ -22,7 +23,7 @@ void StreamSink::writeByte(std::uint8_t byte) {
 }
 
 void StreamSink::lineEnd() {
-    device_.writeOutput(kLineEndBytes);
+    device_.writeOutput(kLineEnd);
     column_ = 1;
 }
 
@@ -35,7 +36,7 @@ void StreamSink::writeDirect(std::string_view bytes) {
 // Line ends go out as CR LF; every other byte as it is.
 void StreamSink::append(std::string& out, std::uint8_t byte) {
     if (byte == kReturn || byte == kLineFeed) {
-        out += kLineEndBytes;
+        out += kLineEnd;
     } else {
         out += static_cast<char>(byte);
     }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "files/HostErrors.h"
+#include "files/Synchronise.h"
 #include "runtime/WriteAll.h"
 
 namespace mentry {
@@ -34,15 +35,6 @@ void cutBack(int descriptor, off_t position) {
 
 // Neither a disk file nor a pipe: a terminal or a device that swallows or invents bytes.
 constexpr const char* kNotARegularFile = "not a regular file";
-
-void writeAllTo(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(std::size_t(written));
-    }
-}
 
 }  // namespace
 
@@ -88,10 +80,9 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
     cutBack(descriptor, std::max(at, originalEnd));
 }
 
-FileChannel::FileChannel(int number, CanonicalName name, HostLocation location, OpenedHostFile file,
+FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFile file,
                          UndoMark* mark)
-    : number_(number),
-      canonical_(std::move(name)),
+    : canonicalName_(std::move(name.text)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
       descriptor_(file.descriptor),
@@ -279,10 +270,7 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
 }
 
 ChannelFailure FileChannel::synchronise() {
-    int result;
-    do {
-        result = ::fsync(descriptor_);
-    } while (result != 0 && errno == EINTR);
+    const int result = mentry::synchronise(descriptor_);
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
     return synchroniseNewName();
@@ -294,10 +282,7 @@ ChannelFailure FileChannel::synchroniseNewName() const {
     const std::string directory = location_.directory.empty() ? "." : location_.directory;
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {};  // a directory that may not be read: the host's own care must do
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
+    const int result = mentry::synchronise(fd);
     const int failure = errno;
     ::close(fd);
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
@@ -363,7 +348,7 @@ void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     std::string line = "monster-entry: ";
     line.append(hostPath_).append(": closing it failed (").append(std::strerror(failure.hostError));
     line.append("); the line is on the disk\n");
-    writeAllTo(STDERR_FILENO, line);
+    mentry::writeAll(STDERR_FILENO, line);
 }
 
 ChannelFailure FileChannel::closeHost() {

@@ -59,15 +59,13 @@ class FileChannel {
 
     // `file` is the open host file that `location` led to; `mark`: where a signal's handler finds
     // this channel, none to use a mark of its own.
-    FileChannel(int number, CanonicalName name, HostLocation location, OpenedHostFile file,
-                UndoMark* mark);
+    FileChannel(CanonicalName name, HostLocation location, OpenedHostFile file, UndoMark* mark);
     ~FileChannel();  // closes the host file if it is still open, without writing out
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    int number() const { return number_; }
     ChannelMode mode() const { return ChannelMode::Append; }
-    const std::string& canonicalName() const { return canonical_.text; }
+    const std::string& canonicalName() const { return canonicalName_; }
     bool sameFileAs(const FileChannel& other) const {
         return device_ == other.device_ && inode_ == other.inode_;
     }
@@ -103,8 +101,7 @@ class FileChannel {
     ChannelFailure closeHost();
     void warnOfFailedClose(const ChannelFailure& failure) const;
 
-    int number_;
-    CanonicalName canonical_;
+    std::string canonicalName_;
     HostLocation location_;
     std::string hostPath_;  // the entry in use, relative to the current directory
     int descriptor_;

@@ -45,13 +45,12 @@ OpenedHostFile openForAppending(const HostLocation& location) {
     raiseHostError(errorForFailedOpen(failure), failure);
 }
 
-std::unique_ptr<FileChannel> newChannelRecord(int channel, CanonicalName name,
-                                              HostLocation location, OpenedHostFile file,
-                                              UndoMark* mark) {
+std::unique_ptr<FileChannel> newChannelRecord(CanonicalName name, HostLocation location,
+                                              OpenedHostFile file, UndoMark* mark) {
     const int descriptor = file.descriptor;
     try {
-        return std::make_unique<FileChannel>(channel, std::move(name), std::move(location),
-                                             std::move(file), mark);
+        return std::make_unique<FileChannel>(std::move(name), std::move(location), std::move(file),
+                                             mark);
     } catch (const std::bad_alloc&) {
         ::close(descriptor);
         raiseError(errc::OutOfMemory);
@@ -114,8 +113,8 @@ void FileChannels::openAppend(std::string_view name, int channel) {
 
     HostLocation location = host.location(canonical);
     OpenedHostFile file = openForAppending(location);
-    auto record = newChannelRecord(channel, std::move(canonical), std::move(location),
-                                   std::move(file), freeMark());
+    auto record =
+        newChannelRecord(std::move(canonical), std::move(location), std::move(file), freeMark());
     if (const ChannelFailure failure = record->prepare()) raiseFailure(failure);
     raiseIfSameFileOpen(*record);
     open_.emplace(channel, std::move(record));

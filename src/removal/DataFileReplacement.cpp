@@ -14,6 +14,8 @@
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
 #include "files/StandardDescriptors.h"
+#include "files/Synchronise.h"
+#include "runtime/HeldSignals.h"
 #include "runtime/WriteAll.h"
 
 namespace mentry {
@@ -28,14 +30,6 @@ std::string reasonOf(int error) {
 
 void closeIfOpen(int& descriptor) {
     if (descriptor >= 0) ::close(std::exchange(descriptor, -1));
-}
-
-int synchronise(int descriptor) {
-    int result;
-    do {
-        result = ::fsync(descriptor);
-    } while (result != 0 && errno == EINTR);
-    return result;
 }
 
 // A name for a new file beside `target` that no other entry has: dotted, so that it stays out of
@@ -53,25 +47,6 @@ std::string temporaryName(const std::string& target) {
         name += kLetters[byte % kLetters.size()];
     return name;
 }
-
-// The signals that would end the process wait while new files are on their way to their names:
-// each new file is renamed or removed before any of them ends the run.
-class HeldSignals {
-  public:
-    HeldSignals() {
-        sigset_t ending;
-        ::sigfillset(&ending);
-        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
-            ::sigdelset(&ending, fault);
-        ::sigprocmask(SIG_BLOCK, &ending, &before_);
-    }
-    ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-  private:
-    sigset_t before_{};
-};
 
 }  // namespace
 

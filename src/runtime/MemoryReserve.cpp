@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "runtime/ErrorCodes.h"
+#include "runtime/Messages.h"
 #include "runtime/Program.h"
 #include "runtime/WriteAll.h"
 
@@ -35,8 +37,15 @@ bool MemoryReserve::hold() {
 }
 
 int MemoryReserve::endWithoutMemory() {
-    writeAll(STDOUT_FILENO, "\r\nOut of memory\r\n");
-    if (::isatty(STDERR_FILENO) == 0) writeAll(STDERR_FILENO, "monster-entry: Out of memory\n");
+    // Only views of fixed texts: there is no memory to build a line in.
+    const std::string_view message = errorMessage(errc::StartupOutOfMemory);
+    writeAll(STDOUT_FILENO, kLineEnd);
+    writeAll(STDOUT_FILENO, message);
+    writeAll(STDOUT_FILENO, kLineEnd);
+    if (::isatty(STDERR_FILENO) != 0) return exitcode::Failed;
+    writeAll(STDERR_FILENO, "monster-entry: ");
+    writeAll(STDERR_FILENO, message);
+    writeAll(STDERR_FILENO, "\n");
     return exitcode::Failed;
 }
 

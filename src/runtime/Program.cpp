@@ -114,13 +114,12 @@ int Program::finishRun() {
     } catch (const RaisedError&) {
     }
     if (slots_.platformEnd) slots_.platformEnd();
-    if (exitCode_ == exitcode::Failed && (reported_ || inputEnded_)) tellStandardError();
+    if (exitCode_ == exitcode::Failed) tellStandardError();
     return exitCode_;
 }
 
 void Program::endAtEndOfInput() {
     exitCode_ = exitcode::Failed;
-    inputEnded_ = true;
     endKeepingErrorCode();
 }
 
@@ -134,18 +133,18 @@ void Program::tellStandardError() const {
         // Only the answers from a file or a pipe run out, whether inside an answer (62) or at the
         // map key (no error): it is the input that is short, not the data file.
         line += kAnswersEnded;
-        if (reported_) line += " (error " + std::to_string(errc::InputPastEndOfFile) + ")";
     } else {
-        const ErrorCode code = reported_->code;
         if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
         const int hostError = reported_->hostError;
         if (reported_->reason != nullptr) {
             line += reported_->reason;
         } else {
-            line += hostError != 0 ? std::strerror(hostError) : std::string(errorMessage(code));
+            line += hostError != 0 ? std::strerror(hostError)
+                                   : std::string(errorMessage(reported_->code));
         }
-        if (isOrdinaryError(code)) line += " (error " + std::to_string(code) + ")";
     }
+    if (reported_ && isOrdinaryError(reported_->code))
+        line += " (error " + std::to_string(reported_->code) + ")";
     line += '\n';
     writeAll(STDERR_FILENO, line);
 }

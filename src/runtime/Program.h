@@ -85,7 +85,6 @@ class Program {
     bool consoleTaken_ = false;
     int exitCode_ = exitcode::Completed;
     std::optional<RaisedError> reported_;  // the last error that ended in a report
-    bool inputEnded_ = false;              // redirected input ran out where it was needed
     std::string reportSubject_;
 };
 

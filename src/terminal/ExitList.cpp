@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "runtime/HeldSignals.h"
 #include "runtime/WriteAll.h"
 
 namespace mentry::host {
@@ -29,16 +30,6 @@ void setTermios(int fd, const termios& settings) {
 }
 
 }  // namespace
-
-HeldSignals::HeldSignals() {
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before_);
-}
-
-HeldSignals::~HeldSignals() {
-    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
-}
 
 ExitList& ExitList::process() {
     return theProcessList;

@@ -10,19 +10,6 @@
 
 namespace mentry::host {
 
-// Every signal that can be held waits while one of these lives: the list, and the terminal it
-// changes, are never seen half given back or half taken by a handler.
-class HeldSignals {
-  public:
-    HeldSignals();
-    ~HeldSignals();
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-  private:
-    sigset_t before_{};
-};
-
 class ExitList {
   public:
     static constexpr int kCapacity = 16;

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "runtime/HeldSignals.h"
 #include "terminal/ExitList.h"
 #include "terminal/TerminalKind.h"
 
