@@ -35,16 +35,12 @@ void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFe
     earlyEnterWasLineFeed_ = enterWasLineFeed;
 }
 
-std::optional<KeyPress> TerminalKeyboard::next(bool wait) {
+std::optional<KeyPress> TerminalKeyboard::next() {
     // Undecided bytes are judged only after a look at the terminal: bytes that waited there
     // while the program was busy were sent in time.
     bool looked = queue_.empty();
     if (looked) readOnce(0);
     collectDecoded(looked);
-    while (wait && queue_.empty() && !hungUp_) {
-        readOnce(msUntilDecoderDeadline());
-        collectDecoded(true);
-    }
     return take();
 }
 

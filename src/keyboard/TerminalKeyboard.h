@@ -6,8 +6,8 @@
 // waits in the kernel's buffer and costs the program no more memory than one chunk.
 //
 // When the terminal hangs up (a read gives end of file or EIO) the keyboard stops reading it:
-// keys already typed are still handed out, after that `next` returns nothing at once, also when
-// asked to wait, and `hungUp()` says so, so that the device can end the program.
+// keys already typed are still handed out, after that `next` and `awaitInput` return at once,
+// and `hungUp()` says so, so that the device can end the program.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -33,9 +33,8 @@ class TerminalKeyboard {
     // is turned back.
     void typedBeforeRawMode(std::size_t count, bool enterWasLineFeed);
 
-    // wait=false: a key when one is there, at once. wait=true: waits until a key (or a break)
-    // arrives, or the terminal hangs up.
-    std::optional<KeyPress> next(bool wait);
+    // A key when one is there, at once; a wait for one is `awaitInput`, then `take`.
+    std::optional<KeyPress> next();
     // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due, and
     // reads the keys and breaks that came: a key costs the sleep and one read. Reads nothing
     // while a key is queued. True when a wake-up ended it.

@@ -132,7 +132,7 @@ std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
     for (;;) {
         // Waiting, the sleep is the look at the terminal: a typed key costs it and one read.
-        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next(false);
+        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next();
         if (key) return key;
         if (!wait) {
             endIfHungUp();

@@ -41,8 +41,14 @@ class Pipe {
     int ends_[2] = {-1, -1};
 };
 
+// With `wait`, as the device waits for a key: asleep until input (or a break) comes, or the
+// terminal hangs up.
 std::string nextText(TerminalKeyboard& keyboard, bool wait) {
-    std::optional<KeyPress> key = keyboard.next(wait);
+    std::optional<KeyPress> key = keyboard.next();
+    while (wait && !key && !keyboard.hungUp()) {
+        keyboard.awaitInput();
+        key = keyboard.take();
+    }
     return key ? keyText(*key) : "nothing";
 }
 
