@@ -1,9 +1,10 @@
 #include "console/ConsoleOutput.h"
+#include "runtime/LineEnd.h"
 
 #include "console/ConsoleBytes.h"
 #include "numtext/NumberText.h"
+#include "posix/WriteAll.h"
 #include "runtime/RaiseError.h"
-#include "runtime/WriteAll.h"
 
 namespace mentry {
 

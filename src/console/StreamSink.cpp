@@ -2,7 +2,8 @@
 
 #include "console/ConsoleBytes.h"
 #include "console/ConsoleSink.h"
-#include "runtime/WriteAll.h"
+#include "posix/WriteAll.h"
+#include "runtime/LineEnd.h"
 
 namespace mentry {
 

@@ -1,4 +1,5 @@
 #include "files/FileChannel.h"
+#include "runtime/LineEnd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +13,8 @@
 #include <utility>
 
 #include "files/HostErrors.h"
-#include "files/Synchronise.h"
-#include "runtime/WriteAll.h"
+#include "posix/Synchronise.h"
+#include "posix/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -270,7 +271,7 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
 }
 
 ChannelFailure FileChannel::synchronise() {
-    const int result = mentry::synchronise(descriptor_);
+    const int result = posix::synchronise(descriptor_);
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
     return synchroniseNewName();
@@ -282,7 +283,7 @@ ChannelFailure FileChannel::synchroniseNewName() const {
     const std::string directory = location_.directory.empty() ? "." : location_.directory;
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {};  // a directory that may not be read: the host's own care must do
-    const int result = mentry::synchronise(fd);
+    const int result = posix::synchronise(fd);
     const int failure = errno;
     ::close(fd);
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
@@ -348,7 +349,7 @@ void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     std::string line = "monster-entry: ";
     line.append(hostPath_).append(": closing it failed (").append(std::strerror(failure.hostError));
     line.append("); the line is on the disk\n");
-    mentry::writeAll(STDERR_FILENO, line);
+    posix::writeAll(STDERR_FILENO, line);
 }
 
 ChannelFailure FileChannel::closeHost() {

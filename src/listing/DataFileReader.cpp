@@ -13,7 +13,7 @@
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
-#include "files/StandardDescriptors.h"
+#include "posix/StandardDescriptors.h"
 
 namespace mentry {
 namespace {
@@ -69,7 +69,7 @@ std::variant<DataFile, DataFileFailure> DataFile::open() {
     std::string name = matchingHostEntry("", std::string(kDataFileName));
     auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
     // Without O_NONBLOCK a FIFO of that name would wait for a writer.
-    Descriptor file(awayFromStandardDescriptors(
+    Descriptor file(posix::awayFromStandardDescriptors(
         ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
     if (file.get() < 0) return failure(errno);
     struct stat status {};

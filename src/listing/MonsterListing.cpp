@@ -14,7 +14,7 @@
 #include "listing/DataFileReader.h"
 #include "listing/ListTable.h"
 #include "listing/MonsterLines.h"
-#include "runtime/WriteAll.h"
+#include "posix/WriteAll.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
@@ -33,7 +33,7 @@ class PieceWriter {
         if (text_.size() >= kOutputPiece) flush();
     }
     void flush() {
-        if (!failed_ && !writeAll(fd_, text_)) {
+        if (!failed_ && !posix::writeAll(fd_, text_)) {
             failed_ = true;
             error_ = errno;
         }
@@ -50,8 +50,8 @@ class PieceWriter {
 };
 
 void report(std::string_view subject, std::string_view what) {
-    writeAll(STDERR_FILENO,
-             std::string(kProgram) + ": " + std::string(subject) + ": " + std::string(what) + "\n");
+    posix::writeAll(STDERR_FILENO, std::string(kProgram) + ": " + std::string(subject) + ": " +
+                                       std::string(what) + "\n");
 }
 
 int terminalColumns() {
@@ -113,11 +113,12 @@ bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
     });
     out.flush();
     if (out.failed()) {
-        writeAll(STDERR_FILENO,
-                 std::string(kProgram) + ": write error: " + std::strerror(out.error()) + "\n");
+        posix::writeAll(STDERR_FILENO, std::string(kProgram) +
+                                           ": write error: " + std::strerror(out.error()) + "\n");
         exitCode = 1;
     }
-    if (!table.hiddenColumns().empty()) writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
+    if (!table.hiddenColumns().empty())
+        posix::writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
     return read;
 }
 
@@ -163,7 +164,7 @@ int listFile() {
 // whose own memory may be what is missing.
 [[noreturn]] void outOfMemory() {
     constexpr std::string_view kReport = "monster-entry: out of memory\n";
-    writeAll(STDERR_FILENO, kReport);
+    posix::writeAll(STDERR_FILENO, kReport);
     ::_exit(1);
 }
 

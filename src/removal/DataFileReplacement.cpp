@@ -13,10 +13,10 @@
 
 #include "files/FileLock.h"
 #include "files/HostDirectory.h"
-#include "files/StandardDescriptors.h"
-#include "files/Synchronise.h"
-#include "runtime/HeldSignals.h"
-#include "runtime/WriteAll.h"
+#include "posix/HeldSignals.h"
+#include "posix/StandardDescriptors.h"
+#include "posix/Synchronise.h"
+#include "posix/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -98,8 +98,8 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
         entry_ = target.substr(slash + 1);
     }
     backupName_ = backupNameFor(entry_);
-    directory_ =
-        awayFromStandardDescriptors(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    directory_ = posix::awayFromStandardDescriptors(
+        ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory_ < 0) return Refusal{reasonOf(errno) + " (its directory)"};
     return std::nullopt;
 }
@@ -108,7 +108,7 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
     const auto until = std::chrono::steady_clock::now() + lockBound_;
     for (;;) {
         // Without O_NONBLOCK a FIFO of that name would wait for a reader.
-        file_ = awayFromStandardDescriptors(::openat(
+        file_ = posix::awayFromStandardDescriptors(::openat(
             directory_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (file_ < 0) {
             const int error = errno;
@@ -175,7 +175,7 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
     int file = -1;
     for (int attempt = 0; attempt < kNameTries && file < 0; ++attempt) {
         temporary = temporaryName(target);
-        file = awayFromStandardDescriptors(
+        file = posix::awayFromStandardDescriptors(
             ::openat(directory_, temporary.c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
         if (file < 0 && errno != EEXIST) break;
@@ -196,8 +196,9 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
     }
     if (::fchmod(file, status_.st_mode & 07777) != 0) return failed(errno);
     errno = 0;
-    if (!writeAll(file, bytes)) return failed(errno != 0 ? errno : ENOSPC);  // 0: nothing taken
-    if (synchronise(file) != 0) return failed(errno);
+    if (!posix::writeAll(file, bytes))
+        return failed(errno != 0 ? errno : ENOSPC);  // 0: nothing taken
+    if (posix::synchronise(file) != 0) return failed(errno);
     if (::close(std::exchange(file, -1)) != 0 && errno != EINTR) return failed(errno);
     if (::renameat(directory_, temporary.c_str(), directory_, target.c_str()) != 0)
         return failed(errno);
@@ -207,17 +208,17 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
 std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) {
     // A file-size limit is a full disk, reported as such, not the end of the process.
     ::signal(SIGXFSZ, SIG_IGN);
-    const HeldSignals held;
+    const posix::HeldSignals held;
     if (auto refusal = writeAndRename(bytes_, backupName_))
         return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
-    if (synchronise(directory_) != 0 && errno != EINVAL)
+    if (posix::synchronise(directory_) != 0 && errno != EINVAL)
         return Refusal{reasonOf(errno) + " (putting " + backupName_ +
                        " on the disk); nothing was removed"};
     if (auto refusal = writeAndRename(bytes, entry_))
         return Refusal{refusal->reason + "; nothing was removed"};
-    if (synchronise(directory_) != 0 && errno != EINVAL)
+    if (posix::synchronise(directory_) != 0 && errno != EINVAL)
         return Refusal{"the line was removed, but the directory could not be put on the disk (" +
                        reasonOf(errno) + ")"};
     return std::nullopt;

@@ -11,11 +11,11 @@
 
 #include "charset/GlyphTable.h"
 #include "listing/MonsterLines.h"
+#include "posix/WriteAll.h"
 #include "removal/DataFileReplacement.h"
 #include "removal/LineChoice.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
-#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -26,7 +26,7 @@ constexpr std::string_view kNothingRemoved = "; nothing was removed";
 constexpr std::chrono::seconds kLockBound{10};
 
 int refuse(const std::string& text) {
-    writeAll(STDERR_FILENO, std::string(kProgram) + text + "\n");
+    posix::writeAll(STDERR_FILENO, std::string(kProgram) + text + "\n");
     return 1;
 }
 
@@ -110,7 +110,7 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
     const LineChoice choice = request.name ? lineNamed(contents.lines, name.cp437)
                                            : lineNumbered(contents.lines, request.line);
     if (const std::string report = unchosenReport(contents, choice, request); !report.empty()) {
-        writeAll(STDERR_FILENO, report);
+        posix::writeAll(STDERR_FILENO, report);
         return 1;
     }
 
@@ -124,10 +124,10 @@ int MonsterRemoval::removeMonster(const RemovalRequest& request) {
         if (const auto refusal = file.replaceWith(kept))
             return refuse(file.name() + ": " + refusal->reason);
     }
-    writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[index]}));
+    posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[index]}));
     if (request.dryRun)
-        writeAll(STDERR_FILENO,
-                 std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
+        posix::writeAll(STDERR_FILENO,
+                        std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
     return 0;
 }
 

@@ -1,14 +1,15 @@
 #include "runtime/MemoryReserve.h"
+#include "runtime/LineEnd.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 
+#include "posix/WriteAll.h"
 #include "runtime/ErrorCodes.h"
 #include "runtime/Messages.h"
 #include "runtime/Program.h"
-#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -39,13 +40,13 @@ bool MemoryReserve::hold() {
 int MemoryReserve::endWithoutMemory() {
     // Only views of fixed texts: there is no memory to build a line in.
     const std::string_view message = errorMessage(errc::StartupOutOfMemory);
-    writeAll(STDOUT_FILENO, kLineEnd);
-    writeAll(STDOUT_FILENO, message);
-    writeAll(STDOUT_FILENO, kLineEnd);
+    posix::writeAll(STDOUT_FILENO, kLineEnd);
+    posix::writeAll(STDOUT_FILENO, message);
+    posix::writeAll(STDOUT_FILENO, kLineEnd);
     if (::isatty(STDERR_FILENO) != 0) return exitcode::Failed;
-    writeAll(STDERR_FILENO, "monster-entry: ");
-    writeAll(STDERR_FILENO, message);
-    writeAll(STDERR_FILENO, "\n");
+    posix::writeAll(STDERR_FILENO, "monster-entry: ");
+    posix::writeAll(STDERR_FILENO, message);
+    posix::writeAll(STDERR_FILENO, "\n");
     return exitcode::Failed;
 }
 

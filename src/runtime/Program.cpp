@@ -1,4 +1,5 @@
 #include "runtime/Program.h"
+#include "runtime/LineEnd.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,9 +11,9 @@
 
 #include <new>
 
+#include "posix/WriteAll.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
-#include "runtime/WriteAll.h"
 
 namespace mentry {
 namespace {
@@ -146,7 +147,7 @@ void Program::tellStandardError() const {
     if (reported_ && isOrdinaryError(reported_->code))
         line += " (error " + std::to_string(reported_->code) + ")";
     line += '\n';
-    writeAll(STDERR_FILENO, line);
+    posix::writeAll(STDERR_FILENO, line);
 }
 
 void Program::breakEnd() {
@@ -177,7 +178,7 @@ void Program::writeDirect(std::string_view text) {
         slots_.writeDirect(text);
         return;
     }
-    writeAll(STDOUT_FILENO, text);
+    posix::writeAll(STDOUT_FILENO, text);
 }
 
 }  // namespace mentry

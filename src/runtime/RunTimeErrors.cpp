@@ -1,9 +1,10 @@
 #include "runtime/RunTimeErrors.h"
+#include "runtime/LineEnd.h"
 
 #include <cstdio>
 
+#include "posix/WriteAll.h"
 #include "runtime/Messages.h"
-#include "runtime/WriteAll.h"
 
 namespace mentry {
 

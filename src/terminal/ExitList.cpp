@@ -6,8 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "runtime/HeldSignals.h"
-#include "runtime/WriteAll.h"
+#include "posix/HeldSignals.h"
+#include "posix/WriteAll.h"
 
 namespace mentry::host {
 
@@ -84,10 +84,11 @@ bool ExitList::setFarewell(int fd, std::string_view bytes) {
 }
 
 void ExitList::leave() {
-    HeldSignals held;
+    posix::HeldSignals held;
     if (!taken_) return;
     const Farewell& farewell = farewells_[farewellIndex_];
-    if (farewellFd_ >= 0) writeAll(farewellFd_, std::string_view(farewell.bytes, farewell.size));
+    if (farewellFd_ >= 0)
+        posix::writeAll(farewellFd_, std::string_view(farewell.bytes, farewell.size));
     for (int i = count_ - 1; i >= 0; --i)
         apply(entries_[i], false);
     // Given back only once it all is: a fault of the program's own while it writes (which no
@@ -96,7 +97,7 @@ void ExitList::leave() {
 }
 
 void ExitList::reenter() {
-    HeldSignals held;
+    posix::HeldSignals held;
     if (taken_ || released_ || count_ == 0) return;
     taken_ = 1;
     for (int i = 0; i < count_; ++i)
@@ -104,7 +105,7 @@ void ExitList::reenter() {
 }
 
 void ExitList::release() {
-    HeldSignals held;
+    posix::HeldSignals held;
     // First: a continue that comes after this never takes the terminal again.
     released_ = 1;
     leave();
@@ -117,9 +118,9 @@ void ExitList::apply(const Entry& entry, bool entering) const {
     if (entry.isTermios) {
         setTermios(entry.fd, entering ? entry.during : entry.before);
     } else if (entering) {
-        writeAll(entry.fd, std::string_view(entry.enter, entry.enterSize));
+        posix::writeAll(entry.fd, std::string_view(entry.enter, entry.enterSize));
     } else {
-        writeAll(entry.fd, std::string_view(entry.leave, entry.leaveSize));
+        posix::writeAll(entry.fd, std::string_view(entry.leave, entry.leaveSize));
     }
     errno = savedErrno;
 }

@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "runtime/HeldSignals.h"
+#include "posix/HeldSignals.h"
 #include "terminal/ExitList.h"
 
 namespace mentry::host {
@@ -53,7 +53,7 @@ constexpr int kOrphanedRetryMs = 1000;
 // the others end it at once, except while a line is on its way to the disk, when they wait until
 // it is there whole (deferEnds): one handler each would cost a system call at every start.
 constexpr int kRequestedEnds[] = {SIGHUP, SIGQUIT, SIGTERM};
-constexpr const auto& kFaultEnds = kFaultSignals;
+constexpr const auto& kFaultEnds = posix::kFaultSignals;
 // The rest are rarely sent: on a terminal they are handled once the first screen is out, and
 // wait until then, so that the first screen does not wait for some forty system calls.
 constexpr int kRarelySentEnds[] = {SIGUSR1,   SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,

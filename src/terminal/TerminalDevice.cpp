@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "runtime/HeldSignals.h"
+#include "posix/HeldSignals.h"
 #include "terminal/ExitList.h"
 #include "terminal/TerminalKind.h"
 
@@ -57,7 +57,7 @@ bool TerminalDevice::start() {
     if (!Signals::install(inputTerminal_, terminalFd)) return false;
     // A stop or an end that comes while the terminal is being taken waits until it is taken
     // whole: its handler then gives back all of it, and a continue takes all of it again.
-    HeldSignals held;
+    posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
         keyboard_ =
             std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),

@@ -10,16 +10,17 @@ src=${1:-$(dirname "$0")/../../src}
 
 allowed() {
     case $1 in
-        runtime) echo "runtime" ;;
+        posix) echo "posix" ;;
+        runtime) echo "runtime posix" ;;
         numtext) echo "numtext" ;;
-        console) echo "console numtext runtime" ;;
-        files) echo "files numtext runtime" ;;
+        console) echo "console numtext runtime posix" ;;
+        files) echo "files numtext runtime posix" ;;
         charset) echo "charset" ;;
-        keyboard) echo "keyboard charset console" ;;
-        terminal) echo "terminal keyboard charset console runtime" ;;
-        monster) echo "monster files console numtext runtime" ;;
-        listing) echo "listing monster terminal keyboard charset files console numtext runtime" ;;
-        removal) echo "removal listing files charset console numtext runtime" ;;
+        keyboard) echo "keyboard charset console posix" ;;
+        terminal) echo "terminal keyboard charset console runtime posix" ;;
+        monster) echo "monster files console numtext runtime posix" ;;
+        listing) echo "listing monster terminal keyboard charset files console numtext runtime posix" ;;
+        removal) echo "removal listing files charset console numtext runtime posix" ;;
         *) echo "" ;;
     esac
 }

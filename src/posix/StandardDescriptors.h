@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace mentry {
+namespace mentry::posix {
 
 // `descriptor` itself when it is above standard error (or a failure, -1); else a copy above
 // them, the original closed, errno kept from the copy.
@@ -19,4 +19,4 @@ inline int awayFromStandardDescriptors(int descriptor) {
     return moved;
 }
 
-}  // namespace mentry
+}  // namespace mentry::posix

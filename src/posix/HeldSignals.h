@@ -4,7 +4,7 @@
 // half way. A fault in the program itself cannot wait, and is not held: its handler still runs.
 #include <signal.h>
 
-namespace mentry {
+namespace mentry::posix {
 
 inline constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
@@ -25,4 +25,4 @@ class HeldSignals {
     sigset_t before_{};
 };
 
-}  // namespace mentry
+}  // namespace mentry::posix

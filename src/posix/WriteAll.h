@@ -1,15 +1,12 @@
 #pragma once
-// Writing to a descriptor until every byte is out, and the line end that every text of the run
-// uses. The writing uses write(2) alone, so that a signal handler may use it too.
+// Writing to a descriptor until every byte is out. It uses write(2) alone, so that a signal
+// handler may use it too.
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
 
-namespace mentry {
-
-// CR LF: the line end of the screen's texts, the reports and the data file's lines.
-inline constexpr std::string_view kLineEnd = "\r\n";
+namespace mentry::posix {
 
 // Writes all of `bytes` to `fd`, again after a signal cut a write short. False when the
 // descriptor takes no more (closed, full, its reader gone): the rest is dropped.
@@ -23,4 +20,4 @@ inline bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace mentry
+}  // namespace mentry::posix
