@@ -52,6 +52,11 @@ TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 all: build
 
+# $(call as-root,COMMAND): the shell text that tells a user who is not root how to run COMMAND as
+# root: with sudo where it is installed, otherwise with su (a Debian installed with a root
+# password has no sudo).
+as-root = $$(if command -v sudo >/dev/null 2>&1; then echo "sudo $(1)"; else echo "su -c '$(1)'"; fi)
+
 # $(call install-missing,PACKAGES): as root, installs those not yet installed; otherwise names them.
 define install-missing
 @missing=""; for p in $(1); do \
@@ -62,7 +67,7 @@ define install-missing
 	    echo "Installing:$$missing"; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
 	  else \
-	    echo "Missing packages:$$missing"; echo "Install them with: sudo apt-get install$$missing"; exit 1; \
+	    echo "Missing packages:$$missing"; echo "Install them with: $(call as-root,apt-get install$$missing)"; exit 1; \
 	  fi; \
 	fi
 endef
@@ -78,7 +83,7 @@ deps-fuzz: deps-build
 deps-arm64-architecture:
 	@if ! dpkg --print-foreign-architectures | grep -qx arm64; then \
 	  if [ "$$(id -u)" = 0 ]; then echo "Adding the arm64 architecture to dpkg"; dpkg --add-architecture arm64; \
-	  else echo "Add the arm64 architecture with: sudo dpkg --add-architecture arm64"; exit 1; fi; \
+	  else echo "Add the arm64 architecture with: $(call as-root,dpkg --add-architecture arm64)"; exit 1; fi; \
 	fi
 deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
