@@ -136,15 +136,35 @@ uninstall:
 	  < $(RUN_BUILD)/install_manifest.txt
 	rm -f $(RUN_BUILD)/install_manifest.txt
 
+# $(call print-skips,BUILD): ctest's list of the tests that did not run names them only; this
+# prints each skipped test of the last run in BUILD beside the reason its GTEST_SKIP() gave (the
+# lines between gtest's "FILE:LINE: Skipped" and its "[  SKIPPED ]"), from the run's JUnit report,
+# which keeps every test's output (LastTest.log does not: the ctest -N of a test rewrites it).
+CTEST_REPORT := ctest-report.xml
+define print-skips
+@awk -v build=$(1) ' \
+	function text(s) { gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); \
+	  gsub(/&apos;/, "'\''", s); gsub(/&amp;/, "\\&", s); return s } \
+	/<testcase name="/ { name = $$0; sub(/^[^"]*"/, "", name); sub(/".*/, "", name); taking = 0 } \
+	taking && /^\[  SKIPPED \] / { out = out sprintf("  %s: %s\n", text(name), \
+	  reason == "" ? "(no reason given)" : text(reason)); taking = 0; next } \
+	taking { if ($$0 != "") reason = reason (reason == "" ? "" : " ") $$0; next } \
+	/: Skipped$$/ { taking = 1; reason = "" } \
+	END { if (out != "") printf "Skipped in %s, and why:\n%s", build, out }' \
+	$(1)/$(CTEST_REPORT)
+endef
+
 test-normal: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit $(CTEST_REPORT)
+	$(call print-skips,$(BUILD))
 
 # The sanitized build leaves the soak out: it runs once, in the plain build.
 test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) --output-junit $(CTEST_REPORT)
+	$(call print-skips,$(ASAN_BUILD))
 
 test: test-normal test-asan
 
