@@ -48,7 +48,7 @@ mentry::CharacterReader answerReader(const std::string& codeset) {
 int run(int argc, char** argv) {
     using namespace mentry;
     const CommandLine commandLine = readCommandLine(argc, argv);
-    if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
+    if (const std::optional<ExitStatus> answered = answerCommandLine(commandLine)) return *answered;
     if (commandLine.action == Action::List) return MonsterListing().listMonsters();
     if (commandLine.action == Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);

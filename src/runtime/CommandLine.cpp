@@ -1,5 +1,7 @@
 #include "runtime/CommandLine.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -7,14 +9,15 @@
 #include <string_view>
 #include <variant>
 
+#include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
+
 #ifndef MENTRY_VERSION
 #define MENTRY_VERSION "unknown"
 #endif
 
 namespace mentry {
 namespace {
-
-constexpr std::string_view kProgram = "monster-entry";
 
 constexpr std::string_view kHelp =
     "Usage: monster-entry [OPTION]\n"
@@ -167,14 +170,21 @@ bool write(std::FILE* stream, std::string_view text) {
 
 // Text for standard output; a full or closed output is reported, as a text cut short would be
 // taken for the whole.
-int writeAnswer(std::string_view text) {
+ExitStatus writeAnswer(std::string_view text) {
     errno = 0;
     bool written = write(stdout, text);
     written = std::fflush(stdout) == 0 && written;
-    if (written) return 0;
+    if (written) return exitcode::Completed;
     const int failure = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "%s: write error: %s\n", kProgram.data(), std::strerror(failure));
-    return 1;
+    diagnose("write error: " + std::string(std::strerror(failure)));
+    return exitcode::Failed;
+}
+
+ExitStatus refuseCommandLine(const std::string& complaint) {
+    diagnose(complaint);
+    posix::writeAll(STDERR_FILENO,
+                    "Try '" + std::string(kProgramName) + " --help' for more information.\n");
+    return exitcode::Usage;
 }
 
 }  // namespace
@@ -227,17 +237,15 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     return settle(gathered);
 }
 
-std::optional<int> answerCommandLine(const CommandLine& line) {
+std::optional<ExitStatus> answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case Action::Help:
             return writeAnswer(kHelp);
         case Action::Version:
-            return writeAnswer(std::string(kProgram) + " " + MENTRY_VERSION + "\n" +
+            return writeAnswer(std::string(kProgramName) + " " + MENTRY_VERSION + "\n" +
                                std::string(kVersionTail));
         case Action::UsageError:
-            std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram.data(),
-                         line.complaint.c_str(), kProgram.data());
-            return kUsageErrorExitCode;
+            return refuseCommandLine(line.complaint);
         default:
             return std::nullopt;
     }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/ExitStatus.h"
+
 namespace mentry {
 
 enum class Action { Dialogue, List, Remove, Help, Version, UsageError };
@@ -25,13 +27,10 @@ struct CommandLine {
     RemovalRequest removal;
 };
 
-// The exit code of a command line that could not be read.
-inline constexpr int kUsageErrorExitCode = 2;
-
 CommandLine readCommandLine(int argc, const char* const* argv);
 
-// Writes the help or version text, or the usage error, and returns the exit code; nothing for
-// the actions that run. Help or version text that cannot be written is an error (exit code 1).
-std::optional<int> answerCommandLine(const CommandLine& line);
+// Writes the help or version text, or the usage error, and returns the exit status; nothing for
+// the actions that run. Help or version text that cannot be written is an error.
+std::optional<ExitStatus> answerCommandLine(const CommandLine& line);
 
 }  // namespace mentry
