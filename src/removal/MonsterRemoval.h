@@ -2,7 +2,7 @@
 // src/removal/: `--remove NAME` and `--remove-line LINE`, one line taken out of MONSTERS.DAT
 // without harm to any other byte of it; beside the listing, whose line numbers and rows it uses,
 // and replacing the file under the lock of the files.
-#include "runtime/CommandLine.h"
+#include "removal/RemovalRequest.h"
 #include "runtime/ExitStatus.h"
 
 namespace mentry {
