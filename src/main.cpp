@@ -4,6 +4,7 @@
 #include <new>
 
 #include "charset/AnswerCharset.h"
+#include "cli/CommandLine.h"
 #include "console/ConsoleOutput.h"
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
@@ -15,7 +16,6 @@
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "removal/MonsterRemoval.h"
-#include "runtime/CommandLine.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
@@ -47,10 +47,11 @@ mentry::CharacterReader answerReader(const std::string& codeset) {
 
 int run(int argc, char** argv) {
     using namespace mentry;
-    const CommandLine commandLine = readCommandLine(argc, argv);
-    if (std::optional<int> answered = answerCommandLine(commandLine)) return *answered;
-    if (commandLine.action == Action::List) return MonsterListing().listMonsters();
-    if (commandLine.action == Action::Remove)
+    const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
+    if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
+        return *answered;
+    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
+    if (commandLine.action == cli::Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);
 
     RunTimeErrors errors;

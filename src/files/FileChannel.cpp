@@ -14,7 +14,7 @@
 
 #include "files/HostErrors.h"
 #include "posix/Synchronise.h"
-#include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 
 namespace mentry {
 namespace {
@@ -346,10 +346,8 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
 void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     // On a terminal the screen is in use; the warning is for a caller that keeps standard error.
     if (::isatty(STDERR_FILENO) != 0) return;
-    std::string line = "monster-entry: ";
-    line.append(hostPath_).append(": closing it failed (").append(std::strerror(failure.hostError));
-    line.append("); the line is on the disk\n");
-    posix::writeAll(STDERR_FILENO, line);
+    diagnose(hostPath_, "closing it failed (" + std::string(std::strerror(failure.hostError)) +
+                            "); the line is on the disk");
 }
 
 ChannelFailure FileChannel::closeHost() {

@@ -15,12 +15,12 @@
 #include "listing/ListTable.h"
 #include "listing/MonsterLines.h"
 #include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
 namespace {
 
-constexpr std::string_view kProgram = "monster-entry";
 // Output goes out in pieces of this size, so that the listing holds no more than one of them.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
@@ -48,11 +48,6 @@ class PieceWriter {
     bool failed_ = false;
     int error_ = 0;
 };
-
-void report(std::string_view subject, std::string_view what) {
-    posix::writeAll(STDERR_FILENO, std::string(kProgram) + ": " + std::string(subject) + ": " +
-                                       std::string(what) + "\n");
-}
 
 int terminalColumns() {
     winsize size{};
@@ -88,14 +83,14 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
     std::string names;
     for (std::string_view heading : table.hiddenColumns())
         names += (names.empty() ? "" : ", ") + std::string(heading);
-    return std::string(kProgram) + ": the terminal's " + std::to_string(style.width.value_or(0)) +
-           " columns hide " + names + " (rows end in " + style.hiddenMark + ")\n";
+    return "the terminal's " + std::to_string(style.width.value_or(0)) + " columns hide " + names +
+           " (rows end in " + style.hiddenMark + ")";
 }
 
 // The table on standard output: every line measured, then each row written as it is made and
 // its line checked on the way. False when the file cannot be read; a table that cannot be
 // written is said and makes status 1. `firstProblem`: the first line with something wrong.
-bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
+bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitCode,
                 std::optional<LinePlace>& firstProblem) {
     MonsterTable table(style);
     if (!file.forEachLine(LineCheck::FieldsOnly,
@@ -113,18 +108,17 @@ bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
     });
     out.flush();
     if (out.failed()) {
-        posix::writeAll(STDERR_FILENO, std::string(kProgram) +
-                                           ": write error: " + std::strerror(out.error()) + "\n");
-        exitCode = 1;
+        diagnose("write error: " + std::string(std::strerror(out.error())));
+        exitCode = exitcode::Failed;
     }
-    if (!table.hiddenColumns().empty())
-        posix::writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
+    if (!table.hiddenColumns().empty()) diagnose(hiddenColumnsNote(table, style));
     return read;
 }
 
 // After the table, so that on a terminal the reports stand below it.
-bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from, int& exitCode) {
-    exitCode = 1;
+bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
+                  ExitStatus& exitCode) {
+    exitCode = exitcode::Failed;
     PieceWriter err(STDERR_FILENO);
     const bool read = file.forEachLine(
         LineCheck::WithProblems,
@@ -140,21 +134,21 @@ bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
     return read;
 }
 
-int listFile() {
+ExitStatus listFile() {
     auto opened = DataFile::open();
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
-        report(failure->name, failure->reason);
-        return 1;
+        diagnose(failure->name, failure->reason);
+        return exitcode::Failed;
     }
     const DataFile& file = std::get<DataFile>(opened);
     const TableStyle style = styleForStandardOutput();
-    int exitCode = 0;
+    ExitStatus exitCode = exitcode::Completed;
     std::optional<LinePlace> firstProblem;
     const bool read = writeTable(file, style, exitCode, firstProblem) &&
                       (!firstProblem || writeReports(file, style, *firstProblem, exitCode));
     if (!read) {
-        report(file.name(), std::strerror(errno));
-        return 1;
+        diagnose(file.name(), std::strerror(errno));
+        return exitcode::Failed;
     }
     return exitCode;
 }
@@ -163,14 +157,13 @@ int listFile() {
 // failure is said and ends it with status 1, never in an abort. It cannot wait for an exception,
 // whose own memory may be what is missing.
 [[noreturn]] void outOfMemory() {
-    constexpr std::string_view kReport = "monster-entry: out of memory\n";
-    posix::writeAll(STDERR_FILENO, kReport);
-    ::_exit(1);
+    diagnose("out of memory");
+    ::_exit(exitcode::Failed);
 }
 
 }  // namespace
 
-int MonsterListing::listMonsters() {
+ExitStatus MonsterListing::listMonsters() {
     std::set_new_handler(outOfMemory);
     return listFile();
 }

@@ -6,6 +6,7 @@
 // `monster-entry --list`: MONSTERS.DAT as a table on standard output, every line that is not a
 // monster line reported on standard error as "FILE:LINE: what is wrong".
 #include "listing/ListTable.h"
+#include "runtime/ExitStatus.h"
 
 namespace mentry {
 
@@ -15,9 +16,9 @@ TableStyle styleForStandardOutput();
 
 class MonsterListing {
   public:
-    // The exit code: 0 when every line is well formed, 1 when one is not, the file cannot be
-    // read, the table cannot be written or memory runs out.
-    int listMonsters();
+    // Completed when every line is well formed, Failed when one is not, the file cannot be read,
+    // the table cannot be written or memory runs out.
+    ExitStatus listMonsters();
 };
 
 }  // namespace mentry

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
 # listing stands above the monster, whose record layout it reads the file by, and shows through
-# the terminal; the removal stands beside the listing and uses it. The host layer stands beside
+# the terminal; the removal stands beside the listing and uses it; the command line stands on top
+# of the removal, whose request it fills. The host layer stands beside
 # the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
 # reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
 # device interface it implements. Prints every include that runs another way.
@@ -21,6 +22,7 @@ allowed() {
         monster) echo "monster files console numtext runtime posix" ;;
         listing) echo "listing monster terminal keyboard charset files console numtext runtime posix" ;;
         removal) echo "removal listing files charset console numtext runtime posix" ;;
+        cli) echo "cli removal runtime posix" ;;
         *) echo "" ;;
     esac
 }

@@ -1,20 +1,23 @@
-#include "runtime/CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include <array>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <variant>
 
+#include "cli/Options.h"
+#include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
+
 #ifndef MENTRY_VERSION
 #define MENTRY_VERSION "unknown"
 #endif
 
-namespace mentry {
+namespace mentry::cli {
 namespace {
-
-constexpr std::string_view kProgram = "monster-entry";
 
 constexpr std::string_view kHelp =
     "Usage: monster-entry [OPTION]\n"
@@ -59,43 +62,43 @@ constexpr std::string_view kVersionTail =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class Option { Help, Version, List, Remove, RemoveLine, DryRun };
-
-struct LongOption {
-    std::string_view name;
-    Option option;
-    bool takesValue;
-};
-
-constexpr std::array<LongOption, 6> kLongOptions{{
-    {"help", Option::Help, false},
-    {"version", Option::Version, false},
-    {"list", Option::List, false},
-    {"remove", Option::Remove, true},
-    {"remove-line", Option::RemoveLine, true},
-    {"dry-run", Option::DryRun, false},
-}};
+// Set: the reading ends with this command line (help, version, a usage error).
+using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
     return {Action::UsageError, std::move(complaint), {}};
 }
 
 // A long option by its name or an unambiguous start of it.
-std::variant<const LongOption*, CommandLine> findLongOption(std::string_view argument) {
+std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view argument) {
     const std::string_view body = argument.substr(2);
     const std::string_view name = body.substr(0, body.find('='));
-    const LongOption* found = nullptr;
+    const OptionSpec* found = nullptr;
     int matches = 0;
-    for (const LongOption& option : kLongOptions) {
-        if (option.name == name) return &option;
-        if (option.name.starts_with(name)) {
-            found = &option;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) return &spec;
+        if (spec.name.starts_with(name)) {
+            found = &spec;
             ++matches;
         }
     }
     if (matches == 0) return usageError("unrecognized option '" + std::string(argument) + "'");
     if (matches > 1) return usageError("option '" + std::string(argument) + "' is ambiguous");
     return found;
+}
+
+const OptionSpec* findLetter(char letter) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.letter != 0 && spec.letter == letter) return &spec;
+    }
+    return nullptr;
+}
+
+// The value given with the option itself, as in "--remove=NAME".
+std::optional<std::string_view> attachedValue(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    return argument.substr(equals + 1);
 }
 
 // A line number as --list shows it: decimal digits, from 1.
@@ -118,10 +121,18 @@ struct Gathered {
     std::optional<std::string_view> operand;
 };
 
-// Takes one option into `gathered`; a command line for help, version and errors, which act at
-// once.
-std::optional<CommandLine> take(Option option, std::optional<std::string_view> value,
-                                Gathered& gathered) {
+Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
+    ++gathered.removals;
+    if (const auto number = lineNumber(value)) {
+        gathered.removal.line = *number;
+        gathered.removal.name.reset();
+        return std::nullopt;
+    }
+    return usageError("invalid line number '" + std::string(value) + "'");
+}
+
+// Takes one option into `gathered`; help, version and errors act at once.
+Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
             return CommandLine{Action::Help, {}, {}};
@@ -139,13 +150,7 @@ std::optional<CommandLine> take(Option option, std::optional<std::string_view> v
             gathered.removal.line = 0;
             return std::nullopt;
         case Option::RemoveLine:
-            ++gathered.removals;
-            if (const auto number = lineNumber(*value)) {
-                gathered.removal.line = *number;
-                gathered.removal.name.reset();
-                return std::nullopt;
-            }
-            return usageError("invalid line number '" + std::string(*value) + "'");
+            return takeRemoveLine(*value, gathered);
     }
     return std::nullopt;
 }
@@ -161,86 +166,109 @@ CommandLine settle(const Gathered& gathered) {
     return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
 }
 
+// One pass over the arguments after the program's name.
+class ArgumentReader {
+  public:
+    ArgumentReader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+
+    CommandLine read() {
+        for (next_ = 1; next_ < argc_; ++next_) {
+            if (Answer answer = readArgument(argv_[next_])) return *answer;
+        }
+        return settle(gathered_);
+    }
+
+  private:
+    Answer readArgument(std::string_view argument) {
+        const bool option = !optionsEnded_ && argument.size() > 1 && argument[0] == '-';
+        if (!option) {
+            if (!gathered_.operand) gathered_.operand = argument;
+            return std::nullopt;
+        }
+        if (argument == kEndOfOptions) {
+            optionsEnded_ = true;
+            return std::nullopt;
+        }
+        if (argument.starts_with("--")) return readLongOption(argument);
+        return readLetters(argument.substr(1));
+    }
+
+    // "--name", "--name=VALUE" or "--name VALUE", the name perhaps shortened.
+    Answer readLongOption(std::string_view argument) {
+        const auto found = findLongOption(argument);
+        if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
+        const OptionSpec& spec = *std::get<const OptionSpec*>(found);
+        const std::string shown = "--" + std::string(spec.name);
+        std::optional<std::string_view> value = attachedValue(argument);
+        if (!spec.takesValue() && value)
+            return usageError("option '" + shown + "' doesn't allow an argument");
+        if (spec.takesValue() && !value) {
+            if (next_ + 1 == argc_)
+                return usageError("option '" + shown + "' requires an argument");
+            value = argv_[++next_];
+        }
+        return take(spec.option, value, gathered_);
+    }
+
+    // "-h", or several letters together as in "-hV".
+    Answer readLetters(std::string_view letters) {
+        for (const char letter : letters) {
+            const OptionSpec* spec = findLetter(letter);
+            if (spec == nullptr)
+                return usageError(std::string("invalid option -- '") + letter + "'");
+            if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
+        }
+        return std::nullopt;
+    }
+
+    int argc_;
+    const char* const* argv_;
+    int next_ = 1;
+    bool optionsEnded_ = false;
+    Gathered gathered_;
+};
+
 bool write(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
 // Text for standard output; a full or closed output is reported, as a text cut short would be
 // taken for the whole.
-int writeAnswer(std::string_view text) {
+ExitStatus writeAnswer(std::string_view text) {
     errno = 0;
     bool written = write(stdout, text);
     written = std::fflush(stdout) == 0 && written;
-    if (written) return 0;
+    if (written) return exitcode::Completed;
     const int failure = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "%s: write error: %s\n", kProgram.data(), std::strerror(failure));
-    return 1;
+    diagnose("write error: " + std::string(std::strerror(failure)));
+    return exitcode::Failed;
+}
+
+ExitStatus refuseCommandLine(const std::string& complaint) {
+    diagnose(complaint);
+    posix::writeAll(STDERR_FILENO,
+                    "Try '" + std::string(kProgramName) + " --help' for more information.\n");
+    return exitcode::Usage;
 }
 
 }  // namespace
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
-    Gathered gathered;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!option) {
-            if (!gathered.operand) gathered.operand = argument;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument.starts_with("--")) {
-            const auto found = findLongOption(argument);
-            if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
-            const LongOption& longOption = *std::get<const LongOption*>(found);
-            const std::size_t equals = argument.find('=');
-            std::optional<std::string_view> value;
-            if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-            const std::string shown = "--" + std::string(longOption.name);
-            if (!longOption.takesValue && value)
-                return usageError("option '" + shown + "' doesn't allow an argument");
-            if (longOption.takesValue && !value) {
-                if (i + 1 == argc) return usageError("option '" + shown + "' requires an argument");
-                value = argv[++i];
-            }
-            if (auto answered = take(longOption.option, value, gathered)) return *answered;
-            continue;
-        }
-        for (const char letter : argument.substr(1)) {
-            std::optional<CommandLine> answered;
-            if (letter == 'h') {
-                answered = take(Option::Help, std::nullopt, gathered);
-            } else if (letter == 'V') {
-                answered = take(Option::Version, std::nullopt, gathered);
-            } else if (letter == 'n') {
-                answered = take(Option::DryRun, std::nullopt, gathered);
-            } else {
-                answered = usageError(std::string("invalid option -- '") + letter + "'");
-            }
-            if (answered) return *answered;
-        }
-    }
-    return settle(gathered);
+    return ArgumentReader(argc, argv).read();
 }
 
-std::optional<int> answerCommandLine(const CommandLine& line) {
+std::optional<ExitStatus> answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case Action::Help:
             return writeAnswer(kHelp);
         case Action::Version:
-            return writeAnswer(std::string(kProgram) + " " + MENTRY_VERSION + "\n" +
+            return writeAnswer(std::string(kProgramName) + " " + MENTRY_VERSION + "\n" +
                                std::string(kVersionTail));
         case Action::UsageError:
-            std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram.data(),
-                         line.complaint.c_str(), kProgram.data());
-            return kUsageErrorExitCode;
+            return refuseCommandLine(line.complaint);
         default:
             return std::nullopt;
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::cli

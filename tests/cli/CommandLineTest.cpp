@@ -2,6 +2,7 @@
 // read is refused before anything else happens.
 #include <gtest/gtest.h>
 
+#include "support/OptionEntries.h"
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
 
@@ -92,9 +93,10 @@ TEST(CommandLine, EachOptionAndEachRefusalWithoutTouchingTheDataFile) {
 
 TEST(CommandLine, HelpListsEveryOptionAndExitStatusAndTheManual) {
     const PipeResult run = runWithPipes({MENTRY_BINARY, "--help"}, "");
-    for (const char* part : {"-h, --help", "-V, --version", "--list", "--remove NAME",
-                             "--remove-line LINE", "-n, --dry-run", "MONSTERS.BAK", "Exit status:",
-                             "\n  0 ", "\n  1 ", "\n  2 ", "\n  130 ", "man monster-entry"}) {
+    for (const std::string& option : optionEntries())
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    for (const char* part : {"MONSTERS.BAK", "Exit status:", "\n  0 ", "\n  1 ", "\n  2 ",
+                             "\n  130 ", "man monster-entry"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
     const PipeResult version = runWithPipes({MENTRY_BINARY, "--version"}, "");
