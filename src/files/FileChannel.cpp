@@ -12,15 +12,16 @@
 #include <new>
 #include <utility>
 
+#include "files/FileReasons.h"
 #include "files/HostErrors.h"
+#include "files/TextEnd.h"
+#include "posix/Retry.h"
 #include "posix/Synchronise.h"
 #include "posix/WriteAll.h"
 
 namespace mentry {
 namespace {
 
-constexpr off_t kEndScanLength = 128;
-constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineFeedOnly = "\n";
@@ -33,9 +34,6 @@ void cutBack(int descriptor, off_t position) {
     while (::ftruncate(descriptor, position) != 0 && errno == EINTR) {
     }
 }
-
-// Neither a disk file nor a pipe: a terminal or a device that swallows or invents bytes.
-constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace
 
@@ -122,17 +120,14 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     mark_->position = mark_->originalEnd = size;
     if (size == 0) return {};
     // One byte more than the search covers: the one before the append position.
-    std::array<char, kEndScanLength + 1> tail{};
+    std::array<char, kTextEndWindow + 1> tail{};
     const off_t start = std::max<off_t>(0, size - off_t(tail.size()));
     ssize_t got;
-    do {
-        got = ::pread(descriptor_, tail.data(), std::size_t(size - start), start);
-    } while (got < 0 && errno == EINTR);
+    MENTRY_RETRY(got, ::pread(descriptor_, tail.data(), std::size_t(size - start), start));
     if (got < 0) return transferFailure(errno);
-    const off_t searchFrom = std::max<off_t>(0, size - kEndScanLength) - start;
     const auto end = tail.begin() + got;
-    const auto endMark =
-        std::find(tail.begin() + std::min<off_t>(searchFrom, got), end, kEndOfFileMark);
+    const std::size_t textEnd = textEndIn({tail.data(), std::size_t(got)});
+    const auto endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
     endMarkFound_ = endMark != end;
     appendPosition_ = start + (endMark - tail.begin());
     mark_->position = appendPosition_;

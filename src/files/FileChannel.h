@@ -17,6 +17,7 @@
 #include "files/FileLock.h"
 #include "files/FileName.h"
 #include "files/HostDirectory.h"
+#include "files/TextEnd.h"
 
 namespace mentry {
 
@@ -28,7 +29,7 @@ enum class ChannelMode { Append };
 // it before its first byte reaches the file and disarms it once its lines are on the disk or
 // undone.
 struct UndoMark {
-    static constexpr std::size_t kMaxOriginal = 128;
+    static constexpr std::size_t kMaxOriginal = kTextEndWindow;
 
     volatile std::sig_atomic_t armed = 0;
     // Run as the mark is armed and as it is disarmed: the signals that a handler would not

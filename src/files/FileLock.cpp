@@ -1,4 +1,5 @@
 #include "files/FileLock.h"
+#include "files/FileReasons.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +11,6 @@
 namespace mentry {
 namespace {
 
-// What standard error says about a lock that another program held too long.
-constexpr const char* kLockedReason = "locked by another program";
 // Between two tries for a lock that another program holds.
 constexpr std::chrono::milliseconds kLockRetry{50};
 
@@ -53,7 +52,7 @@ ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait
         if (!flockHeld) flockHeld = tryFlock(descriptor, kind) == Try::Taken;
         if (flockHeld && tryRecordLock(descriptor, kind) == Try::Taken) return {};
         const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK, kLockedReason};
+        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK, kLockedByAnotherProgram};
         if (wait.tick) wait.tick();
         pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
     }

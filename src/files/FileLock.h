@@ -18,10 +18,13 @@ struct ChannelFailure {
     explicit operator bool() const { return code != 0; }
 };
 
-// How long a run waits for another program's lock on its file, and what runs between the tries
-// (the place where a break key can end the run).
+// How long a run waits for another program's lock on its file: a run holds its lock only while
+// it writes its line, so a lock held longer is another program's.
+inline constexpr std::chrono::milliseconds kLockBound{10000};
+
+// That wait, and what runs between the tries (the place where a break key can end the run).
 struct LockWait {
-    std::chrono::milliseconds bound{10000};
+    std::chrono::milliseconds bound = kLockBound;
     std::function<void()> tick;
 };
 
