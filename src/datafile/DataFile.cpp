@@ -1,4 +1,4 @@
-#include "listing/DataFileReader.h"
+#include "datafile/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,97 +11,61 @@
 #include <utility>
 #include <vector>
 
+#include "datafile/DataFileName.h"
 #include "files/FileLock.h"
-#include "files/HostDirectory.h"
+#include "files/FileReasons.h"
+#include "posix/FileDescriptor.h"
+#include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
 
-namespace mentry {
+namespace mentry::datafile {
 namespace {
 
-constexpr std::string_view kDataFileName = "MONSTERS.DAT";
 // The piece of the file read at a time; a longer line makes it grow to hold the line.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A run holds its lock only while it writes its line; a lock held longer is another program's.
 bool lockShared(int descriptor) {
-    return !lockWholeFile(descriptor, LockKind::Shared, LockWait{std::chrono::seconds(10), {}});
+    return !lockWholeFile(descriptor, LockKind::Shared, LockWait{kLockBound, {}});
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
-Descriptor openedAgain(int descriptor) {
+posix::FileDescriptor openedAgain(int descriptor) {
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-}
-
-long readFully(int descriptor, std::size_t offset, char* into, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(descriptor, into + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long>(done);
+    return posix::FileDescriptor(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open() {
     // The entry the dialogue appends to, found by the same rule.
-    std::string name = matchingHostEntry("", std::string(kDataFileName));
+    std::string name = findDataFile();
     auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
     // Without O_NONBLOCK a FIFO of that name would wait for a writer.
-    Descriptor file(posix::awayFromStandardDescriptors(
+    posix::FileDescriptor file(posix::awayFromStandardDescriptors(
         ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
     if (file.get() < 0) return failure(errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return failure(errno);
     if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-    if (!S_ISREG(status.st_mode)) return DataFileFailure{name, "not a regular file"};
+    if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
 
-    const Descriptor lockedAgain = openedAgain(file.get());
+    const posix::FileDescriptor lockedAgain = openedAgain(file.get());
     const int locked = lockedAgain.get() >= 0 ? lockedAgain.get() : file.get();
     if (!lockShared(locked))
-        return DataFileFailure{name, "locked by another program; try again later"};
+        return DataFileFailure{name, std::string(kLockedByAnotherProgram) + "; try again later"};
     if (::fstat(file.get(), &status) != 0) return failure(errno);
-    DataFile data(std::move(name), file.release());
+    DataFile data(std::move(name), std::move(file));
     const auto size = static_cast<std::size_t>(status.st_size);
-    data.lastBytes_.resize(std::min(size, FileEnd::kMarkWindow));
+    data.lastBytes_.resize(std::min(size, kTextEndWindow));
     const std::size_t lastStart = size - data.lastBytes_.size();
-    const long got =
-        readFully(data.descriptor_, lastStart, data.lastBytes_.data(), data.lastBytes_.size());
+    const long got = posix::readAt(data.descriptor_.get(), lastStart, data.lastBytes_.data(),
+                                   data.lastBytes_.size());
     if (got < 0) return failure(errno);
     data.lastBytes_.resize(static_cast<std::size_t>(got));
     data.end_ = FileEnd::of(lastStart + data.lastBytes_.size(), data.lastBytes_);
     return data;
-}
-
-DataFile::DataFile(DataFile&& other) noexcept
-    : name_(std::move(other.name_)),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      end_(other.end_),
-      lastBytes_(std::move(other.lastBytes_)) {}
-
-DataFile::~DataFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
@@ -112,7 +76,7 @@ long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
         std::memcpy(into, lastBytes_.data() + from, taken);
         return static_cast<long>(taken);
     }
-    return readFully(descriptor_, offset, into, std::min(count, lastStart - offset));
+    return posix::readAt(descriptor_.get(), offset, into, std::min(count, lastStart - offset));
 }
 
 bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
@@ -149,4 +113,4 @@ bool DataFile::forEachLine(LineCheck check, const std::function<void(const Monst
     return true;
 }
 
-}  // namespace mentry
+}  // namespace mentry::datafile

@@ -9,9 +9,10 @@
 #include <string>
 #include <variant>
 
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
+#include "posix/FileDescriptor.h"
 
-namespace mentry {
+namespace mentry::datafile {
 
 struct DataFileFailure {
     std::string name;
@@ -28,10 +29,9 @@ class DataFile {
   public:
     static std::variant<DataFile, DataFileFailure> open();
 
-    DataFile(DataFile&& other) noexcept;
+    DataFile(DataFile&& other) noexcept = default;
     DataFile& operator=(DataFile&&) = delete;
     DataFile(const DataFile&) = delete;
-    ~DataFile();
 
     // The directory entry's own name, e.g. monsters.dat.
     const std::string& name() const { return name_; }
@@ -43,14 +43,15 @@ class DataFile {
                      LinePlace from = {}) const;
 
   private:
-    DataFile(std::string name, int descriptor) : name_(std::move(name)), descriptor_(descriptor) {}
+    DataFile(std::string name, posix::FileDescriptor descriptor)
+        : name_(std::move(name)), descriptor_(std::move(descriptor)) {}
     // Up to `count` bytes from `offset`, no further than the end; -1 when the read fails.
     long readAt(std::size_t offset, char* into, std::size_t count) const;
 
     std::string name_;
-    int descriptor_;
+    posix::FileDescriptor descriptor_;
     FileEnd end_;
     std::string lastBytes_;  // the file's last min(size, 128) bytes as they were under the lock
 };
 
-}  // namespace mentry
+}  // namespace mentry::datafile

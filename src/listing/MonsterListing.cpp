@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "listing/DataFileReader.h"
-#include "listing/ListTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/DataFile.h"
+#include "datafile/MonsterLines.h"
+#include "listing/MonsterTable.h"
 #include "posix/WriteAll.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
 constexpr std::string_view kProgram = "monster-entry";
