@@ -31,8 +31,9 @@ ChannelFailure transferFailure(int hostError) {
 }
 
 void cutBack(int descriptor, off_t position) {
-    while (::ftruncate(descriptor, position) != 0 && errno == EINTR) {
-    }
+    int result;
+    MENTRY_RETRY(result, ::ftruncate(descriptor, position));
+    static_cast<void>(result);  // a file that cannot be cut back keeps what it has
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
         std::size_t count = std::size_t(originalEnd - at);
         off_t to = at;
         while (count > 0) {
-            const ssize_t written = ::pwrite(descriptor, bytes, count, to);
-            if (written < 0 && errno == EINTR) continue;
+            ssize_t written;
+            MENTRY_RETRY(written, ::pwrite(descriptor, bytes, count, to));
             if (written <= 0) break;
             bytes += written;
             to += written;
@@ -84,7 +85,7 @@ FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFi
     : canonicalName_(std::move(name.text)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
-      descriptor_(file.descriptor),
+      descriptor_(std::move(file.descriptor)),
       created_(file.created),
       mark_(mark != nullptr ? mark : &ownMark_) {}
 
@@ -95,7 +96,7 @@ FileChannel::~FileChannel() {
 
 ChannelFailure FileChannel::prepare() {
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) return transferFailure(errno);
+    if (::fstat(descriptor_.get(), &status) != 0) return transferFailure(errno);
     device_ = status.st_dev;
     inode_ = status.st_ino;
     regularFile_ = S_ISREG(status.st_mode);
@@ -104,8 +105,8 @@ ChannelFailure FileChannel::prepare() {
         // Opened for reading and writing, a pipe would take the line and lose it with the
         // program's own reading end; only another program reading it can receive the line.
         closeHost();
-        descriptor_ = ::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (descriptor_ < 0) return {errc::PathFileAccessError, errno};
+        descriptor_.reset(::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!descriptor_.isOpen()) return {errc::PathFileAccessError, errno};
         return {};
     }
     // A terminal would show the line, a null or zero device swallow it, a disk device be
@@ -123,7 +124,7 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     std::array<char, kTextEndWindow + 1> tail{};
     const off_t start = std::max<off_t>(0, size - off_t(tail.size()));
     ssize_t got;
-    MENTRY_RETRY(got, ::pread(descriptor_, tail.data(), std::size_t(size - start), start));
+    MENTRY_RETRY(got, ::pread(descriptor_.get(), tail.data(), std::size_t(size - start), start));
     if (got < 0) return transferFailure(errno);
     const auto end = tail.begin() + got;
     const std::size_t textEnd = textEndIn({tail.data(), std::size_t(got)});
@@ -174,7 +175,8 @@ ChannelFailure FileChannel::lockTheNamedFile(const LockWait& wait) {
     }
     struct stat named {};
     for (;;) {
-        if (const ChannelFailure failure = lockWholeFile(descriptor_, LockKind::Exclusive, wait)) {
+        if (const ChannelFailure failure =
+                lockWholeFile(descriptor_.get(), LockKind::Exclusive, wait)) {
             return failure;
         }
         locked_ = true;
@@ -182,7 +184,7 @@ ChannelFailure FileChannel::lockTheNamedFile(const LockWait& wait) {
             if (named.st_dev == device_ && named.st_ino == inode_) break;
         } else if (errno != ENOENT) {
             // The name cannot be looked at: the file this channel has is the best it knows.
-            if (::fstat(descriptor_, &named) != 0) return transferFailure(errno);
+            if (::fstat(descriptor_.get(), &named) != 0) return transferFailure(errno);
             break;
         }
         if (const ChannelFailure failure = reopen()) return failure;
@@ -201,8 +203,8 @@ ChannelFailure FileChannel::reopen() {
     closeHost();
     locked_ = false;
     OpenedHostFile file = openNamedEntry(location_, O_RDWR);
-    if (file.descriptor < 0) return {errorForFailedOpen(file.hostError), file.hostError};
-    descriptor_ = file.descriptor;
+    if (!file.descriptor.isOpen()) return {errorForFailedOpen(file.hostError), file.hostError};
+    descriptor_ = std::move(file.descriptor);
     hostPath_ = std::move(file.path);
     created_ = file.created;
     return prepare();
@@ -249,12 +251,13 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
     if (count == 0) return {};
     if (!wroteOut_) {
         startPosition_ = appendPosition_;
-        if (regularFile_) mark_->arm(descriptor_, device_, inode_);
+        if (regularFile_) mark_->arm(descriptor_.get(), device_, inode_);
     }
     while (count > 0) {
-        const ssize_t written = regularFile_ ? ::pwrite(descriptor_, bytes, count, appendPosition_)
-                                             : ::write(descriptor_, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
+        ssize_t written;
+        MENTRY_RETRY(written, regularFile_
+                                  ? ::pwrite(descriptor_.get(), bytes, count, appendPosition_)
+                                  : ::write(descriptor_.get(), bytes, count));
         if (written < 0) return failed(transferFailure(errno));
         if (written == 0) return failed({errc::DiskFull, ENOSPC});
         wroteOut_ = true;
@@ -266,7 +269,7 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
 }
 
 ChannelFailure FileChannel::synchronise() {
-    const int result = posix::synchronise(descriptor_);
+    const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
     return synchroniseNewName();
@@ -276,11 +279,10 @@ ChannelFailure FileChannel::synchronise() {
 ChannelFailure FileChannel::synchroniseNewName() const {
     if (!created_ || !regularFile_) return {};
     const std::string directory = location_.directory.empty() ? "." : location_.directory;
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};  // a directory that may not be read: the host's own care must do
-    const int result = posix::synchronise(fd);
+    const posix::FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen()) return {};  // a directory that may not be read: the host's own care must do
+    const int result = posix::synchronise(fd.get());
     const int failure = errno;
-    ::close(fd);
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
     return {};
 }
@@ -303,7 +305,7 @@ void FileChannel::undo() {
     held_.clear();
     taken_ = takenToLineEnd_ = 0;
     afterCarriageReturn_ = false;
-    if (wroteOut_ && regularFile_ && descriptor_ >= 0) {
+    if (wroteOut_ && regularFile_ && descriptor_.isOpen()) {
         mark_->restoreFrom(startPosition_);
         appendPosition_ = startPosition_;
     }
@@ -348,10 +350,7 @@ void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
 }
 
 ChannelFailure FileChannel::closeHost() {
-    if (descriptor_ < 0) return {};
-    const int result = ::close(std::exchange(descriptor_, -1));
-    // After EINTR the descriptor is closed all the same.
-    if (result != 0 && errno != EINTR) return transferFailure(errno);
+    if (descriptor_.close() != 0) return transferFailure(errno);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "files/FileLock.h"
 #include "files/FileReasons.h"
+#include "posix/Retry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,23 +25,21 @@ void pause(std::chrono::milliseconds length) {
 
 Try tryFlock(int descriptor, LockKind kind) {
     const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    for (;;) {
-        if (::flock(descriptor, operation) == 0) return Try::Taken;
-        if (errno == EINTR) continue;
-        // A file system without locks still gets its reader or writer; only the guard is lost.
-        return errno == EWOULDBLOCK ? Try::Busy : Try::Taken;
-    }
+    int result;
+    MENTRY_RETRY(result, ::flock(descriptor, operation));
+    if (result == 0) return Try::Taken;
+    // A file system without locks still gets its reader or writer; only the guard is lost.
+    return errno == EWOULDBLOCK ? Try::Busy : Try::Taken;
 }
 
 Try tryRecordLock(int descriptor, LockKind kind) {
     struct flock whole {};
     whole.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
     whole.l_whence = SEEK_SET;  // from 0, length 0: the whole file however it grows
-    for (;;) {
-        if (::fcntl(descriptor, F_OFD_SETLK, &whole) == 0) return Try::Taken;
-        if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EACCES ? Try::Busy : Try::Taken;
-    }
+    int result;
+    MENTRY_RETRY(result, ::fcntl(descriptor, F_OFD_SETLK, &whole));
+    if (result == 0) return Try::Taken;
+    return errno == EAGAIN || errno == EACCES ? Try::Busy : Try::Taken;
 }
 
 }  // namespace
