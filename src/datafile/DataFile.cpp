@@ -24,10 +24,6 @@ namespace {
 // The piece of the file read at a time; a longer line makes it grow to hold the line.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-bool lockShared(int descriptor) {
-    return !lockWholeFile(descriptor, LockKind::Shared, LockWait{kLockBound, {}});
-}
-
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
 posix::FileDescriptor openedAgain(int descriptor) {
@@ -36,33 +32,55 @@ posix::FileDescriptor openedAgain(int descriptor) {
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
+// The file that `name` holds, open and under a shared lock, with its status; the lock goes with
+// `lockHolder` where the system can name an open file, else with `file`.
+struct LockedFile {
+    posix::FileDescriptor file;
+    posix::FileDescriptor lockHolder;
+};
+
+std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, struct stat& status) {
+    auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
+    const auto lookAtName = [&name](struct stat& named) { return ::stat(name.c_str(), &named); };
+    for (;;) {
+        // Without O_NONBLOCK a FIFO of that name would wait for a writer.
+        posix::FileDescriptor file(posix::awayFromStandardDescriptors(
+            ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
+        if (!file.isOpen()) return failure(errno);
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        if (S_ISDIR(status.st_mode)) return failure(EISDIR);
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
+
+        posix::FileDescriptor lockedAgain = openedAgain(file.get());
+        const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
+        const NamedLock lock = lockAsNamed(locked, {status.st_dev, status.st_ino}, LockKind::Shared,
+                                           LockWait{kLockBound, {}}, lookAtName);
+        if (lock.failure)
+            return DataFileFailure{name,
+                                   std::string(kLockedByAnotherProgram) + "; try again later"};
+        if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        return LockedFile{std::move(file), std::move(lockedAgain)};
+    }
+}
+
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open() {
     // The entry the dialogue appends to, found by the same rule.
     std::string name = findDataFile();
-    auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
-    // Without O_NONBLOCK a FIFO of that name would wait for a writer.
-    posix::FileDescriptor file(posix::awayFromStandardDescriptors(
-        ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
-    if (file.get() < 0) return failure(errno);
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return failure(errno);
-    if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-    if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
-
-    const posix::FileDescriptor lockedAgain = openedAgain(file.get());
-    const int locked = lockedAgain.get() >= 0 ? lockedAgain.get() : file.get();
-    if (!lockShared(locked))
-        return DataFileFailure{name, std::string(kLockedByAnotherProgram) + "; try again later"};
-    if (::fstat(file.get(), &status) != 0) return failure(errno);
-    DataFile data(std::move(name), std::move(file));
+    auto opened = openLocked(name, status);
+    if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
+    // The lock is given back as this returns, once the last bytes are read.
+    LockedFile& locked = std::get<LockedFile>(opened);
+    DataFile data(std::move(name), std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
     data.lastBytes_.resize(std::min(size, kTextEndWindow));
     const std::size_t lastStart = size - data.lastBytes_.size();
     const long got = posix::readAt(data.descriptor_.get(), lastStart, data.lastBytes_.data(),
                                    data.lastBytes_.size());
-    if (got < 0) return failure(errno);
+    if (got < 0) return DataFileFailure{data.name_, std::strerror(errno)};
     data.lastBytes_.resize(static_cast<std::size_t>(got));
     data.end_ = FileEnd::of(lastStart + data.lastBytes_.size(), data.lastBytes_);
     return data;

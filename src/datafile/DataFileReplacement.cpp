@@ -118,14 +118,16 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
         if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
             until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
-        if (lockWholeFile(file_.get(), LockKind::Exclusive, {left, {}}))
+        const NamedLock lock = lockAsNamed(
+            file_.get(), {status_.st_dev, status_.st_ino}, LockKind::Exclusive, {left, {}},
+            [this](struct stat& named) {
+                return ::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
+            });
+        if (lock.failure)
             return Refusal{std::string(kLockedByAnotherProgram) + " for more than " +
                            std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
-        // Another program may have replaced the file while this one waited for the lock.
-        struct stat named {};
-        if (::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-            return Refusal{reasonOf(errno)};
-        if (named.st_dev == status_.st_dev && named.st_ino == status_.st_ino) return std::nullopt;
+        if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
+        if (lock.name == NameHolds::TheLockedFile) return std::nullopt;
         file_.reset();
     }
 }

@@ -174,15 +174,17 @@ ChannelFailure FileChannel::lockTheNamedFile(const LockWait& wait) {
         return {};
     }
     struct stat named {};
+    const auto lookAtName = [this](struct stat& status) {
+        return ::stat(hostPath_.c_str(), &status);
+    };
     for (;;) {
-        if (const ChannelFailure failure =
-                lockWholeFile(descriptor_.get(), LockKind::Exclusive, wait)) {
-            return failure;
-        }
+        const NamedLock lock = lockAsNamed(descriptor_.get(), {device_, inode_},
+                                           LockKind::Exclusive, wait, lookAtName);
+        if (lock.failure) return lock.failure;
         locked_ = true;
-        if (::stat(hostPath_.c_str(), &named) == 0) {
-            if (named.st_dev == device_ && named.st_ino == inode_) break;
-        } else if (errno != ENOENT) {
+        named = lock.named;
+        if (lock.name == NameHolds::TheLockedFile) break;
+        if (lock.name == NameHolds::Unknown) {
             // The name cannot be looked at: the file this channel has is the best it knows.
             if (::fstat(descriptor_.get(), &named) != 0) return transferFailure(errno);
             break;

@@ -57,4 +57,19 @@ ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait
     }
 }
 
+NamedLock lockAsNamed(int descriptor, FileIdentity locked, LockKind kind, const LockWait& wait,
+                      const NameLook& lookAtName) {
+    NamedLock lock;
+    lock.failure = lockWholeFile(descriptor, kind, wait);
+    if (lock.failure) return lock;
+    if (lookAtName(lock.named) != 0) {
+        lock.hostError = errno;
+        lock.name = lock.hostError == ENOENT ? NameHolds::AnotherFile : NameHolds::Unknown;
+        return lock;
+    }
+    const bool same = lock.named.st_dev == locked.device && lock.named.st_ino == locked.inode;
+    lock.name = same ? NameHolds::TheLockedFile : NameHolds::AnotherFile;
+    return lock;
+}
+
 }  // namespace mentry
