@@ -1,11 +1,11 @@
 #pragma once
 // MONSTERS.DAT read for looking only: the entry of the current directory that the dialogue would
 // append to, opened read-only and never created or changed. Its end is taken under a shared lock,
-// so that a line being written by a run is either wholly there or not yet, and from the file that
-// the name holds once the lock is taken (see lockAsNamed); the lock is then given
-// back at once and the lines are read in pieces, as often as wanted, up to that end. A run only
-// ever writes from the end or from an end-of-file mark among the last 128 bytes, so the bytes
-// before those stay as they were when the lock was held, and the last ones are kept from then.
+// from the file that the name holds once the lock is taken (see lockAsNamed), so that a line
+// being written by a run is either wholly there or not yet; the lock is then given back at once
+// and the lines are read in pieces, as often as wanted, up to that end. A run only ever writes
+// from the end or from an end-of-file mark among the last 128 bytes, so the bytes before those
+// stay as they were when the lock was held, and the last ones are kept from then.
 #include <functional>
 #include <string>
 #include <variant>
