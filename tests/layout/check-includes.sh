@@ -19,7 +19,7 @@ allowed() {
         charset) echo "charset" ;;
         keyboard) echo "keyboard charset console posix" ;;
         terminal) echo "terminal keyboard charset console runtime posix" ;;
-        datafile) echo "datafile keyboard charset files numtext runtime posix" ;;
+        datafile) echo "datafile keyboard charset files runtime posix" ;;
         monster) echo "monster datafile files console numtext runtime posix" ;;
         listing) echo "listing datafile terminal keyboard charset files console numtext runtime posix" ;;
         removal) echo "removal datafile listing files charset console numtext runtime posix" ;;
