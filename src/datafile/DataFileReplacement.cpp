@@ -15,7 +15,7 @@
 #include "files/FileLock.h"
 #include "files/FileReasons.h"
 #include "posix/HeldSignals.h"
-#include "posix/Retry.h"
+#include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
 #include "posix/Synchronise.h"
 #include "posix/WriteAll.h"
@@ -134,13 +134,12 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
 
 std::optional<Refusal> DataFileReplacement::readAll() {
     char buffer[65536];
-    for (off_t at = 0;;) {
-        ssize_t got;
-        MENTRY_RETRY(got, ::pread(file_.get(), buffer, sizeof buffer, at));
-        if (got == 0) return std::nullopt;
+    for (std::size_t at = 0;;) {
+        const long got = posix::readAt(file_.get(), at, buffer, sizeof buffer);
         if (got < 0) return Refusal{reasonOf(errno)};
         bytes_.append(buffer, std::size_t(got));
-        at += got;
+        if (std::size_t(got) < sizeof buffer) return std::nullopt;
+        at += std::size_t(got);
     }
 }
 
