@@ -1,6 +1,5 @@
 // The program: one instance of each subsystem, wired into the frame's slots. The top of the
 // include order, and the one file that sees every folder.
-#include <chrono>
 #include <new>
 
 #include "charset/AnswerCharset.h"
@@ -64,7 +63,7 @@ int run(int argc, char** argv) {
                         host::Signals::deferEnds, host::Signals::resumeEnds});
     output.attachChannels(files);
     // A break key still ends the run while the data file waits for another program's lock.
-    files.setLockWait({std::chrono::seconds(10), [&] {
+    files.setLockWait({kLockBound, [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
                                if (host::isBreakKey(*key)) throw BreakOutcome{};

@@ -11,14 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "listing/DataFileReader.h"
-#include "listing/ListTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/DataFile.h"
+#include "datafile/MonsterLines.h"
+#include "listing/MonsterTable.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
 // Output goes out in pieces of this size, so that the listing holds no more than one of them.

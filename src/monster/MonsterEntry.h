@@ -8,8 +8,8 @@
 #include "console/FieldInput.h"
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
+#include "datafile/MonsterRecord.h"
 #include "files/FileChannels.h"
-#include "monster/MonsterRecord.h"
 #include "runtime/Program.h"
 
 namespace mentry {
@@ -33,7 +33,7 @@ class MonsterEntry {
           files_(files) {}
 
     void runMonsterEntry();
-    void writeMonsterLine(const MonsterRecord& record);
+    void writeMonsterLine(const datafile::MonsterRecord& record);
     [[noreturn]] void reportUnexpectedError();
 
   private:

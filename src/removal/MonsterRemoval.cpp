@@ -3,27 +3,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "charset/GlyphTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/DataFileReplacement.h"
+#include "datafile/MonsterLines.h"
 #include "posix/WriteAll.h"
-#include "removal/DataFileReplacement.h"
 #include "removal/LineChoice.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
 #include "runtime/Diagnostic.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
 constexpr std::string_view kNothingRemoved = "; nothing was removed";
-// As long as a run of the dialogue waits for the lock before it reports another program's.
-constexpr std::chrono::seconds kLockBound{10};
 
 ExitStatus refuse(std::string_view subject, const std::string& reason) {
     diagnose(subject, reason);
@@ -106,7 +104,7 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
             return exitcode::Failed;
         }
     }
-    DataFileReplacement file(kLockBound);
+    DataFileReplacement file;
     if (const auto refusal = file.open())
         return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
 

@@ -1,10 +1,11 @@
 #include "removal/RemovedRows.h"
 
 #include "charset/GlyphTable.h"
-#include "listing/ListTable.h"
 #include "listing/MonsterListing.h"
+#include "listing/MonsterTable.h"
 
 namespace mentry {
+using namespace datafile;
 
 std::string rowsForStandardOutput(const std::vector<MonsterLine>& lines) {
     return monsterTable(lines, styleForStandardOutput());

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands above the monster, whose record layout it reads the file by, and shows through
-# the terminal; the removal stands beside the listing and uses it; the command line stands on top
-# of the removal, whose request it fills. The host layer stands beside
+# Includes run downward only: the entry point > monster > datafile > files, console > numtext,
+# runtime; the data file's room holds MONSTERS.DAT's layout and line format on top of the files;
+# the listing stands on it and shows through the terminal; the removal stands on it beside the
+# listing and uses the listing's table; the command line stands on top of the removal, whose
+# request it fills. The host layer stands beside
 # the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
 # reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
 # device interface it implements. Prints every include that runs another way.
@@ -19,9 +20,10 @@ allowed() {
         charset) echo "charset" ;;
         keyboard) echo "keyboard charset console posix" ;;
         terminal) echo "terminal keyboard charset console runtime posix" ;;
-        monster) echo "monster files console numtext runtime posix" ;;
-        listing) echo "listing monster terminal keyboard charset files console numtext runtime posix" ;;
-        removal) echo "removal listing files charset console numtext runtime posix" ;;
+        datafile) echo "datafile keyboard charset files runtime posix" ;;
+        monster) echo "monster datafile files console numtext runtime posix" ;;
+        listing) echo "listing datafile terminal keyboard charset files console numtext runtime posix" ;;
+        removal) echo "removal datafile listing files charset console numtext runtime posix" ;;
         cli) echo "cli removal runtime posix" ;;
         *) echo "" ;;
     esac

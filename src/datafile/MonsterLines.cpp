@@ -1,4 +1,4 @@
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "charset/Cp437.h"
+#include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
 
-namespace mentry {
+namespace mentry::datafile {
 namespace {
 
-constexpr char kEndOfFileMark = 0x1A;
 // One part more than a line has fields: the map character's comma may have to be joined back.
 constexpr std::size_t kPartsKept = kMonsterFieldCount + 1;
 using Parts = std::array<std::string_view, kPartsKept>;
@@ -20,7 +20,8 @@ using Parts = std::array<std::string_view, kPartsKept>;
 // Which of the eight bytes of `word` are commas: the high bit of each such byte set, exactly
 // (no carry runs from one byte into the next).
 std::uint64_t commasIn(std::uint64_t word) {
-    constexpr std::uint64_t kCommas = 0x2C2C2C2C2C2C2C2CULL;
+    constexpr std::uint64_t kCommas =
+        0x0101010101010101ULL * static_cast<unsigned char>(kFieldSeparator);
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t zeroWhereComma = word ^ kCommas;
     return ~(((zeroWhereComma & kLow7) + kLow7) | zeroWhereComma | kLow7);
@@ -46,7 +47,7 @@ std::size_t splitParts(std::string_view text, Parts& parts) {
         }
     }
     for (; i < text.size(); ++i) {
-        if (text[i] == ',') partEndsAt(i);
+        if (text[i] == kFieldSeparator) partEndsAt(i);
     }
     if (count < kPartsKept) parts[count] = text.substr(start);
     return count + 1;
@@ -124,7 +125,7 @@ void checkNumber(std::string_view number, const MonsterField& field,
 void checkFields(const MonsterLine& line, std::vector<std::string>& problems) {
     if (line.parts != kMonsterFieldCount) {
         problems.push_back(std::to_string(line.parts) + (line.parts == 1 ? " field" : " fields") +
-                           ", not 11");
+                           ", not " + std::to_string(kMonsterFieldCount));
     }
     const auto fields = line.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -152,7 +153,7 @@ std::string column(std::size_t index) {
 void checkControlBytes(std::string_view text, std::size_t mark,
                        std::vector<std::string>& problems) {
     std::size_t cr = text.find('\r');
-    std::size_t eof = text.find(kEndOfFileMark);
+    std::size_t eof = text.find(kEndOfTextMark);
     while (cr != std::string_view::npos || eof != std::string_view::npos) {
         if (cr < eof) {
             problems.push_back("a CR inside the line, " + column(cr));
@@ -161,7 +162,7 @@ void checkControlBytes(std::string_view text, std::size_t mark,
         }
         if (eof != mark)
             problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(eof));
-        eof = text.find(kEndOfFileMark, eof + 1);
+        eof = text.find(kEndOfTextMark, eof + 1);
     }
 }
 
@@ -195,7 +196,7 @@ bool isSign(char c) {
 FileEnd FileEnd::of(std::size_t size, std::string_view lastBytes) {
     FileEnd end;
     end.size = size;
-    const std::size_t at = lastBytes.find(kEndOfFileMark);
+    const std::size_t at = textEndIn(lastBytes);
     if (at != std::string_view::npos) end.mark = size - lastBytes.size() + at;
     return end;
 }
@@ -263,7 +264,7 @@ void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, Line
 }
 
 void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use) {
-    const std::size_t window = std::min(file.size(), FileEnd::kMarkWindow);
+    const std::size_t window = std::min(file.size(), kTextEndWindow);
     const FileEnd end = FileEnd::of(file.size(), file.substr(file.size() - window));
     MonsterLine line;
     std::size_t start = 0;
@@ -285,4 +286,4 @@ std::vector<MonsterLine> readMonsterLines(std::string_view file) {
     return lines;
 }
 
-}  // namespace mentry
+}  // namespace mentry::datafile

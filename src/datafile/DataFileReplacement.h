@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
-namespace mentry {
+#include "files/FileLock.h"
+#include "posix/FileDescriptor.h"
+
+namespace mentry::datafile {
 
 // Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ".
 struct Refusal {
@@ -20,7 +23,7 @@ struct Refusal {
 
 class DataFileReplacement {
   public:
-    explicit DataFileReplacement(std::chrono::milliseconds lockBound);
+    explicit DataFileReplacement(std::chrono::milliseconds lockBound = kLockBound);
     ~DataFileReplacement();  // the lock goes with the descriptors
     DataFileReplacement(const DataFileReplacement&) = delete;
     DataFileReplacement& operator=(const DataFileReplacement&) = delete;
@@ -52,8 +55,8 @@ class DataFileReplacement {
     std::string name_;
     std::string entry_;  // in the directory: the name itself, or the file a symbolic link names
     std::string backupName_;
-    int directory_ = -1;
-    int file_ = -1;
+    posix::FileDescriptor directory_;
+    posix::FileDescriptor file_;
     struct stat status_ {};
     std::string bytes_;
 };
@@ -61,4 +64,4 @@ class DataFileReplacement {
 // MONSTERS.DAT's backup name in the file's own form: MONSTERS.BAK, monsters.bak, Monsters.Bak.
 std::string backupNameFor(const std::string& name);
 
-}  // namespace mentry
+}  // namespace mentry::datafile

@@ -1,8 +1,8 @@
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
 
 #include <gtest/gtest.h>
 
-namespace mentry {
+namespace mentry::datafile {
 using namespace std::string_literals;
 namespace {
 
@@ -126,4 +126,4 @@ TEST(MonsterLines, NumberFieldValues) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::datafile

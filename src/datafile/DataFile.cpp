@@ -1,4 +1,4 @@
-#include "listing/DataFileReader.h"
+#include "datafile/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,97 +11,79 @@
 #include <utility>
 #include <vector>
 
+#include "datafile/DataFileName.h"
 #include "files/FileLock.h"
-#include "files/HostDirectory.h"
+#include "files/FileReasons.h"
+#include "posix/FileDescriptor.h"
+#include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
 
-namespace mentry {
+namespace mentry::datafile {
 namespace {
 
-constexpr std::string_view kDataFileName = "MONSTERS.DAT";
 // The piece of the file read at a time; a longer line makes it grow to hold the line.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A run holds its lock only while it writes its line; a lock held longer is another program's.
-bool lockShared(int descriptor) {
-    return !lockWholeFile(descriptor, LockKind::Shared, LockWait{std::chrono::seconds(10), {}});
-}
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
-Descriptor openedAgain(int descriptor) {
+posix::FileDescriptor openedAgain(int descriptor) {
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-    return Descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return posix::FileDescriptor(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
-long readFully(int descriptor, std::size_t offset, char* into, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(descriptor, into + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+// The file that `name` holds, open and under a shared lock, with its status; the lock goes with
+// `lockHolder` where the system can name an open file, else with `file`.
+struct LockedFile {
+    posix::FileDescriptor file;
+    posix::FileDescriptor lockHolder;
+};
+
+std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, struct stat& status) {
+    auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
+    const auto lookAtName = [&name](struct stat& named) { return ::stat(name.c_str(), &named); };
+    for (;;) {
+        // Without O_NONBLOCK a FIFO of that name would wait for a writer.
+        posix::FileDescriptor file(posix::awayFromStandardDescriptors(
+            ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
+        if (!file.isOpen()) return failure(errno);
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        if (S_ISDIR(status.st_mode)) return failure(EISDIR);
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
+
+        posix::FileDescriptor lockedAgain = openedAgain(file.get());
+        const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
+        const NamedLock lock = lockAsNamed(locked, {status.st_dev, status.st_ino}, LockKind::Shared,
+                                           LockWait{kLockBound, {}}, lookAtName);
+        if (lock.failure)
+            return DataFileFailure{name,
+                                   std::string(kLockedByAnotherProgram) + "; try again later"};
+        if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        return LockedFile{std::move(file), std::move(lockedAgain)};
     }
-    return static_cast<long>(done);
 }
 
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open() {
     // The entry the dialogue appends to, found by the same rule.
-    std::string name = matchingHostEntry("", std::string(kDataFileName));
-    auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
-    // Without O_NONBLOCK a FIFO of that name would wait for a writer.
-    Descriptor file(posix::awayFromStandardDescriptors(
-        ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
-    if (file.get() < 0) return failure(errno);
+    std::string name = findDataFile();
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return failure(errno);
-    if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-    if (!S_ISREG(status.st_mode)) return DataFileFailure{name, "not a regular file"};
-
-    const Descriptor lockedAgain = openedAgain(file.get());
-    const int locked = lockedAgain.get() >= 0 ? lockedAgain.get() : file.get();
-    if (!lockShared(locked))
-        return DataFileFailure{name, "locked by another program; try again later"};
-    if (::fstat(file.get(), &status) != 0) return failure(errno);
-    DataFile data(std::move(name), file.release());
+    auto opened = openLocked(name, status);
+    if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
+    // The lock is given back as this returns, once the last bytes are read.
+    LockedFile& locked = std::get<LockedFile>(opened);
+    DataFile data(std::move(name), std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
-    data.lastBytes_.resize(std::min(size, FileEnd::kMarkWindow));
+    data.lastBytes_.resize(std::min(size, kTextEndWindow));
     const std::size_t lastStart = size - data.lastBytes_.size();
-    const long got =
-        readFully(data.descriptor_, lastStart, data.lastBytes_.data(), data.lastBytes_.size());
-    if (got < 0) return failure(errno);
+    const long got = posix::readAt(data.descriptor_.get(), lastStart, data.lastBytes_.data(),
+                                   data.lastBytes_.size());
+    if (got < 0) return DataFileFailure{data.name_, std::strerror(errno)};
     data.lastBytes_.resize(static_cast<std::size_t>(got));
     data.end_ = FileEnd::of(lastStart + data.lastBytes_.size(), data.lastBytes_);
     return data;
-}
-
-DataFile::DataFile(DataFile&& other) noexcept
-    : name_(std::move(other.name_)),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      end_(other.end_),
-      lastBytes_(std::move(other.lastBytes_)) {}
-
-DataFile::~DataFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
@@ -112,7 +94,7 @@ long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
         std::memcpy(into, lastBytes_.data() + from, taken);
         return static_cast<long>(taken);
     }
-    return readFully(descriptor_, offset, into, std::min(count, lastStart - offset));
+    return posix::readAt(descriptor_.get(), offset, into, std::min(count, lastStart - offset));
 }
 
 bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
@@ -149,4 +131,4 @@ bool DataFile::forEachLine(LineCheck check, const std::function<void(const Monst
     return true;
 }
 
-}  // namespace mentry
+}  // namespace mentry::datafile

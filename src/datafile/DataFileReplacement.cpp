@@ -1,4 +1,4 @@
-#include "removal/DataFileReplacement.h"
+#include "datafile/DataFileReplacement.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -11,25 +11,22 @@
 #include <cstring>
 #include <utility>
 
+#include "datafile/DataFileName.h"
 #include "files/FileLock.h"
-#include "files/HostDirectory.h"
+#include "files/FileReasons.h"
 #include "posix/HeldSignals.h"
+#include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
 #include "posix/Synchronise.h"
 #include "posix/WriteAll.h"
 
-namespace mentry {
+namespace mentry::datafile {
 namespace {
 
-constexpr std::string_view kDataFileName = "MONSTERS.DAT";
 constexpr int kNameTries = 100;
 
 std::string reasonOf(int error) {
     return std::strerror(error);
-}
-
-void closeIfOpen(int& descriptor) {
-    if (descriptor >= 0) ::close(std::exchange(descriptor, -1));
 }
 
 // A name for a new file beside `target` that no other entry has: dotted, so that it stays out of
@@ -68,13 +65,10 @@ std::string backupNameFor(const std::string& name) {
 DataFileReplacement::DataFileReplacement(std::chrono::milliseconds lockBound)
     : lockBound_(lockBound) {}
 
-DataFileReplacement::~DataFileReplacement() {
-    closeIfOpen(file_);
-    closeIfOpen(directory_);
-}
+DataFileReplacement::~DataFileReplacement() = default;
 
 std::optional<Refusal> DataFileReplacement::open() {
-    name_ = matchingHostEntry("", std::string(kDataFileName));
+    name_ = findDataFile();
     if (auto refusal = findDirectory()) return refusal;
     if (auto refusal = openLocked()) return refusal;
     return readAll();
@@ -98,9 +92,9 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
         entry_ = target.substr(slash + 1);
     }
     backupName_ = backupNameFor(entry_);
-    directory_ = posix::awayFromStandardDescriptors(
-        ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory_ < 0) return Refusal{reasonOf(errno) + " (its directory)"};
+    directory_.reset(posix::awayFromStandardDescriptors(
+        ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (!directory_.isOpen()) return Refusal{reasonOf(errno) + " (its directory)"};
     return std::nullopt;
 }
 
@@ -108,49 +102,49 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
     const auto until = std::chrono::steady_clock::now() + lockBound_;
     for (;;) {
         // Without O_NONBLOCK a FIFO of that name would wait for a reader.
-        file_ = posix::awayFromStandardDescriptors(::openat(
-            directory_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-        if (file_ < 0) {
+        file_.reset(posix::awayFromStandardDescriptors(
+            ::openat(directory_.get(), entry_.c_str(),
+                     O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
+        if (!file_.isOpen()) {
             const int error = errno;
-            if (error == EISDIR) return Refusal{"not a regular file"};
+            if (error == EISDIR) return Refusal{kNotARegularFile};
             if ((error == EACCES || error == EPERM) &&
-                ::faccessat(directory_, entry_.c_str(), R_OK, AT_EACCESS) == 0)
+                ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
                 return Refusal{reasonOf(error) + ": the file may be read but not changed"};
             if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
             return Refusal{reasonOf(error)};
         }
-        if (::fstat(file_, &status_) != 0) return Refusal{reasonOf(errno)};
-        if (!S_ISREG(status_.st_mode)) return Refusal{"not a regular file"};
+        if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
+        if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
             until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
-        if (lockWholeFile(file_, LockKind::Exclusive, {left, {}}))
-            return Refusal{"locked by another program for more than " +
+        const NamedLock lock = lockAsNamed(
+            file_.get(), {status_.st_dev, status_.st_ino}, LockKind::Exclusive, {left, {}},
+            [this](struct stat& named) {
+                return ::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
+            });
+        if (lock.failure)
+            return Refusal{std::string(kLockedByAnotherProgram) + " for more than " +
                            std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
-        // Another program may have replaced the file while this one waited for the lock.
-        struct stat named {};
-        if (::fstatat(directory_, entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-            return Refusal{reasonOf(errno)};
-        if (named.st_dev == status_.st_dev && named.st_ino == status_.st_ino) return std::nullopt;
-        closeIfOpen(file_);
+        if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
+        if (lock.name == NameHolds::TheLockedFile) return std::nullopt;
+        file_.reset();
     }
 }
 
 std::optional<Refusal> DataFileReplacement::readAll() {
     char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(file_, buffer, sizeof buffer, at);
-        if (got == 0) return std::nullopt;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Refusal{reasonOf(errno)};
-        }
+    for (std::size_t at = 0;;) {
+        const long got = posix::readAt(file_.get(), at, buffer, sizeof buffer);
+        if (got < 0) return Refusal{reasonOf(errno)};
         bytes_.append(buffer, std::size_t(got));
-        at += got;
+        if (std::size_t(got) < sizeof buffer) return std::nullopt;
+        at += std::size_t(got);
     }
 }
 
 std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
-    if (::faccessat(directory_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (::faccessat(directory_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
         if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be replaced there"};
         return Refusal{"the directory is read-only for this user (" + reasonOf(error) +
@@ -159,7 +153,7 @@ std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
     // In a directory that keeps its files to their owners (/tmp, say), only the owner of the
     // file or of the directory may replace it.
     struct stat directory {};
-    if (::fstat(directory_, &directory) != 0) return Refusal{reasonOf(errno)};
+    if (::fstat(directory_.get(), &directory) != 0) return Refusal{reasonOf(errno)};
     const uid_t user = ::geteuid();
     if ((directory.st_mode & S_ISVTX) != 0 && user != 0 && user != status_.st_uid &&
         user != directory.st_uid)
@@ -172,35 +166,35 @@ std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
 std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view bytes,
                                                            const std::string& target) {
     std::string temporary;
-    int file = -1;
-    for (int attempt = 0; attempt < kNameTries && file < 0; ++attempt) {
+    posix::FileDescriptor file;
+    for (int attempt = 0; attempt < kNameTries && !file.isOpen(); ++attempt) {
         temporary = temporaryName(target);
-        file = posix::awayFromStandardDescriptors(
-            ::openat(directory_, temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-        if (file < 0 && errno != EEXIST) break;
+        file.reset(posix::awayFromStandardDescriptors(
+            ::openat(directory_.get(), temporary.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
+        if (!file.isOpen() && errno != EEXIST) break;
     }
-    if (file < 0) return Refusal{reasonOf(errno) + " (a new file beside it)"};
+    if (!file.isOpen()) return Refusal{reasonOf(errno) + " (a new file beside it)"};
     auto failed = [&](int error) {
-        closeIfOpen(file);
-        ::unlinkat(directory_, temporary.c_str(), 0);
+        file.reset();
+        ::unlinkat(directory_.get(), temporary.c_str(), 0);
         return Refusal{reasonOf(error)};
     };
     // The old file's owner, before the mode, which a change of owner would strip of its set-id
     // bits. Only root may give a file away: for anyone else the new file stays the user's own.
     struct stat created {};
-    if (::fstat(file, &created) == 0 &&
+    if (::fstat(file.get(), &created) == 0 &&
         (created.st_uid != status_.st_uid || created.st_gid != status_.st_gid)) {
-        const int given = ::fchown(file, status_.st_uid, status_.st_gid);
+        const int given = ::fchown(file.get(), status_.st_uid, status_.st_gid);
         static_cast<void>(given);
     }
-    if (::fchmod(file, status_.st_mode & 07777) != 0) return failed(errno);
+    if (::fchmod(file.get(), status_.st_mode & 07777) != 0) return failed(errno);
     errno = 0;
-    if (!posix::writeAll(file, bytes))
+    if (!posix::writeAll(file.get(), bytes))
         return failed(errno != 0 ? errno : ENOSPC);  // 0: nothing taken
-    if (posix::synchronise(file) != 0) return failed(errno);
-    if (::close(std::exchange(file, -1)) != 0 && errno != EINTR) return failed(errno);
-    if (::renameat(directory_, temporary.c_str(), directory_, target.c_str()) != 0)
+    if (posix::synchronise(file.get()) != 0) return failed(errno);
+    if (file.close() != 0) return failed(errno);
+    if (::renameat(directory_.get(), temporary.c_str(), directory_.get(), target.c_str()) != 0)
         return failed(errno);
     return std::nullopt;
 }
@@ -213,15 +207,15 @@ std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) 
         return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
-    if (posix::synchronise(directory_) != 0 && errno != EINVAL)
+    if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
         return Refusal{reasonOf(errno) + " (putting " + backupName_ +
                        " on the disk); nothing was removed"};
     if (auto refusal = writeAndRename(bytes, entry_))
         return Refusal{refusal->reason + "; nothing was removed"};
-    if (posix::synchronise(directory_) != 0 && errno != EINVAL)
+    if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
         return Refusal{"the line was removed, but the directory could not be put on the disk (" +
                        reasonOf(errno) + ")"};
     return std::nullopt;
 }
 
-}  // namespace mentry
+}  // namespace mentry::datafile

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "charset/GlyphTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
 #include "terminal/Sgr.h"
 
 namespace mentry {
@@ -26,12 +26,13 @@ struct TableStyle {
 
 class MonsterTable {
   public:
-    static constexpr std::size_t kColumns = kMonsterFieldCount + 1;  // the line number first
+    static constexpr std::size_t kColumns =
+        datafile::kMonsterFieldCount + 1;  // the line number first
 
     explicit MonsterTable(TableStyle style);
 
     // The first pass: the columns widen to hold the line, when it is shown.
-    void measure(const MonsterLine& line);
+    void measure(const datafile::MonsterLine& line);
     // After the last line is measured: on a terminal narrower than the rows, the names are
     // narrowed, and when that is not enough the last columns are hidden (never the line number,
     // the name or the map character).
@@ -44,13 +45,13 @@ class MonsterTable {
 
     // The second pass: the heading, then a row for each shown line, each ending with "\n".
     void appendHeading(std::string& out) const;
-    void appendRow(const MonsterLine& line, std::string& out) const;
+    void appendRow(const datafile::MonsterLine& line, std::string& out) const;
 
   private:
     struct Cell;
     class RowWriter;
 
-    int widthOf(std::size_t column, const MonsterLine& line) const;
+    int widthOf(std::size_t column, const datafile::MonsterLine& line) const;
     int gapBefore(std::size_t column) const;
     void settle();
     int rowWidth() const;
@@ -73,7 +74,7 @@ class MonsterTable {
 };
 
 // A whole table of `lines`; nothing for no shown line.
-std::string monsterTable(const std::vector<MonsterLine>& lines, const TableStyle& style);
+std::string monsterTable(const std::vector<datafile::MonsterLine>& lines, const TableStyle& style);
 
 // Code page 437 bytes in the terminal's character set, each byte as its glyph.
 std::string terminalText(std::string_view bytes, const host::GlyphTable& glyphs);

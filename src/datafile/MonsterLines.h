@@ -13,19 +13,18 @@
 #include <string_view>
 #include <vector>
 
-#include "monster/MonsterRecord.h"
+#include "datafile/MonsterRecord.h"
+#include "files/TextEnd.h"
 
-namespace mentry {
+namespace mentry::datafile {
 
 // What a line's check needs to know of the end of its file: the next added monster is written
 // from the first end-of-file mark among the last 128 bytes.
 struct FileEnd {
-    static constexpr std::size_t kMarkWindow = 128;
-
     std::size_t size = 0;                       // the file's length
     std::size_t mark = std::string_view::npos;  // where that mark is, if there is one
 
-    // `lastBytes`: the file's last min(size, 128) bytes.
+    // `lastBytes`: the file's last min(size, kTextEndWindow) bytes.
     static FileEnd of(std::size_t size, std::string_view lastBytes);
 };
 
@@ -63,4 +62,4 @@ std::vector<MonsterLine> readMonsterLines(std::string_view file);
 bool isNumberField(std::string_view field);
 std::optional<double> numberFieldValue(std::string_view field);
 
-}  // namespace mentry
+}  // namespace mentry::datafile

@@ -1,4 +1,4 @@
-#include "listing/ListTable.h"
+#include "listing/MonsterTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +9,7 @@
 #include "numtext/TextToNumber.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
 constexpr int kShortestName = 4;

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::datafile {
 
 struct MonsterRecord {
     std::string name;
     std::string inflectedName;
-    std::string glyph;
+    std::string mapKey;  // the key code: a character, or 0x00 and a scan code
     float colour = 0;
     float maxHitPoints = 0;
     float minHitPoints = 0;
@@ -41,7 +41,7 @@ struct MonsterField {
 inline constexpr std::array<MonsterField, 11> kMonsterRecordFields = {{
     {"name", "Name", MonsterFieldKind::Text, &MonsterRecord::name},
     {"inflected name", "Inflected", MonsterFieldKind::Text, &MonsterRecord::inflectedName},
-    {"map character", "Map", MonsterFieldKind::KeyCode, &MonsterRecord::glyph},
+    {"map character", "Map", MonsterFieldKind::KeyCode, &MonsterRecord::mapKey},
     {"colour", "Col", MonsterFieldKind::Number, nullptr, &MonsterRecord::colour},
     {"maximum hit points", "HPmax", MonsterFieldKind::Number, nullptr,
      &MonsterRecord::maxHitPoints},
@@ -69,4 +69,4 @@ inline constexpr std::size_t kMapField = monsterFieldIndex("map character");
 inline constexpr std::size_t kColourField = monsterFieldIndex("colour");
 static_assert(kMapField < kMonsterFieldCount && kColourField < kMonsterFieldCount);
 
-}  // namespace mentry
+}  // namespace mentry::datafile
