@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/KeyPress.h"
 #include "console/ScreenState.h"
+#include "keys/KeyPress.h"
 
 namespace mentry {
 
@@ -22,7 +22,7 @@ class ConsoleDevice {
     virtual bool outputIsScreen() = 0;   // standard output is the terminal
 
     // Keyboard. `nextKey(false)` returns at once; `nextKey(true)` waits for a key.
-    virtual std::optional<KeyPress> nextKey(bool wait) = 0;
+    virtual std::optional<keys::KeyPress> nextKey(bool wait) = 0;
     // Sleeps until a key may be there: something typed, a break, the screen to be shown again
     // (a resize, a continue), or the moment a lone Esc is decided. For a loop that polls.
     virtual void awaitInput() = 0;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 namespace {
 
@@ -27,7 +27,7 @@ bool readable(const pollfd& watched) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
-                                   const TypedCharset* charset)
+                                   const charset::TypedCharset* charset)
     : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset) {}
 
 void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
@@ -35,7 +35,7 @@ void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFe
     earlyEnterWasLineFeed_ = enterWasLineFeed;
 }
 
-std::optional<KeyPress> TerminalKeyboard::next() {
+std::optional<keys::KeyPress> TerminalKeyboard::next() {
     // Undecided bytes are judged only after a look at the terminal: bytes that waited there
     // while the program was busy were sent in time.
     bool looked = queue_.empty();
@@ -123,7 +123,7 @@ void TerminalKeyboard::readBreaks() {
     decoder_.flush();
     collectDecoded(false);
     for (ssize_t i = 0; i < count; ++i)
-        queue_.push_back({KeyPress::Kind::Break, {}});
+        queue_.push_back({keys::KeyPress::Kind::Break, {}});
 }
 
 void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
@@ -132,9 +132,9 @@ void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
         queue_.push_back(std::move(*key));
 }
 
-std::optional<KeyPress> TerminalKeyboard::take() {
+std::optional<keys::KeyPress> TerminalKeyboard::take() {
     if (queue_.empty()) return std::nullopt;
-    KeyPress key = std::move(queue_.front());
+    keys::KeyPress key = std::move(queue_.front());
     queue_.pop_front();
     return key;
 }
@@ -146,4 +146,4 @@ int TerminalKeyboard::msUntilDecoderDeadline() const {
     return *deadline > now ? static_cast<int>(*deadline - now) : 0;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

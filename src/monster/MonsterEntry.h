@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/FieldInput.h"
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
+#include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "monster/MonsterRecord.h"
 #include "runtime/Program.h"

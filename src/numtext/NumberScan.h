@@ -32,7 +32,7 @@ class ByteCursor {
 NumberScan scanDecimal(ByteCursor& cursor);
 // A hexadecimal or octal form, the cursor on its "&": fills value, integer and isReal; Overflow
 // when the digits pass 32 bits.
-NumberResult<NumberScan> scanBased(ByteCursor& cursor);
+NumberResult<NumberScan> scanHexOrOctal(ByteCursor& cursor);
 
 inline bool isDecimalDigit(int byte) {
     return byte >= '0' && byte <= '9';

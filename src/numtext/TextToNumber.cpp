@@ -105,7 +105,7 @@ NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position)
     ByteCursor cursor(line, position);
     skipLeadingBlanks(cursor);
     const bool based = cursor.peek() == '&';
-    const NumberResult<NumberScan> form = based ? scanBased(cursor) : scanDecimal(cursor);
+    const NumberResult<NumberScan> form = based ? scanHexOrOctal(cursor) : scanDecimal(cursor);
     if (!form.ok()) return form;
     NumberScan scan = form.value();
 

@@ -9,7 +9,7 @@
 #include "posix/HeldSignals.h"
 #include "posix/WriteAll.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -125,4 +125,4 @@ void ExitList::apply(const Entry& entry, bool entering) const {
     errno = savedErrno;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -11,7 +11,7 @@
 #include "terminal/ExitList.h"
 #include "terminal/TerminalKind.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -37,9 +37,9 @@ TerminalSize terminalSize(int fd) {
 TerminalDevice::TerminalDevice()
     : inputTerminal_(::isatty(kInputFd) == 1),
       outputForm_(outputFormOf(kOutputFd)),
-      codeset_(environmentCodeset()),
-      charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
-      renderer_(environmentColourForm(), glyphsForCodeset(codeset_),
+      codeset_(charset::environmentCodeset()),
+      charset_(inputTerminal_ ? charset::TypedCharset::forCodeset(codeset_) : nullptr),
+      renderer_(environmentColourForm(), charset::glyphsForCodeset(codeset_),
                 outputForm_ == OutputForm::Screen ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {
@@ -59,9 +59,9 @@ bool TerminalDevice::start() {
     // whole: its handler then gives back all of it, and a continue takes all of it again.
     posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
-        keyboard_ =
-            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
-                                               Signals::wakeReadFd(), charset_.get());
+        keyboard_ = std::make_unique<keyboard::TerminalKeyboard>(
+            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd(),
+            charset_.get());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
     }
     // The modes go out with the first screen, in one write.
@@ -128,11 +128,11 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
     if (output_.size() >= kOutputBufferLimit) flush();
 }
 
-std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
+std::optional<keys::KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
     for (;;) {
         // Waiting, the sleep is the look at the terminal: a typed key costs it and one read.
-        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next();
+        std::optional<keys::KeyPress> key = wait ? keyboard_->take() : keyboard_->next();
         if (key) return key;
         if (!wait) {
             endIfHungUp();
@@ -226,4 +226,4 @@ void TerminalDevice::flush() {
     if (started_) Signals::handleRarelySent();
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

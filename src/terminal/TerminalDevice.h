@@ -1,7 +1,8 @@
 #pragma once
-// src/host/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
-// signals, rendering the screen model, code page 437, and decoding keys. Beside the console: the
-// keyboard side uses only its key vocabulary, the display side the device interface it implements.
+// src/terminal/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
+// signals, rendering the screen model, and the device that joins them with the keys decoded by
+// keyboard/ and the character set of charset/. Beside the console: it implements the console's
+// device interface and reads redirected answers in the terminal's character set.
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
 // terminal size, the terminal's name and colours and the locale); `start` takes the terminal,
@@ -21,7 +22,7 @@
 #include "terminal/TerminalRenderer.h"
 #include "terminal/TerminalSession.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 class TerminalDevice : public ConsoleDevice {
   public:
@@ -50,7 +51,7 @@ class TerminalDevice : public ConsoleDevice {
     // is read in.
     const std::string& codeset() const { return codeset_; }
 
-    std::optional<KeyPress> nextKey(bool wait) override;
+    std::optional<keys::KeyPress> nextKey(bool wait) override;
     void awaitInput() override;
     bool keyWaiting() override;
     void discardTypeAhead() override;
@@ -74,12 +75,12 @@ class TerminalDevice : public ConsoleDevice {
     bool inputTerminal_;
     OutputForm outputForm_;
     std::string codeset_;
-    std::unique_ptr<TypedCharset> charset_;
+    std::unique_ptr<charset::TypedCharset> charset_;
     bool started_ = false;
     bool finished_ = false;
     TerminalSession session_;
     TerminalRenderer renderer_;
-    std::unique_ptr<TerminalKeyboard> keyboard_;
+    std::unique_ptr<keyboard::TerminalKeyboard> keyboard_;
     const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
     std::string output_;
     std::string input_;
@@ -88,4 +89,4 @@ class TerminalDevice : public ConsoleDevice {
     bool outputGone_ = false;  // its reader went away: the rest of the output is dropped
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

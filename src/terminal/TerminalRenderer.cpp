@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string eraseCharacters(int count) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size)
+TerminalRenderer::TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size)
     : form_(form), glyphs_(std::move(glyphs)), size_(size) {
     for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
         blankGlyph_[byte] = glyphs_[byte] == " ";
@@ -487,4 +487,4 @@ void TerminalRenderer::record(Position at, const Cell& shown) {
     known_[index] = true;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

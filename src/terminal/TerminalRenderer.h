@@ -19,7 +19,7 @@
 #include "console/ScreenState.h"
 #include "terminal/Sgr.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 struct TerminalSize {
     int rows = 25;
@@ -29,7 +29,7 @@ struct TerminalSize {
 
 class TerminalRenderer {
   public:
-    TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size = {});
+    TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size = {});
 
     // The bytes that make the terminal show `screen`. The first call, and the first after a
     // resize or `invalidate`, clears the terminal and then draws every cell the clear left wrong.
@@ -48,7 +48,7 @@ class TerminalRenderer {
 
     TerminalSize size() const { return size_; }
     // The terminal bytes of each code page 437 byte's glyph.
-    const GlyphTable& glyphs() const { return glyphs_; }
+    const charset::GlyphTable& glyphs() const { return glyphs_; }
 
   private:
     struct Position {
@@ -103,7 +103,7 @@ class TerminalRenderer {
     void record(Position at, const Cell& shown);
 
     ColourForm form_;
-    GlyphTable glyphs_;
+    charset::GlyphTable glyphs_;
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
@@ -130,4 +130,4 @@ class TerminalRenderer {
     std::optional<CursorShape> cursorShape_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "console/FieldInput.h"
+#include "fieldinput/FieldInput.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace mentry::fuzz {

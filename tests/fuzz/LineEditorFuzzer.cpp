@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/LineEditorRig.h"
 #include "fuzz/FuzzCheck.h"
+#include "support/InputRig.h"
 
 namespace mentry::fuzz {
 namespace {

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands above the monster, whose record layout it reads the file by, and shows through
-# the terminal; the removal stands beside the listing and uses it. The host layer stands beside
-# the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
-# reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
-# device interface it implements. Prints every include that runs another way.
+# Includes run downward only: the entry point > monster > fieldinput > lineeditor > console >
+# keys, numtext, runtime; monster also > files. The listing stands above the monster, whose record
+# layout it reads the file by, and shows through the terminal; the removal stands beside the
+# listing and uses it. The terminal stands beside the console: charset at its foot, keyboard above
+# it and the key vocabulary (keys), terminal on top (it owns the keyboard it reads). Of the
+# console, the terminal takes only the device interface it implements and the reader of
+# redirected characters it makes. Prints every include that runs another way.
 set -u
 src=${1:-$(dirname "$0")/../../src}
 
@@ -13,25 +14,25 @@ allowed() {
         posix) echo "posix" ;;
         runtime) echo "runtime posix" ;;
         numtext) echo "numtext" ;;
-        console) echo "console numtext runtime posix" ;;
+        keys) echo "keys" ;;
+        console) echo "console keys numtext runtime posix" ;;
+        lineeditor) echo "lineeditor console keys runtime posix" ;;
+        fieldinput) echo "fieldinput lineeditor console keys numtext runtime posix" ;;
         files) echo "files numtext runtime posix" ;;
         charset) echo "charset" ;;
-        keyboard) echo "keyboard charset console posix" ;;
-        terminal) echo "terminal keyboard charset console runtime posix" ;;
-        monster) echo "monster files console numtext runtime posix" ;;
+        keyboard) echo "keyboard charset keys posix" ;;
+        terminal) echo "terminal keyboard charset console keys runtime posix" ;;
+        monster) echo "monster fieldinput files console keys numtext runtime posix" ;;
         listing) echo "listing monster terminal keyboard charset files console numtext runtime posix" ;;
         removal) echo "removal listing files charset console numtext runtime posix" ;;
         *) echo "" ;;
     esac
 }
 
-# What a folder of the host layer may take from the console; the other folders take what they
-# are allowed whole.
-key_vocabulary="console/KeyPress.h console/ScanCodes.h"
+# What the terminal may take from the console; the other folders take what they are allowed whole.
 console_part() {
     case $1 in
-        keyboard) echo "$key_vocabulary" ;;
-        terminal) echo "$key_vocabulary console/ConsoleDevice.h console/ScreenState.h" ;;
+        terminal) echo "console/ConsoleDevice.h console/ScreenState.h console/RedirectedInput.h" ;;
         *) echo "" ;;
     esac
 }

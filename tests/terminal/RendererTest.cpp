@@ -10,7 +10,7 @@
 #include "terminal/TerminalRenderer.h"
 #include "terminal/VtermView.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 namespace {
 
 using test::VtermView;
@@ -20,7 +20,7 @@ int expectedIndex(int pcColour) {
 }
 
 bool isBlank(const Cell& cell) {
-    return cp437ToUnicode(cell.character) == U' ';
+    return charset::cp437ToUnicode(cell.character) == U' ';
 }
 
 // Every model cell that the terminal has room for shows its glyph, colours and blink; of a blank
@@ -33,7 +33,7 @@ void expectShows(const VtermView& view, const ScreenState& model, TerminalSize s
             const Cell& cell = model.cell(top + row - 1, left + column - 1);
             VTermScreenCell shown = view.cell(row, column);
             SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-            char32_t glyph = cp437ToUnicode(cell.character);
+            char32_t glyph = charset::cp437ToUnicode(cell.character);
             ASSERT_EQ(view.character(row, column), glyph == 0 ? U' ' : glyph);
             ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.bg));
             ASSERT_EQ(shown.bg.indexed.idx, expectedIndex((cell.attribute >> 4) & 0x07));
@@ -85,7 +85,7 @@ class RendererTest : public ::testing::Test {
     explicit RendererTest(TerminalSize size = {}, TerminalSize viewSize = {})
         : size_(size),
           view_(viewSize.rows, viewSize.columns),
-          renderer_(ColourForm::Ansi16, utf8Glyphs(), size) {}
+          renderer_(ColourForm::Ansi16, charset::utf8Glyphs(), size) {}
 
     std::string present() {
         std::string bytes = renderer_.render(model_);
@@ -190,7 +190,7 @@ TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
         ++model_.cursor.column;
         std::string bytes = present();
         EXPECT_LE(bytes.size(), 4u) << "byte " << int(typed);
-        EXPECT_EQ(bytes, encodeUtf8(cp437ToUnicode(typed)));
+        EXPECT_EQ(bytes, charset::encodeUtf8(charset::cp437ToUnicode(typed)));
     }
     expectShows(view_, model_, size_);
     EXPECT_EQ(view_.cursor().row, 9);
@@ -477,14 +477,14 @@ TEST(RendererColours, SameScreenInEachForm) {
     model.cell(1, 1) = Cell{'A', 0x84};
     model.cell(1, 2) = Cell{'B', 0x16};
     for (const Case& c : cases) {
-        TerminalRenderer renderer(c.form, utf8Glyphs());
+        TerminalRenderer renderer(c.form, charset::utf8Glyphs());
         EXPECT_EQ(renderer.render(model), c.bytes) << static_cast<int>(c.form);
     }
 }
 
 // The palette entries reach the screen as indexed colours, not as the terminal's own sixteen.
 TEST(RendererColours, Palette256GivesTheNearestEntries) {
-    TerminalRenderer renderer(ColourForm::Palette256, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::Palette256, charset::utf8Glyphs());
     VtermView view(25, 80);
     ScreenState model;
     model.cell(1, 1) = Cell{'B', 0x16};
@@ -500,7 +500,7 @@ TEST(RendererColours, Palette256GivesTheNearestEntries) {
 }
 
 TEST(RendererColours, TrueColourGivesThePaletteColours) {
-    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
     ScreenState model;
     model.cell(1, 1) = Cell{'A', 0x84};
@@ -522,7 +522,7 @@ TEST(RendererColours, TrueColourGivesThePaletteColours) {
 // Erased cells and a scrolled-in row are exactly black in 24-bit colour too, not the terminal's
 // own background.
 TEST(RendererColours, TrueColourErasesInExactBlack) {
-    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
     ScreenState model;
     view.feed(renderer.render(model));
@@ -541,4 +541,4 @@ TEST(RendererColours, TrueColourErasesInExactBlack) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "console/ConsoleOutput.h"
-#include "console/FieldInput.h"
 #include "console/KeyPoll.h"
-#include "console/LineEditor.h"
 #include "console/RedirectedInput.h"
-#include "console/ScanCodes.h"
 #include "console/TextScreen.h"
+#include "fieldinput/FieldInput.h"
+#include "keys/ScanCodes.h"
+#include "lineeditor/LineEditor.h"
 #include "runtime/Program.h"
 #include "runtime/RunTimeErrors.h"
 #include "support/FakeDevice.h"
@@ -36,7 +36,7 @@ class ScriptedDevice : public FakeDevice {
 
     bool keyWaiting() override { return typeAhead && FakeDevice::keyWaiting(); }
 
-    std::optional<KeyPress> nextKey(bool wait) override {
+    std::optional<mentry::keys::KeyPress> nextKey(bool wait) override {
         if (wait && keys.empty()) throw ScriptExhausted{};
         return FakeDevice::nextKey(wait);
     }
@@ -57,7 +57,7 @@ struct InputRig {
     TextScreen screen;
     ConsoleOutput output{screen, device};
     RedirectedInput input{device};
-    LineEditor editor{screen, output, device, input};
+    lineeditor::LineEditor editor{screen, output, device, input};
     FieldInput fields{output, editor};
     KeyPoll poll{screen, device, input};
     std::string direct;  // what the run-time wrote past the console
@@ -126,21 +126,21 @@ inline const std::string ctrlC = "\x03";
 inline const std::string ctrlJ = "\n";
 inline const std::string ctrlT = "\x14";
 inline const std::string ctrlR = "\x12";
-inline const std::string f1 = extended(scan::kF1);
-inline const std::string f12 = extended(scan::kF12);
-inline const std::string up = extended(scan::kUp);
-inline const std::string left = extended(scan::kLeft);
-inline const std::string right = extended(scan::kRight);
-inline const std::string home = extended(scan::kHome);
-inline const std::string end = extended(scan::kEnd);
-inline const std::string pageUp = extended(scan::kPageUp);
-inline const std::string insert = extended(scan::kInsert);
-inline const std::string del = extended(scan::kDelete);
-inline const std::string ctrlLeft = extended(scan::kCtrlLeft);
-inline const std::string ctrlRight = extended(scan::kCtrlRight);
-inline const std::string ctrlEnd = extended(scan::kCtrlEnd);
-inline const std::string altA = extended(scan::kAltA);
-inline const std::string altEnter = extended(scan::kAltEnter);
+inline const std::string f1 = extended(mentry::keys::scan::kF1);
+inline const std::string f12 = extended(mentry::keys::scan::kF12);
+inline const std::string up = extended(mentry::keys::scan::kUp);
+inline const std::string left = extended(mentry::keys::scan::kLeft);
+inline const std::string right = extended(mentry::keys::scan::kRight);
+inline const std::string home = extended(mentry::keys::scan::kHome);
+inline const std::string end = extended(mentry::keys::scan::kEnd);
+inline const std::string pageUp = extended(mentry::keys::scan::kPageUp);
+inline const std::string insert = extended(mentry::keys::scan::kInsert);
+inline const std::string del = extended(mentry::keys::scan::kDelete);
+inline const std::string ctrlLeft = extended(mentry::keys::scan::kCtrlLeft);
+inline const std::string ctrlRight = extended(mentry::keys::scan::kCtrlRight);
+inline const std::string ctrlEnd = extended(mentry::keys::scan::kCtrlEnd);
+inline const std::string altA = extended(mentry::keys::scan::kAltA);
+inline const std::string altEnter = extended(mentry::keys::scan::kAltEnter);
 }  // namespace keys
 
 }  // namespace mentry::test

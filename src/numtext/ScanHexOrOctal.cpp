@@ -28,7 +28,7 @@ int takeBase(ByteCursor& cursor) {
 
 }  // namespace
 
-NumberResult<NumberScan> scanBased(ByteCursor& cursor) {
+NumberResult<NumberScan> scanHexOrOctal(ByteCursor& cursor) {
     cursor.advance();  // the "&"
     const int base = takeBase(cursor);
     const int sign = cursor.peek();

@@ -1,4 +1,4 @@
-#include "console/FieldInput.h"
+#include "fieldinput/FieldInput.h"
 
 namespace mentry {
 

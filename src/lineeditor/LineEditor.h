@@ -8,13 +8,13 @@
 
 #include "console/ConsoleDevice.h"
 #include "console/ConsoleOutput.h"
-#include "console/EditLine.h"
-#include "console/LineEditorKeys.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "lineeditor/EditAction.h"
+#include "lineeditor/EditBuffer.h"
 #include "runtime/EndOutcomes.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 class LineEditor {
   public:
@@ -57,7 +57,7 @@ class LineEditor {
     RedirectedInput& input_;
 
     // One line's state, started afresh by every call.
-    EditLine line_;
+    EditBuffer line_;
     std::string_view refused_;
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
@@ -65,4 +65,4 @@ class LineEditor {
     bool anyByteRead_ = false;  // redirected input gave this line at least one byte
 };
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

@@ -1,10 +1,10 @@
-#include "console/LineEditor.h"
+#include "lineeditor/LineEditor.h"
 
 #include "console/ConsoleBytes.h"
-#include "console/ScanCodes.h"
+#include "keys/ScanCodes.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr std::uint8_t kBlank = 0x20;
 }  // namespace
 
 std::string LineEditor::readEditedLine(std::string_view refused) {
-    line_ = EditLine{};
+    line_ = EditBuffer{};
     refused_ = refused;
     cursorPosition_ = 0;
     anyByteRead_ = false;
@@ -39,24 +39,24 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
     // Keys read in one batch (a paste) are all taken before the screen is shown again.
     if (!device_.keyWaiting()) device_.present(state);
     // The keyboard may wake without a key; the answer waits for one.
-    std::optional<KeyPress> key = device_.nextKey(true);
+    std::optional<keys::KeyPress> key = device_.nextKey(true);
     while (!key)
         key = device_.nextKey(true);
     state.cursor.visible = false;
     switch (key->kind) {
-        case KeyPress::Kind::Break:
+        case keys::KeyPress::Kind::Break:
             return EditKey{EditAction::Break};
-        case KeyPress::Kind::Unreported:
+        case keys::KeyPress::Kind::Unreported:
             return EditKey{EditAction::Nothing};
-        case KeyPress::Kind::Text:
+        case keys::KeyPress::Kind::Text:
             return textKey(static_cast<std::uint8_t>(key->bytes.at(0)));
-        case KeyPress::Kind::Key:
+        case keys::KeyPress::Kind::Key:
             break;
     }
     const std::string& bytes = key->bytes;
     if (bytes.size() == 1) {
         const auto byte = static_cast<std::uint8_t>(bytes[0]);
-        if (isUntypeableKeyboardByte(byte)) return std::nullopt;
+        if (keys::isUntypeableKeyboardByte(byte)) return std::nullopt;
         return EditKey{actionOfByte(byte), byte};
     }
     return EditKey{actionOfKey(bytes)};
@@ -64,7 +64,7 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
 
 // A typed character is text whatever its byte: ♥ is 0x03 in the answer, not a break.
 std::optional<LineEditor::EditKey> LineEditor::textKey(std::uint8_t byte) {
-    if (isUntypeableKeyboardByte(byte)) return std::nullopt;
+    if (keys::isUntypeableKeyboardByte(byte)) return std::nullopt;
     return EditKey{EditAction::Type, byte};
 }
 
@@ -262,4 +262,4 @@ std::uint8_t LineEditor::byteShownAt(std::size_t position) const {
     return position < text.size() ? static_cast<std::uint8_t>(text[position]) : kBlank;
 }
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

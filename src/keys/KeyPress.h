@@ -3,7 +3,7 @@
 // nothing else of the console.
 #include <string>
 
-namespace mentry {
+namespace mentry::keys {
 
 // Unreported keys (known to the keyboard but not to the key table) are used up without a key
 // string; Break is Ctrl+Break. Text is a character the user typed as a character (a letter of
@@ -15,4 +15,4 @@ struct KeyPress {
     std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key; 1 byte for Kind::Text
 };
 
-}  // namespace mentry
+}  // namespace mentry::keys

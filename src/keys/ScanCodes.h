@@ -4,7 +4,7 @@
 // codes; the line editor acts on them.
 #include <cstdint>
 
-namespace mentry::scan {
+namespace mentry::keys::scan {
 
 inline constexpr std::uint8_t kCtrl2 = 0x03;  // Ctrl+2, the extended NUL
 inline constexpr std::uint8_t kShiftTab = 0x0F;
@@ -50,9 +50,9 @@ inline constexpr std::uint8_t kCtrlF11 = 0x89;
 inline constexpr std::uint8_t kAltF11 = 0x8B;
 inline constexpr std::uint8_t kAltF12 = 0x8C;
 
-}  // namespace mentry::scan
+}  // namespace mentry::keys::scan
 
-namespace mentry {
+namespace mentry::keys {
 
 // The extended keyboard delivers these typed bytes in the form of extended keys, and 0xFD is
 // never passed on: none of them reaches a program as a typed character.
@@ -60,4 +60,4 @@ inline constexpr bool isUntypeableKeyboardByte(std::uint8_t byte) {
     return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
 }
 
-}  // namespace mentry
+}  // namespace mentry::keys

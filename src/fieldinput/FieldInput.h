@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/ConsoleOutput.h"
-#include "console/LineEditor.h"
+#include "lineeditor/LineEditor.h"
 #include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
@@ -50,7 +50,8 @@ FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 
 class FieldInput {
   public:
-    FieldInput(ConsoleOutput& output, LineEditor& editor) : output_(output), editor_(editor) {}
+    FieldInput(ConsoleOutput& output, lineeditor::LineEditor& editor)
+        : output_(output), editor_(editor) {}
 
     // Values the caller cannot use (`acceptable` says no) are asked again like an answer that does
     // not fit the field list.
@@ -67,7 +68,7 @@ class FieldInput {
     void writeRetry(const FieldsResult& failed);
 
     ConsoleOutput& output_;
-    LineEditor& editor_;
+    lineeditor::LineEditor& editor_;
 };
 
 }  // namespace mentry

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/LineEditorRig.h"
+#include "support/InputRig.h"
 
 namespace mentry::test {
 namespace {
