@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "posix/Retry.h"
+
 namespace mentry::keyboard {
 
 namespace {
@@ -83,8 +85,8 @@ bool TerminalKeyboard::drainWake() {
     char buffer[64];
     ssize_t count;
     do {
-        count = read(wakeFd_, buffer, sizeof buffer);
-    } while (count > 0 || (count < 0 && errno == EINTR));
+        MENTRY_RETRY(count, read(wakeFd_, buffer, sizeof buffer));
+    } while (count > 0);
     if (count == 0) wakeFd_ = -1;  // the writing end is gone
     return true;
 }
@@ -92,9 +94,7 @@ bool TerminalKeyboard::drainWake() {
 void TerminalKeyboard::readKeys() {
     char buffer[kReadChunk];
     ssize_t count;
-    do {
-        count = read(fd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+    MENTRY_RETRY(count, read(fd_, buffer, sizeof buffer));
     if (count > 0) {
         auto size = static_cast<std::size_t>(count);
         // Cooked mode had turned Enter into a line feed before raw mode was taken.
@@ -112,9 +112,7 @@ void TerminalKeyboard::readKeys() {
 void TerminalKeyboard::readBreaks() {
     char buffer[64];
     ssize_t count;
-    do {
-        count = read(breakFd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+    MENTRY_RETRY(count, read(breakFd_, buffer, sizeof buffer));
     if (count <= 0) {
         if (count == 0 || errno != EAGAIN) breakFd_ = -1;  // the writing end is gone
         return;

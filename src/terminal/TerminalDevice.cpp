@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
+#include "posix/Retry.h"
 #include "terminal/ExitList.h"
 #include "terminal/TerminalKind.h"
 
@@ -191,9 +192,7 @@ bool TerminalDevice::fillInput(bool wait) {
     }
     char chunk[kInputChunk];
     ssize_t got;
-    do {
-        got = ::read(kInputFd, chunk, sizeof chunk);
-    } while (got < 0 && errno == EINTR);
+    MENTRY_RETRY(got, ::read(kInputFd, chunk, sizeof chunk));
     if (got <= 0) {
         inputEnded_ = true;  // a read error ends the input like its end does
         return false;
@@ -207,11 +206,10 @@ void TerminalDevice::flush() {
     if (outputGone_) output_.clear();
     std::size_t done = 0;
     while (done < output_.size()) {
-        ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
+        ssize_t written;
+        MENTRY_RETRY(written, ::write(kOutputFd, output_.data() + done, output_.size() - done));
         if (written > 0) {
             done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
         } else if (written < 0 && errno == EAGAIN) {
             pollfd watched{kOutputFd, POLLOUT, 0};
             ::poll(&watched, 1, -1);
