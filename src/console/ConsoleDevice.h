@@ -1,7 +1,7 @@
 #pragma once
-// src/console/: the text screen and console output (through a screen or a stream sink), the key
-// vocabulary, the key poll, the line editor and prompted field input. Stands on numtext and
-// runtime; reaches the machine only through this interface.
+// src/console/: the text screen and console output (through a screen or a stream sink),
+// redirected input and the key poll. Stands on keys, numtext and runtime; reaches the machine
+// only through this interface.
 // What the console needs of the machine it runs on: a screen to show the model on, a keyboard,
 // and standard input and output when they are redirected. The terminal implements it; tests use
 // an in-memory one.

@@ -1,4 +1,5 @@
 #pragma once
+// src/fieldinput/: prompted field input, above the line editor that reads its answers.
 // Prompted field input: a prompt, one edited line, and its comma-separated fields converted to
 // their kinds, or "Redo from start" and the question again.
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
-// The key vocabulary: a key as the keyboard delivers it. The host's decoders make these and need
-// nothing else of the console.
+// src/keys/: the key vocabulary, a leaf that stands on nothing. The keyboard's decoders make these
+// keys; the console and the line editor act on them.
+// A key as the keyboard delivers it.
 #include <string>
 
 namespace mentry::keys {

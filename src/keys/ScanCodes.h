@@ -1,7 +1,7 @@
 #pragma once
 // The PC keyboard's vocabulary: the scan codes of extended keys (a key string 0x00 and the code)
-// and the typed bytes the keyboard never delivers as characters. The host's decoders make these
-// codes; the line editor acts on them.
+// and the typed bytes the keyboard never delivers as characters. The keyboard's decoders make
+// these codes; the key poll and the line editor act on them.
 #include <cstdint>
 
 namespace mentry::keys::scan {

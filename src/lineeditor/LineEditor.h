@@ -1,4 +1,6 @@
 #pragma once
+// src/lineeditor/: the line editor, its edit buffer (EditBuffer.h) and its key table
+// (EditAction.h). Stands on the console, whose screen, output and input it edits on.
 // The line editor: one answer of up to 255 bytes, typed and edited at the cursor.
 #include <cstddef>
 #include <cstdint>
