@@ -35,8 +35,8 @@ int run(int argc, char** argv) {
     RunTimeErrors errors;
     Program program(errors);
     terminal::TerminalDevice device;
-    TextScreen screen;
-    ConsoleOutput output(screen, device);
+    console::TextScreen screen;
+    console::ConsoleOutput output(screen, device);
     // A signal that ends the run leaves the data file as it was before the run.
     FileChannels files({terminal::Signals::addFatalHook, terminal::Signals::removeFatalHook,
                         terminal::Signals::deferEnds, terminal::Signals::resumeEnds});
@@ -48,12 +48,12 @@ int run(int argc, char** argv) {
                                if (keyboard::isBreakKey(*key)) throw BreakOutcome{};
                            }
                        }});
-    RedirectedInput input(device, device.inputIsKeyboard()
-                                      ? CharacterReader{}
-                                      : terminal::answerReader(device.codeset()));
-    KeyPoll keys(screen, device, input);
+    console::RedirectedInput input(device, device.inputIsKeyboard()
+                                               ? console::CharacterReader{}
+                                               : terminal::answerReader(device.codeset()));
+    console::KeyPoll keys(screen, device, input);
     lineeditor::LineEditor editor(screen, output, device, input);
-    FieldInput fields(output, editor);
+    fieldinput::FieldInput fields(output, editor);
     MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
     ProgramSlots& slots = program.slots();

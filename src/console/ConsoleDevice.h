@@ -12,7 +12,7 @@
 #include "console/ScreenState.h"
 #include "keys/KeyPress.h"
 
-namespace mentry {
+namespace mentry::console {
 
 class ConsoleDevice {
   public:
@@ -44,4 +44,4 @@ class ConsoleDevice {
     virtual void writeOutput(std::string_view bytes) = 0;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

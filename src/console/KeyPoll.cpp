@@ -2,7 +2,7 @@
 
 #include "keys/ScanCodes.h"
 
-namespace mentry {
+namespace mentry::console {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string KeyPoll::pollKeyboard() {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

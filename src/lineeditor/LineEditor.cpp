@@ -33,8 +33,9 @@ std::string LineEditor::readEditedLine(std::string_view refused) {
 }
 
 std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
-    ScreenState& state = screen_.state();
-    state.cursor.shape = line_.insertMode() ? CursorShape::LowerHalf : CursorShape::Underline;
+    console::ScreenState& state = screen_.state();
+    state.cursor.shape =
+        line_.insertMode() ? console::CursorShape::LowerHalf : console::CursorShape::Underline;
     state.cursor.visible = true;
     // Keys read in one batch (a paste) are all taken before the screen is shown again.
     if (!device_.keyWaiting()) device_.present(state);
@@ -76,7 +77,7 @@ LineEditor::EditKey LineEditor::refusedOrAsIs(const EditKey& key) const {
 
 LineEditor::EditKey LineEditor::readInputKey() {
     if (echo_ && !input_.byteWaiting()) device_.present(screen_.state());
-    const std::optional<InputCharacter> character = input_.readCharacter();
+    const std::optional<console::InputCharacter> character = input_.readCharacter();
     // An answer file saved without a final line end still gives its last answer.
     if (!character && anyByteRead_) return EditKey{EditAction::Enter};
     if (!character) {
@@ -87,12 +88,12 @@ LineEditor::EditKey LineEditor::readInputKey() {
     }
     anyByteRead_ = true;
     switch (character->kind) {
-        case InputCharacter::Kind::Text:
+        case console::InputCharacter::Kind::Text:
             // Written as a character, it is text like a typed one: ♥ is 0x03, not a break.
             return EditKey{EditAction::Type, character->byte};
-        case InputCharacter::Kind::NoCp437Form:
+        case console::InputCharacter::Kind::NoCp437Form:
             return EditKey{EditAction::Nothing};
-        case InputCharacter::Kind::Byte:
+        case console::InputCharacter::Kind::Byte:
             break;
     }
     switch (character->byte) {
@@ -243,7 +244,7 @@ void LineEditor::moveCursorTo(std::size_t position) {
 }
 
 void LineEditor::stepCursorBack() {
-    output_.writeConsoleByte(console_bytes::kCursorLeft);
+    output_.writeConsoleByte(console::console_bytes::kCursorLeft);
     --cursorPosition_;
 }
 
@@ -251,10 +252,10 @@ void LineEditor::stepCursorBack() {
 // again (scrolling the window when that row is below it) and the cursor steps back onto it.
 void LineEditor::settlePendingWrap() {
     if (!echo_) return;
-    const ScreenState& state = screen_.state();
+    const console::ScreenState& state = screen_.state();
     if (state.cursor.column <= state.outputWidth) return;
     output_.writeGlyph(byteShownAt(cursorPosition_));
-    output_.writeConsoleByte(console_bytes::kCursorLeft);
+    output_.writeConsoleByte(console::console_bytes::kCursorLeft);
 }
 
 std::uint8_t LineEditor::byteShownAt(std::size_t position) const {

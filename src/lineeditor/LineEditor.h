@@ -20,8 +20,8 @@ namespace mentry::lineeditor {
 
 class LineEditor {
   public:
-    LineEditor(TextScreen& screen, ConsoleOutput& output, ConsoleDevice& device,
-               RedirectedInput& input)
+    LineEditor(console::TextScreen& screen, console::ConsoleOutput& output,
+               console::ConsoleDevice& device, console::RedirectedInput& input)
         : screen_(screen), output_(output), device_(device), input_(input) {}
 
     // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end. Redirected
@@ -53,10 +53,10 @@ class LineEditor {
     void settlePendingWrap();
     std::uint8_t byteShownAt(std::size_t position) const;
 
-    TextScreen& screen_;
-    ConsoleOutput& output_;
-    ConsoleDevice& device_;
-    RedirectedInput& input_;
+    console::TextScreen& screen_;
+    console::ConsoleOutput& output_;
+    console::ConsoleDevice& device_;
+    console::RedirectedInput& input_;
 
     // One line's state, started afresh by every call.
     EditBuffer line_;

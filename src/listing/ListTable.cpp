@@ -44,7 +44,7 @@ std::optional<int> pcColour(const MonsterLine& line) {
     if (fields.size() <= kColourField) return std::nullopt;
     const auto value = numberFieldValue(fields[kColourField]);
     if (!value) return std::nullopt;
-    const double colour = roundHalfToEven(*value);
+    const double colour = numtext::roundHalfToEven(*value);
     if (!(colour >= 1 && colour <= 15)) return std::nullopt;
     return static_cast<int>(colour);
 }

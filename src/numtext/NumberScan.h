@@ -6,7 +6,7 @@
 
 #include "numtext/TextToNumber.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 // Reads bytes of the answer line, never further than the scan's window from where it started.
 class ByteCursor {
@@ -41,4 +41,4 @@ inline int upperCase(int byte) {
     return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -4,7 +4,7 @@
 
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -57,4 +57,4 @@ NumberResult<NumberScan> scanHexOrOctal(ByteCursor& cursor) {
     return scan;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 #include <optional>
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -126,4 +126,4 @@ NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t positio
     return NumberRead{value.value(), scan.value().end};
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

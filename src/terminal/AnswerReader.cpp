@@ -4,22 +4,25 @@
 
 namespace mentry::terminal {
 
-CharacterReader answerReader(const std::string& codeset) {
+console::CharacterReader answerReader(const std::string& codeset) {
     using Kind = charset::AnswerStep::Kind;
     return [charset = charset::AnswerCharset::forCodeset(codeset)](std::string_view bytes,
                                                                    bool moreMayFollow) {
         const charset::AnswerStep step = charset.read(bytes, moreMayFollow);
         switch (step.kind) {
             case Kind::Incomplete:
-                return CharacterStep{{}, step.length, true};
+                return console::CharacterStep{{}, step.length, true};
             case Kind::Character:
-                return CharacterStep{{InputCharacter::Kind::Text, step.byte}, step.length};
+                return console::CharacterStep{{console::InputCharacter::Kind::Text, step.byte},
+                                              step.length};
             case Kind::NoCp437Form:
-                return CharacterStep{{InputCharacter::Kind::NoCp437Form}, step.length};
+                return console::CharacterStep{{console::InputCharacter::Kind::NoCp437Form},
+                                              step.length};
             case Kind::Byte:
                 break;
         }
-        return CharacterStep{{InputCharacter::Kind::Byte, step.byte}, step.length};
+        return console::CharacterStep{{console::InputCharacter::Kind::Byte, step.byte},
+                                      step.length};
     };
 }
 

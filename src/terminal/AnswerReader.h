@@ -8,6 +8,6 @@
 namespace mentry::terminal {
 
 // The reader for answers in the character set named by a locale's codeset.
-CharacterReader answerReader(const std::string& codeset);
+console::CharacterReader answerReader(const std::string& codeset);
 
 }  // namespace mentry::terminal

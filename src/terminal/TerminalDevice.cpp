@@ -70,7 +70,7 @@ bool TerminalDevice::start() {
     return true;
 }
 
-void TerminalDevice::finish(const ScreenState& screen) {
+void TerminalDevice::finish(const console::ScreenState& screen) {
     if (finished_) return;
     present(screen);
     if (outputIsScreen()) output_ += renderer_.farewell(screen);
@@ -81,7 +81,7 @@ void TerminalDevice::finish(const ScreenState& screen) {
 }
 
 // Redirected output waits in the buffer: it is written before the program waits for input.
-void TerminalDevice::present(const ScreenState& screen) {
+void TerminalDevice::present(const console::ScreenState& screen) {
     lastScreen_ = &screen;
     if (!outputIsScreen()) return;
     followSignals();

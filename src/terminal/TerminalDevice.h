@@ -24,7 +24,7 @@
 
 namespace mentry::terminal {
 
-class TerminalDevice : public ConsoleDevice {
+class TerminalDevice : public console::ConsoleDevice {
   public:
     TerminalDevice();
     ~TerminalDevice() override;  // gives the terminal back when `finish` did not run
@@ -37,7 +37,7 @@ class TerminalDevice : public ConsoleDevice {
     bool start();
     // The last present, then the terminal given back with the cursor at column 1 below the last
     // output. Standard output is flushed in either case.
-    void finish(const ScreenState& screen);
+    void finish(const console::ScreenState& screen);
 
     // What standard output gets: the bytes as they are (not a terminal), plain text in the
     // terminal's character set (a terminal that cannot place the cursor), or the screen drawn.
@@ -59,7 +59,7 @@ class TerminalDevice : public ConsoleDevice {
     std::optional<std::uint8_t> readInputByte() override;
     bool inputByteWaiting() override;
 
-    void present(const ScreenState& screen) override;
+    void present(const console::ScreenState& screen) override;
     void bell() override;
     // On a redirected output the bytes as they are; on a plain-text terminal each byte as its
     // glyph.
@@ -81,7 +81,8 @@ class TerminalDevice : public ConsoleDevice {
     TerminalSession session_;
     TerminalRenderer renderer_;
     std::unique_ptr<keyboard::TerminalKeyboard> keyboard_;
-    const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
+    const console::ScreenState* lastScreen_ =
+        nullptr;  // the model, kept by the console for the run
     std::string output_;
     std::string input_;
     std::size_t inputRead_ = 0;

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     decodeTimed(erase, bytes);
 
-    const std::vector<mentry::KeyPress> whole = decodeInReads(erase, bytes, bytes.size() + 1);
+    const std::vector<mentry::keys::KeyPress> whole = decodeInReads(erase, bytes, bytes.size() + 1);
     const std::size_t split = bytes.size() * (data[0] >> 1) / 127;
     FUZZ_CHECK(sameKeys(decodeSplit(erase, bytes, split), whole));
     FUZZ_CHECK(sameKeys(decodeInReads(erase, bytes, 1), whole));

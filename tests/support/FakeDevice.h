@@ -9,7 +9,7 @@
 
 namespace mentry::test {
 
-class FakeDevice : public ConsoleDevice {
+class FakeDevice : public console::ConsoleDevice {
   public:
     bool keyboard = true;                     // standard input is the keyboard
     bool screen = true;                       // standard output is the screen
@@ -61,7 +61,7 @@ class FakeDevice : public ConsoleDevice {
         return byte;
     }
     bool inputByteWaiting() override { return !input.empty(); }
-    void present(const ScreenState&) override { ++presents; }
+    void present(const console::ScreenState&) override { ++presents; }
     void bell() override {
         ++bells;
         output += '\a';

@@ -30,7 +30,7 @@ class ScriptedDevice : public FakeDevice {
         screen = toScreen;
     }
 
-    std::vector<ConsoleCursor> cursorsShown;
+    std::vector<console::ConsoleCursor> cursorsShown;
     // Off: every key comes alone, as typed by hand; on: the whole script waits at once.
     bool typeAhead = false;
 
@@ -40,7 +40,7 @@ class ScriptedDevice : public FakeDevice {
         if (wait && keys.empty()) throw ScriptExhausted{};
         return FakeDevice::nextKey(wait);
     }
-    void present(const ScreenState& state) override {
+    void present(const console::ScreenState& state) override {
         FakeDevice::present(state);
         cursorsShown.push_back(state.cursor);
     }
@@ -54,12 +54,12 @@ struct InputRig {
     RunTimeErrors errors;
     Program program{errors};
     ScriptedDevice device;
-    TextScreen screen;
-    ConsoleOutput output{screen, device};
-    RedirectedInput input{device};
+    console::TextScreen screen;
+    console::ConsoleOutput output{screen, device};
+    console::RedirectedInput input{device};
     lineeditor::LineEditor editor{screen, output, device, input};
-    FieldInput fields{output, editor};
-    KeyPoll poll{screen, device, input};
+    fieldinput::FieldInput fields{output, editor};
+    console::KeyPoll poll{screen, device, input};
     std::string direct;  // what the run-time wrote past the console
 
     explicit InputRig(bool fromKeyboard = true, bool toScreen = true)
@@ -83,7 +83,7 @@ struct InputRig {
         return exitCode;
     }
 
-    ScreenState& state() { return screen.state(); }
+    console::ScreenState& state() { return screen.state(); }
     void placeCursor(int row, int column) {
         state().cursor.row = row;
         state().cursor.column = column;

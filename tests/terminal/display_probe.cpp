@@ -15,9 +15,9 @@
 
 namespace {
 
-using mentry::Cell;
-using mentry::CursorShape;
-using mentry::ScreenState;
+using mentry::console::Cell;
+using mentry::console::CursorShape;
+using mentry::console::ScreenState;
 
 void put(ScreenState& screen, int row, int column, std::string_view text, std::uint8_t attribute) {
     for (char c : text)
@@ -37,7 +37,7 @@ ScreenState probeScreen() {
     put(screen, 12, 1, "Nimi: ", 0x0F);
     for (int key = 1; key <= 10; ++key)
         put(screen, 25, 1 + (key - 1) * 8, std::to_string(key), 0x07);
-    screen.cursor = mentry::ConsoleCursor{12, 7, true, CursorShape::Underline};
+    screen.cursor = mentry::console::ConsoleCursor{12, 7, true, CursorShape::Underline};
     return screen;
 }
 
