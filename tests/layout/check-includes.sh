@@ -3,7 +3,7 @@
 # keys, numtext, runtime; monster also > files. The listing stands above the monster, whose record
 # layout it reads the file by, and shows through the terminal; the removal stands beside the
 # listing and uses it. The terminal stands beside the console: charset at its foot, keyboard above
-# it and the key vocabulary (keys), terminal on top (it owns the keyboard it reads). Of the
+# it and the key console_files (keys), terminal on top (it owns the keyboard it reads). Of the
 # console, the terminal takes only the device interface it implements and the reader of
 # redirected characters it makes. Prints every include that runs another way.
 set -u
@@ -52,7 +52,7 @@ for folder in "$src"/*/; do
         failures=$((failures + 1))
         continue
     fi
-    vocabulary=$(console_part "$name")
+    console_files=$(console_part "$name")
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
         base=${file##*/}
@@ -62,8 +62,8 @@ for folder in "$src"/*/; do
                 *" $target "*) ;;
                 *) complain "$name/$base" "$included" "runs up or sideways"; continue ;;
             esac
-            [ "$target" = console ] && [ -n "$vocabulary" ] || continue
-            case " $vocabulary " in
+            [ "$target" = console ] && [ -n "$console_files" ] || continue
+            case " $console_files " in
                 *" $included "*) ;;
                 *) complain "$name/$base" "$included" "is more of the console than $name may use" ;;
             esac
