@@ -5,24 +5,23 @@
 namespace mentry::terminal {
 
 console::CharacterReader answerReader(const std::string& codeset) {
+    using console::CharacterStep;
+    using console::InputCharacter;
     using Kind = charset::AnswerStep::Kind;
     return [charset = charset::AnswerCharset::forCodeset(codeset)](std::string_view bytes,
                                                                    bool moreMayFollow) {
         const charset::AnswerStep step = charset.read(bytes, moreMayFollow);
         switch (step.kind) {
             case Kind::Incomplete:
-                return console::CharacterStep{{}, step.length, true};
+                return CharacterStep{{}, step.length, true};
             case Kind::Character:
-                return console::CharacterStep{{console::InputCharacter::Kind::Text, step.byte},
-                                              step.length};
+                return CharacterStep{{InputCharacter::Kind::Text, step.byte}, step.length};
             case Kind::NoCp437Form:
-                return console::CharacterStep{{console::InputCharacter::Kind::NoCp437Form},
-                                              step.length};
+                return CharacterStep{{InputCharacter::Kind::NoCp437Form}, step.length};
             case Kind::Byte:
                 break;
         }
-        return console::CharacterStep{{console::InputCharacter::Kind::Byte, step.byte},
-                                      step.length};
+        return CharacterStep{{InputCharacter::Kind::Byte, step.byte}, step.length};
     };
 }
 
