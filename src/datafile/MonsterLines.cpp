@@ -81,8 +81,8 @@ bool looksLikeUtf8(std::string_view text) {
             text.remove_prefix(1);
             continue;
         }
-        const host::Utf8Prefix prefix = host::decodeUtf8Prefix(text);
-        if (prefix.kind != host::Utf8Prefix::Kind::Valid) return false;
+        const charset::Utf8Prefix prefix = charset::decodeUtf8Prefix(text);
+        if (prefix.kind != charset::Utf8Prefix::Kind::Valid) return false;
         multiByte = true;
         text.remove_prefix(prefix.length);
     }
@@ -101,8 +101,8 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
     if (map.size() == 1) return;
     if (map.size() == 2 && map[0] == '\0') {
         const auto scanCode = static_cast<std::uint8_t>(map[1]);
-        if (!host::extendedKeyName(scanCode))
-            problems.push_back("the map character 0x00 " + host::hexByte(scanCode) +
+        if (!keyboard::extendedKeyName(scanCode))
+            problems.push_back("the map character 0x00 " + keyboard::hexByte(scanCode) +
                                " is the code of no key");
         return;
     }

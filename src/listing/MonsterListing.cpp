@@ -64,15 +64,16 @@ int terminalColumns() {
 
 TableStyle styleForStandardOutput() {
     TableStyle style;
-    const std::string codeset = host::environmentCodeset();
-    style.glyphs = host::glyphsForCodeset(codeset);
-    if (!host::isUtf8Codeset(codeset)) {
+    const std::string codeset = charset::environmentCodeset();
+    style.glyphs = charset::glyphsForCodeset(codeset);
+    if (!charset::isUtf8Codeset(codeset)) {
         style.ellipsis = "~";
         style.hiddenMark = ">";
     }
     if (::isatty(STDOUT_FILENO) == 1) {
         style.width = terminalColumns();
-        if (!host::environmentShowsPlainText()) style.colours = host::environmentColourForm();
+        if (!terminal::environmentShowsPlainText())
+            style.colours = terminal::environmentColourForm();
     }
     return style;
 }

@@ -45,7 +45,7 @@ std::optional<int> pcColour(const MonsterLine& line) {
     if (fields.size() <= kColourField) return std::nullopt;
     const auto value = numberFieldValue(fields[kColourField]);
     if (!value) return std::nullopt;
-    const double colour = roundHalfToEven(*value);
+    const double colour = numtext::roundHalfToEven(*value);
     if (!(colour >= 1 && colour <= 15)) return std::nullopt;
     return static_cast<int>(colour);
 }
@@ -147,15 +147,15 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
         widths_[column] = static_cast<int>(headingOf(column).size());
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
-        const auto name = host::extendedKeyName(scanCode);
-        keyNames_[scanCode] = name ? *name : "0x00 " + host::hexByte(scanCode);
-        const host::Glyph& glyph = style_.glyphs[scanCode];
+        const auto name = keyboard::extendedKeyName(scanCode);
+        keyNames_[scanCode] = name ? *name : "0x00 " + keyboard::hexByte(scanCode);
+        const charset::Glyph& glyph = style_.glyphs[scanCode];
         glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }
     if (style_.colours) {
         for (int colour = 1; colour < 16; ++colour)  // on black, without blink
-            paints_[colour] =
-                host::sgrChange(std::nullopt, static_cast<std::uint8_t>(colour), *style_.colours);
+            paints_[colour] = terminal::sgrChange(std::nullopt, static_cast<std::uint8_t>(colour),
+                                                  *style_.colours);
     }
 }
 
@@ -310,7 +310,7 @@ void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
     appendCells(cells, colour, out);
 }
 
-std::string terminalText(std::string_view bytes, const host::GlyphTable& glyphs) {
+std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs) {
     std::string text;
     for (char byte : bytes)
         text += glyphs[static_cast<std::uint8_t>(byte)];

@@ -17,11 +17,11 @@
 namespace mentry {
 
 struct TableStyle {
-    host::GlyphTable glyphs;
-    std::optional<host::ColourForm> colours;  // nothing: plain text
-    std::optional<int> width;                 // the terminal's columns; nothing: rows of any width
-    std::string ellipsis = "\u2026";          // ends a cut name; one cell
-    std::string hiddenMark = "\u00bb";        // ends a row whose last columns are hidden; one cell
+    charset::GlyphTable glyphs;
+    std::optional<terminal::ColourForm> colours;  // nothing: plain text
+    std::optional<int> width;           // the terminal's columns; nothing: rows of any width
+    std::string ellipsis = "\u2026";    // ends a cut name; one cell
+    std::string hiddenMark = "\u00bb";  // ends a row whose last columns are hidden; one cell
 };
 
 class MonsterTable {
@@ -77,6 +77,6 @@ class MonsterTable {
 std::string monsterTable(const std::vector<datafile::MonsterLine>& lines, const TableStyle& style);
 
 // Code page 437 bytes in the terminal's character set, each byte as its glyph.
-std::string terminalText(std::string_view bytes, const host::GlyphTable& glyphs);
+std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs);
 
 }  // namespace mentry

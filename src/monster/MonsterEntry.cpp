@@ -7,6 +7,20 @@
 
 namespace mentry {
 using namespace datafile;
+
+// The dialogue's words for the rooms it asks and shows through.
+using console::FollowUp;
+using console::kGraphicsMode;
+using console::kTextMode;
+using fieldinput::FieldList;
+using fieldinput::FieldValue;
+using numtext::FieldKind;
+using numtext::numberToText;
+using numtext::trimLeadingBlanks;
+using numtext::trimTrailingBlanks;
+namespace colour = console::colour;
+namespace field_option = fieldinput::field_option;
+
 namespace {
 
 // One field per question, the prompt shown exactly as given. Made when asked, not before the

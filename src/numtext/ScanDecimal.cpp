@@ -7,7 +7,7 @@
 #include "numtext/NumberExtendedArithmetic.h"
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -135,4 +135,4 @@ NumberScan scanDecimal(ByteCursor& cursor) {
     return scan;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -96,7 +96,7 @@ bool reportUnchosen(const ReadLines& file, const LineChoice& choice,
 ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     TypedName name;
     if (request.name) {
-        name = typedNameInCp437(*request.name, host::environmentCodeset());
+        name = typedNameInCp437(*request.name, charset::environmentCodeset());
         if (name.missing) {
             diagnose("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
                      ", which code page 437 has no letter for, so no line has it" +

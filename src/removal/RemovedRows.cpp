@@ -12,7 +12,7 @@ std::string rowsForStandardOutput(const std::vector<MonsterLine>& lines) {
 }
 
 std::string localeText(std::string_view cp437) {
-    return terminalText(cp437, host::glyphsForCodeset(host::environmentCodeset()));
+    return terminalText(cp437, charset::glyphsForCodeset(charset::environmentCodeset()));
 }
 
 }  // namespace mentry

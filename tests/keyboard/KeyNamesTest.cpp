@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace mentry::host {
+namespace mentry::keyboard {
 namespace {
 
 struct NameCase {
@@ -48,4 +48,4 @@ TEST(KeyNames, EveryReportedCodeHasOneNameAndNoOtherCodeHasOne) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Includes run downward only: the entry point > monster > datafile > files, console > numtext,
-# runtime; the data file's room holds MONSTERS.DAT's layout and line format on top of the files;
-# the listing stands on it and shows through the terminal; the removal stands on it beside the
-# listing and uses the listing's table; the command line stands on top of the removal, whose
-# request it fills. The host layer stands beside
-# the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
-# reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
-# device interface it implements. Prints every include that runs another way.
+# Includes run downward only: the entry point > the command line > removal, listing, monster;
+# monster > fieldinput > lineeditor > console > keys, numtext, runtime > posix; monster, listing
+# and removal > datafile > files. The data file's room holds MONSTERS.DAT's layout and line
+# format on top of the files; the listing stands on it and shows through the terminal; the
+# removal stands on it beside the listing and uses the listing's table. The terminal stands
+# beside the console: charset at its foot, keyboard above it and the key vocabulary (keys),
+# terminal on top (it owns the keyboard it reads). Of the console, the terminal takes only the
+# device interface it implements and the reader of redirected characters it makes. Prints every
+# include that runs another way.
 set -u
 src=${1:-$(dirname "$0")/../../src}
 
@@ -15,27 +16,27 @@ allowed() {
         posix) echo "posix" ;;
         runtime) echo "runtime posix" ;;
         numtext) echo "numtext" ;;
-        console) echo "console numtext runtime posix" ;;
+        keys) echo "keys" ;;
+        console) echo "console keys numtext runtime posix" ;;
+        lineeditor) echo "lineeditor console keys runtime posix" ;;
+        fieldinput) echo "fieldinput lineeditor console keys numtext runtime posix" ;;
         files) echo "files numtext runtime posix" ;;
         charset) echo "charset" ;;
-        keyboard) echo "keyboard charset console posix" ;;
-        terminal) echo "terminal keyboard charset console runtime posix" ;;
-        datafile) echo "datafile keyboard charset files runtime posix" ;;
-        monster) echo "monster datafile files console numtext runtime posix" ;;
-        listing) echo "listing datafile terminal keyboard charset files console numtext runtime posix" ;;
-        removal) echo "removal datafile listing files charset console numtext runtime posix" ;;
+        keyboard) echo "keyboard charset keys posix" ;;
+        terminal) echo "terminal keyboard charset console keys runtime posix" ;;
+        datafile) echo "datafile keyboard charset keys files runtime posix" ;;
+        monster) echo "monster datafile fieldinput files console keys numtext runtime posix" ;;
+        listing) echo "listing datafile terminal keyboard charset keys files console numtext runtime posix" ;;
+        removal) echo "removal datafile listing files charset keys console numtext runtime posix" ;;
         cli) echo "cli removal runtime posix" ;;
         *) echo "" ;;
     esac
 }
 
-# What a folder of the host layer may take from the console; the other folders take what they
-# are allowed whole.
-key_vocabulary="console/KeyPress.h console/ScanCodes.h"
+# What the terminal may take from the console; the other folders take what they are allowed whole.
 console_part() {
     case $1 in
-        keyboard) echo "$key_vocabulary" ;;
-        terminal) echo "$key_vocabulary console/ConsoleDevice.h console/ScreenState.h" ;;
+        terminal) echo "console/ConsoleDevice.h console/ScreenState.h console/RedirectedInput.h" ;;
         *) echo "" ;;
     esac
 }
@@ -55,7 +56,7 @@ for folder in "$src"/*/; do
         failures=$((failures + 1))
         continue
     fi
-    vocabulary=$(console_part "$name")
+    console_files=$(console_part "$name")
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
         base=${file##*/}
@@ -65,8 +66,8 @@ for folder in "$src"/*/; do
                 *" $target "*) ;;
                 *) complain "$name/$base" "$included" "runs up or sideways"; continue ;;
             esac
-            [ "$target" = console ] && [ -n "$vocabulary" ] || continue
-            case " $vocabulary " in
+            [ "$target" = console ] && [ -n "$console_files" ] || continue
+            case " $console_files " in
                 *" $included "*) ;;
                 *) complain "$name/$base" "$included" "is more of the console than $name may use" ;;
             esac

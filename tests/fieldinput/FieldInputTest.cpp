@@ -3,26 +3,31 @@
 #include <string>
 #include <vector>
 
-#include "console/LineEditorRig.h"
+#include "support/InputRig.h"
 
 namespace mentry::test {
 namespace {
 
-const FieldList kOneText{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Text}};
-const FieldList kOneSingle{.options = field_option::kNoQuestionMark, .kinds = {FieldKind::Single}};
-const FieldList kTwoSingles{.options = field_option::kNoQuestionMark,
-                            .kinds = {FieldKind::Single, FieldKind::Single}};
-const FieldList kThreeSingles{.options = field_option::kNoQuestionMark,
-                              .kinds = {FieldKind::Single, FieldKind::Single, FieldKind::Single}};
-const FieldList kTextAndSingle{.options = field_option::kNoQuestionMark,
-                               .kinds = {FieldKind::Text, FieldKind::Single}};
+const fieldinput::FieldList kOneText{.options = fieldinput::field_option::kNoQuestionMark,
+                                     .kinds = {numtext::FieldKind::Text}};
+const fieldinput::FieldList kOneSingle{.options = fieldinput::field_option::kNoQuestionMark,
+                                       .kinds = {numtext::FieldKind::Single}};
+const fieldinput::FieldList kTwoSingles{
+    .options = fieldinput::field_option::kNoQuestionMark,
+    .kinds = {numtext::FieldKind::Single, numtext::FieldKind::Single}};
+const fieldinput::FieldList kThreeSingles{
+    .options = fieldinput::field_option::kNoQuestionMark,
+    .kinds = {numtext::FieldKind::Single, numtext::FieldKind::Single, numtext::FieldKind::Single}};
+const fieldinput::FieldList kTextAndSingle{
+    .options = fieldinput::field_option::kNoQuestionMark,
+    .kinds = {numtext::FieldKind::Text, numtext::FieldKind::Single}};
 const std::string kColourPrompt = "V\x84ri: ";
 
 struct SplitCase {
     const char* name;
     std::string line;
-    const FieldList* fields;
-    std::vector<FieldValue> values;  // empty: the answer is asked again
+    const fieldinput::FieldList* fields;
+    std::vector<fieldinput::FieldValue> values;  // empty: the answer is asked again
     ErrorCode error = 0;
     friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -31,13 +36,13 @@ class FieldSplitting : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(FieldSplitting, GivesValuesOrARetry) {
     const SplitCase& c = GetParam();
-    const FieldsResult result = splitFields(c.line, *c.fields);
+    const fieldinput::FieldsResult result = fieldinput::splitFields(c.line, *c.fields);
     EXPECT_EQ(result.accepted, !c.values.empty());
     EXPECT_EQ(result.values, c.values);
     EXPECT_EQ(result.conversionError.value_or(0), c.error);
 }
 
-using V = std::vector<FieldValue>;
+using V = std::vector<fieldinput::FieldValue>;
 const SplitCase kSplitCases[] = {
     {"EmptyText", "", &kOneText, V{std::string()}},
     {"BlankText", "   ", &kOneText, V{std::string()}},
@@ -68,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(FieldInput, FieldSplitting, ::testing::ValuesIn(kSplitC
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FieldSplittingKinds, EachKindGivesItsValue) {
-    const FieldList all{.options = field_option::kNoQuestionMark,
-                        .kinds = {FieldKind::ShortInteger, FieldKind::Text, FieldKind::Single,
-                                  FieldKind::Double, FieldKind::LongInteger}};
-    const FieldsResult result = splitFields("7,x,2.5,0.1,100000", all);
+    const fieldinput::FieldList all{
+        .options = fieldinput::field_option::kNoQuestionMark,
+        .kinds = {numtext::FieldKind::ShortInteger, numtext::FieldKind::Text,
+                  numtext::FieldKind::Single, numtext::FieldKind::Double,
+                  numtext::FieldKind::LongInteger}};
+    const fieldinput::FieldsResult result = fieldinput::splitFields("7,x,2.5,0.1,100000", all);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.values,
               (V{std::int16_t{7}, std::string("x"), 2.5f, 0.1, std::int32_t{100000}}));
@@ -88,7 +95,7 @@ class RetryLayout : public ::testing::TestWithParam<AskCase> {};
 
 TEST_P(RetryLayout, LeavesAnEmptyRowThenTheMessages) {
     const AskCase& c = GetParam();
-    InputRig rig;
+    test::InputRig rig;
     bool handlerRan = false;
     rig.errors.setErrorHandler([&] { handlerRan = true; });
     rig.placeCursor(16, 1);
@@ -116,19 +123,21 @@ INSTANTIATE_TEST_SUITE_P(FieldInput, RetryLayout, ::testing::ValuesIn(kAskCases)
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FieldInputPrompt, QuestionMarkAndBlankUnlessOptionBit0) {
-    InputRig rig;
+    test::InputRig rig;
     rig.type({"Peikko", keys::enter});
-    const FieldList withMark{.options = field_option::kNone, .kinds = {FieldKind::Text}};
+    const fieldinput::FieldList withMark{.options = fieldinput::field_option::kNone,
+                                         .kinds = {numtext::FieldKind::Text}};
     EXPECT_EQ(rig.fields.inputFields("Nimi", withMark), V{std::string("Peikko")});
     EXPECT_EQ(rig.row(1), "Nimi? Peikko");
     EXPECT_EQ(rig.state().cursor.row, 2);
 }
 
 TEST(FieldInputPrompt, OptionBit1LeavesTheCursorBehindTheAnswer) {
-    InputRig rig;
+    test::InputRig rig;
     rig.type({"abc", keys::enter});
-    const FieldList noLineEnd{.options = field_option::kNoQuestionMark | field_option::kNoLineEnd,
-                              .kinds = {FieldKind::Text}};
+    const fieldinput::FieldList noLineEnd{
+        .options = fieldinput::field_option::kNoQuestionMark | fieldinput::field_option::kNoLineEnd,
+        .kinds = {numtext::FieldKind::Text}};
     rig.fields.inputFields("", noLineEnd);
     EXPECT_EQ(rig.row(1), "abc");
     EXPECT_EQ(rig.state().cursor.row, 1);
@@ -136,7 +145,7 @@ TEST(FieldInputPrompt, OptionBit1LeavesTheCursorBehindTheAnswer) {
 }
 
 TEST(FieldInputPrompt, WrapsWhereItStandsWithoutALineEndFirst) {
-    InputRig rig;
+    test::InputRig rig;
     rig.placeCursor(1, 75);
     rig.type({"x", keys::enter});
     rig.fields.inputFields("Hirvi\x94n nimi: ", kOneText);
@@ -145,7 +154,7 @@ TEST(FieldInputPrompt, WrapsWhereItStandsWithoutALineEndFirst) {
 }
 
 TEST(FieldInputPrompt, AnswerEndingInColumn80LeavesOneEmptyRow) {
-    InputRig rig;
+    test::InputRig rig;
     rig.type({std::string(66, 'x'), keys::enter});
     rig.fields.inputFields("Hirvi\x94n nimi: ", kOneText);
     EXPECT_EQ(rig.row(2), "");
@@ -153,7 +162,7 @@ TEST(FieldInputPrompt, AnswerEndingInColumn80LeavesOneEmptyRow) {
 }
 
 TEST(FieldInputRedirected, PromptAnswerAndRetryGoToStandardOutput) {
-    InputRig rig(false, false);
+    test::InputRig rig(false, false);
     rig.device.feedInput("abc\r\n5\r\n");
     EXPECT_EQ(rig.fields.inputFields(kColourPrompt, kOneSingle), V{5.0f});
     EXPECT_EQ(rig.device.output,

@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "console/EditLine.h"
+#include "lineeditor/EditBuffer.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 namespace {
 
-EditLine lineWith(const std::string& text, std::size_t point) {
-    EditLine line;
+EditBuffer lineWith(const std::string& text, std::size_t point) {
+    EditBuffer line;
     line.placeGroup(text);
     line.moveTo(point);
     return line;
 }
 
-TEST(EditLine, OverwritePastTheEndGrowsByTheExcess) {
-    EditLine line = lineWith("abc", 1);
+TEST(EditBuffer, OverwritePastTheEndGrowsByTheExcess) {
+    EditBuffer line = lineWith("abc", 1);
     const Placement placed = line.placeGroup("xyz1");
     EXPECT_EQ(line.text(), "axyz1");
     EXPECT_EQ(line.point(), 5u);
@@ -24,8 +24,8 @@ TEST(EditLine, OverwritePastTheEndGrowsByTheExcess) {
     EXPECT_EQ(placed.change->oldLength, 3u);
 }
 
-TEST(EditLine, ARefusedGroupIsDroppedWhole) {
-    EditLine line = lineWith(std::string(250, 'a'), 250);
+TEST(EditBuffer, ARefusedGroupIsDroppedWhole) {
+    EditBuffer line = lineWith(std::string(250, 'a'), 250);
     for (char c : std::string("bcdefg"))
         line.addPending(static_cast<std::uint8_t>(c));
     EXPECT_TRUE(line.placePending().refused);
@@ -34,23 +34,23 @@ TEST(EditLine, ARefusedGroupIsDroppedWhole) {
     EXPECT_EQ(line.point(), 250u);
 }
 
-TEST(EditLine, ErasingReportsWhereTheTextChangedAndHowLongItWas) {
-    EditLine line = lineWith("abcdef", 2);
+TEST(EditBuffer, ErasingReportsWhereTheTextChangedAndHowLongItWas) {
+    EditBuffer line = lineWith("abcdef", 2);
     const auto erased = line.eraseToEnd();
     ASSERT_TRUE(erased);
     EXPECT_EQ(erased->firstChanged, 2u);
     EXPECT_EQ(erased->oldLength, 6u);
     EXPECT_FALSE(line.eraseToEnd());  // nothing left to erase: nothing to redraw
-    EXPECT_FALSE(EditLine{}.deleteBefore());
+    EXPECT_FALSE(EditBuffer{}.deleteBefore());
 }
 
-TEST(EditLine, WordsAreAsciiLettersAndDigitsOnly) {
+TEST(EditBuffer, WordsAreAsciiLettersAndDigitsOnly) {
     EXPECT_TRUE(isWordByte('z'));
     EXPECT_TRUE(isWordByte('0'));
     for (std::uint8_t separator : {' ', '_', '-', '\x84', '\x94', '\x8e'}) {
         EXPECT_FALSE(isWordByte(separator)) << int(separator);
     }
-    EditLine line = lineWith("ab, cd", 3);  // between the comma and the blank
+    EditBuffer line = lineWith("ab, cd", 3);  // between the comma and the blank
     EXPECT_EQ(line.previousWordStart(), 0u);
     EXPECT_EQ(line.nextWordStart(), 4u);
     line.moveTo(5);  // inside "cd"
@@ -59,4 +59,4 @@ TEST(EditLine, WordsAreAsciiLettersAndDigitsOnly) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::lineeditor

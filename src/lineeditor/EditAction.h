@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 enum class EditAction {
     Type,  // the byte joins the pending group
@@ -39,4 +39,4 @@ EditAction actionOfKey(std::string_view keyString);
 // These keys end insert mode before they act.
 bool endsInsertMode(EditAction action);
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

@@ -1,8 +1,8 @@
-#include "console/FieldInput.h"
+#include "fieldinput/FieldInput.h"
 
 #include "runtime/Messages.h"
 
-namespace mentry {
+namespace mentry::fieldinput {
 
 std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
                                                 const Acceptable& acceptable,
@@ -35,4 +35,4 @@ void FieldInput::writeRetry(const FieldsResult& failed) {
     output_.consoleLineEnd();
 }
 
-}  // namespace mentry
+}  // namespace mentry::fieldinput

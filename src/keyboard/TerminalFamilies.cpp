@@ -1,10 +1,10 @@
-#include "keyboard/KeyTables.h"
+#include "keyboard/TerminalFamilies.h"
 
 #include <array>
 
 #include "keyboard/KeySequenceTable.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 namespace {
 
@@ -135,4 +135,4 @@ const KeySequenceTable& KeySequenceTable::standard() {
     return kStandardTable;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

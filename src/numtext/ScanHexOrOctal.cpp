@@ -4,7 +4,7 @@
 
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -28,7 +28,7 @@ int takeBase(ByteCursor& cursor) {
 
 }  // namespace
 
-NumberResult<NumberScan> scanBased(ByteCursor& cursor) {
+NumberResult<NumberScan> scanHexOrOctal(ByteCursor& cursor) {
     cursor.advance();  // the "&"
     const int base = takeBase(cursor);
     const int sign = cursor.peek();
@@ -57,4 +57,4 @@ NumberResult<NumberScan> scanBased(ByteCursor& cursor) {
     return scan;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -1,5 +1,5 @@
 #pragma once
-// The edit line of one answer: its text, the insertion point, insert mode and the group of typed
+// The edit buffer of one answer: its text, the insertion point, insert mode and the group of typed
 // characters not yet placed. Pure: the line editor shows what it changes on the screen.
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 // What a change did to the text, so the screen can be redrawn from the first changed byte.
 struct TextChange {
@@ -21,7 +21,7 @@ struct Placement {
     std::optional<TextChange> change;
 };
 
-class EditLine {
+class EditBuffer {
   public:
     static constexpr std::size_t kMaxLength = 255;
     static constexpr std::size_t kGroupSize = 16;
@@ -61,4 +61,4 @@ class EditLine {
 // Only ASCII letters and digits make words; "ä", "ö" and punctuation separate them.
 bool isWordByte(std::uint8_t byte);
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

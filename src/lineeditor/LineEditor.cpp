@@ -1,10 +1,10 @@
-#include "console/LineEditor.h"
+#include "lineeditor/LineEditor.h"
 
 #include "console/ConsoleBytes.h"
-#include "console/ScanCodes.h"
+#include "keys/ScanCodes.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr std::uint8_t kBlank = 0x20;
 }  // namespace
 
 std::string LineEditor::readEditedLine(std::string_view refused) {
-    line_ = EditLine{};
+    line_ = EditBuffer{};
     refused_ = refused;
     cursorPosition_ = 0;
     anyByteRead_ = false;
@@ -33,30 +33,31 @@ std::string LineEditor::readEditedLine(std::string_view refused) {
 }
 
 std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
-    ScreenState& state = screen_.state();
-    state.cursor.shape = line_.insertMode() ? CursorShape::LowerHalf : CursorShape::Underline;
+    console::ScreenState& state = screen_.state();
+    state.cursor.shape =
+        line_.insertMode() ? console::CursorShape::LowerHalf : console::CursorShape::Underline;
     state.cursor.visible = true;
     // Keys read in one batch (a paste) are all taken before the screen is shown again.
     if (!device_.keyWaiting()) device_.present(state);
     // The keyboard may wake without a key; the answer waits for one.
-    std::optional<KeyPress> key = device_.nextKey(true);
+    std::optional<keys::KeyPress> key = device_.nextKey(true);
     while (!key)
         key = device_.nextKey(true);
     state.cursor.visible = false;
     switch (key->kind) {
-        case KeyPress::Kind::Break:
+        case keys::KeyPress::Kind::Break:
             return EditKey{EditAction::Break};
-        case KeyPress::Kind::Unreported:
+        case keys::KeyPress::Kind::Unreported:
             return EditKey{EditAction::Nothing};
-        case KeyPress::Kind::Text:
+        case keys::KeyPress::Kind::Text:
             return textKey(static_cast<std::uint8_t>(key->bytes.at(0)));
-        case KeyPress::Kind::Key:
+        case keys::KeyPress::Kind::Key:
             break;
     }
     const std::string& bytes = key->bytes;
     if (bytes.size() == 1) {
         const auto byte = static_cast<std::uint8_t>(bytes[0]);
-        if (isUntypeableKeyboardByte(byte)) return std::nullopt;
+        if (keys::isUntypeableKeyboardByte(byte)) return std::nullopt;
         return EditKey{actionOfByte(byte), byte};
     }
     return EditKey{actionOfKey(bytes)};
@@ -64,7 +65,7 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
 
 // A typed character is text whatever its byte: ♥ is 0x03 in the answer, not a break.
 std::optional<LineEditor::EditKey> LineEditor::textKey(std::uint8_t byte) {
-    if (isUntypeableKeyboardByte(byte)) return std::nullopt;
+    if (keys::isUntypeableKeyboardByte(byte)) return std::nullopt;
     return EditKey{EditAction::Type, byte};
 }
 
@@ -76,7 +77,7 @@ LineEditor::EditKey LineEditor::refusedOrAsIs(const EditKey& key) const {
 
 LineEditor::EditKey LineEditor::readInputKey() {
     if (echo_ && !input_.byteWaiting()) device_.present(screen_.state());
-    const std::optional<InputCharacter> character = input_.readCharacter();
+    const std::optional<console::InputCharacter> character = input_.readCharacter();
     // An answer file saved without a final line end still gives its last answer.
     if (!character && anyByteRead_) return EditKey{EditAction::Enter};
     if (!character) {
@@ -87,12 +88,12 @@ LineEditor::EditKey LineEditor::readInputKey() {
     }
     anyByteRead_ = true;
     switch (character->kind) {
-        case InputCharacter::Kind::Text:
+        case console::InputCharacter::Kind::Text:
             // Written as a character, it is text like a typed one: ♥ is 0x03, not a break.
             return EditKey{EditAction::Type, character->byte};
-        case InputCharacter::Kind::NoCp437Form:
+        case console::InputCharacter::Kind::NoCp437Form:
             return EditKey{EditAction::Nothing};
-        case InputCharacter::Kind::Byte:
+        case console::InputCharacter::Kind::Byte:
             break;
     }
     switch (character->byte) {
@@ -243,7 +244,7 @@ void LineEditor::moveCursorTo(std::size_t position) {
 }
 
 void LineEditor::stepCursorBack() {
-    output_.writeConsoleByte(console_bytes::kCursorLeft);
+    output_.writeConsoleByte(console::console_bytes::kCursorLeft);
     --cursorPosition_;
 }
 
@@ -251,10 +252,10 @@ void LineEditor::stepCursorBack() {
 // again (scrolling the window when that row is below it) and the cursor steps back onto it.
 void LineEditor::settlePendingWrap() {
     if (!echo_) return;
-    const ScreenState& state = screen_.state();
+    const console::ScreenState& state = screen_.state();
     if (state.cursor.column <= state.outputWidth) return;
     output_.writeGlyph(byteShownAt(cursorPosition_));
-    output_.writeConsoleByte(console_bytes::kCursorLeft);
+    output_.writeConsoleByte(console::console_bytes::kCursorLeft);
 }
 
 std::uint8_t LineEditor::byteShownAt(std::size_t position) const {
@@ -262,4 +263,4 @@ std::uint8_t LineEditor::byteShownAt(std::size_t position) const {
     return position < text.size() ? static_cast<std::uint8_t>(text[position]) : kBlank;
 }
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

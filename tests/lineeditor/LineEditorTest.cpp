@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/LineEditorRig.h"
+#include "support/InputRig.h"
 
 namespace mentry::test {
 namespace {
@@ -52,7 +52,7 @@ TEST_P(KeyScript, GivesTextPointAndRows) {
     rig.type({enter});
     EXPECT_EQ(rig.editor.readEditedLine(c.refused), c.text);
     ASSERT_FALSE(rig.device.cursorsShown.empty());
-    const ConsoleCursor& atEnter = rig.device.cursorsShown.back();
+    const console::ConsoleCursor& atEnter = rig.device.cursorsShown.back();
     EXPECT_EQ(atEnter.row, c.row);
     EXPECT_EQ(atEnter.column, c.column);
     EXPECT_TRUE(atEnter.visible);
@@ -219,7 +219,7 @@ TEST(LineEditorGroups, TypeAheadInInsertModeIsInsertedBeforeAMovementKeyActs) {
 }
 
 // The shape that the next wait shows after Insert and then `key`.
-CursorShape shapeAfter(const std::string& key) {
+console::CursorShape shapeAfter(const std::string& key) {
     InputRig rig;
     rig.type({"abcd", left, left, insert, key, enter});
     rig.editor.readEditedLine();
@@ -229,13 +229,13 @@ CursorShape shapeAfter(const std::string& key) {
 TEST(LineEditorInsertMode, MovementAndErasingKeysSwitchItOff) {
     for (const std::string& key : {left, right, home, end, ctrlLeft, ctrlRight, esc, ctrlEnd, ctrlJ,
                                    std::string("\x0b"), std::string("\x1c")}) {
-        EXPECT_EQ(shapeAfter(key), CursorShape::Underline) << int(key.back());
+        EXPECT_EQ(shapeAfter(key), console::CursorShape::Underline) << int(key.back());
     }
 }
 
 TEST(LineEditorInsertMode, EditingKeysKeepIt) {
     for (const std::string& key : {backspace, del, tab, ctrlT, f1}) {
-        EXPECT_EQ(shapeAfter(key), CursorShape::LowerHalf) << int(key.back());
+        EXPECT_EQ(shapeAfter(key), console::CursorShape::LowerHalf) << int(key.back());
     }
 }
 
@@ -243,9 +243,9 @@ TEST(LineEditorInsertMode, IsOffAtTheStartOfEveryLine) {
     InputRig rig;
     rig.type({insert, "a", enter, "b", enter});
     rig.editor.readEditedLine();
-    EXPECT_EQ(rig.device.cursorsShown[1].shape, CursorShape::LowerHalf);
+    EXPECT_EQ(rig.device.cursorsShown[1].shape, console::CursorShape::LowerHalf);
     rig.editor.readEditedLine();
-    EXPECT_EQ(rig.device.cursorsShown.back().shape, CursorShape::Underline);
+    EXPECT_EQ(rig.device.cursorsShown.back().shape, console::CursorShape::Underline);
 }
 
 TEST(LineEditorKeyLabels, CtrlTDrawsAndBlanksRow25AtOnce) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "console/ConsoleOutput.h"
-#include "console/FieldInput.h"
 #include "console/KeyPoll.h"
-#include "console/LineEditor.h"
 #include "console/RedirectedInput.h"
-#include "console/ScanCodes.h"
 #include "console/TextScreen.h"
+#include "fieldinput/FieldInput.h"
+#include "keys/ScanCodes.h"
+#include "lineeditor/LineEditor.h"
 #include "runtime/Program.h"
 #include "runtime/RunTimeErrors.h"
 #include "support/FakeDevice.h"
@@ -30,17 +30,17 @@ class ScriptedDevice : public FakeDevice {
         screen = toScreen;
     }
 
-    std::vector<ConsoleCursor> cursorsShown;
+    std::vector<console::ConsoleCursor> cursorsShown;
     // Off: every key comes alone, as typed by hand; on: the whole script waits at once.
     bool typeAhead = false;
 
     bool keyWaiting() override { return typeAhead && FakeDevice::keyWaiting(); }
 
-    std::optional<KeyPress> nextKey(bool wait) override {
+    std::optional<mentry::keys::KeyPress> nextKey(bool wait) override {
         if (wait && keys.empty()) throw ScriptExhausted{};
         return FakeDevice::nextKey(wait);
     }
-    void present(const ScreenState& state) override {
+    void present(const console::ScreenState& state) override {
         FakeDevice::present(state);
         cursorsShown.push_back(state.cursor);
     }
@@ -54,12 +54,12 @@ struct InputRig {
     RunTimeErrors errors;
     Program program{errors};
     ScriptedDevice device;
-    TextScreen screen;
-    ConsoleOutput output{screen, device};
-    RedirectedInput input{device};
-    LineEditor editor{screen, output, device, input};
-    FieldInput fields{output, editor};
-    KeyPoll poll{screen, device, input};
+    console::TextScreen screen;
+    console::ConsoleOutput output{screen, device};
+    console::RedirectedInput input{device};
+    lineeditor::LineEditor editor{screen, output, device, input};
+    fieldinput::FieldInput fields{output, editor};
+    console::KeyPoll poll{screen, device, input};
     std::string direct;  // what the run-time wrote past the console
 
     explicit InputRig(bool fromKeyboard = true, bool toScreen = true)
@@ -83,7 +83,7 @@ struct InputRig {
         return exitCode;
     }
 
-    ScreenState& state() { return screen.state(); }
+    console::ScreenState& state() { return screen.state(); }
     void placeCursor(int row, int column) {
         state().cursor.row = row;
         state().cursor.column = column;
@@ -126,21 +126,21 @@ inline const std::string ctrlC = "\x03";
 inline const std::string ctrlJ = "\n";
 inline const std::string ctrlT = "\x14";
 inline const std::string ctrlR = "\x12";
-inline const std::string f1 = extended(scan::kF1);
-inline const std::string f12 = extended(scan::kF12);
-inline const std::string up = extended(scan::kUp);
-inline const std::string left = extended(scan::kLeft);
-inline const std::string right = extended(scan::kRight);
-inline const std::string home = extended(scan::kHome);
-inline const std::string end = extended(scan::kEnd);
-inline const std::string pageUp = extended(scan::kPageUp);
-inline const std::string insert = extended(scan::kInsert);
-inline const std::string del = extended(scan::kDelete);
-inline const std::string ctrlLeft = extended(scan::kCtrlLeft);
-inline const std::string ctrlRight = extended(scan::kCtrlRight);
-inline const std::string ctrlEnd = extended(scan::kCtrlEnd);
-inline const std::string altA = extended(scan::kAltA);
-inline const std::string altEnter = extended(scan::kAltEnter);
+inline const std::string f1 = extended(mentry::keys::scan::kF1);
+inline const std::string f12 = extended(mentry::keys::scan::kF12);
+inline const std::string up = extended(mentry::keys::scan::kUp);
+inline const std::string left = extended(mentry::keys::scan::kLeft);
+inline const std::string right = extended(mentry::keys::scan::kRight);
+inline const std::string home = extended(mentry::keys::scan::kHome);
+inline const std::string end = extended(mentry::keys::scan::kEnd);
+inline const std::string pageUp = extended(mentry::keys::scan::kPageUp);
+inline const std::string insert = extended(mentry::keys::scan::kInsert);
+inline const std::string del = extended(mentry::keys::scan::kDelete);
+inline const std::string ctrlLeft = extended(mentry::keys::scan::kCtrlLeft);
+inline const std::string ctrlRight = extended(mentry::keys::scan::kCtrlRight);
+inline const std::string ctrlEnd = extended(mentry::keys::scan::kCtrlEnd);
+inline const std::string altA = extended(mentry::keys::scan::kAltA);
+inline const std::string altEnter = extended(mentry::keys::scan::kAltEnter);
 }  // namespace keys
 
 }  // namespace mentry::test

@@ -1,23 +1,23 @@
-#include "console/EditLine.h"
+#include "lineeditor/EditBuffer.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 bool isWordByte(std::uint8_t byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
            (byte >= 'a' && byte <= 'z');
 }
 
-Placement EditLine::placePending() {
+Placement EditBuffer::placePending() {
     const std::string group = std::move(pending_);
     pending_.clear();
     if (group.empty()) return {};
     return placeGroup(group);
 }
 
-Placement EditLine::placeGroup(std::string_view group) {
+Placement EditBuffer::placeGroup(std::string_view group) {
     if (group.empty()) return {};
     const std::size_t overwritten = insertMode_ ? 0 : std::min(group.size(), text_.size() - point_);
     if (text_.size() - overwritten + group.size() > kMaxLength) return Placement{true, {}};
@@ -27,8 +27,8 @@ Placement EditLine::placeGroup(std::string_view group) {
     return Placement{false, change};
 }
 
-std::optional<TextChange> EditLine::erase(std::size_t from, std::size_t count,
-                                          std::size_t newPoint) {
+std::optional<TextChange> EditBuffer::erase(std::size_t from, std::size_t count,
+                                            std::size_t newPoint) {
     if (count == 0) return std::nullopt;
     const TextChange change{from, text_.size()};
     text_.erase(from, count);
@@ -36,27 +36,27 @@ std::optional<TextChange> EditLine::erase(std::size_t from, std::size_t count,
     return change;
 }
 
-std::optional<TextChange> EditLine::deleteBefore() {
+std::optional<TextChange> EditBuffer::deleteBefore() {
     if (text_.empty()) return std::nullopt;
     // At the start there is nothing before the point, so the byte under it goes instead.
     if (point_ == 0) return erase(0, 1, 0);
     return erase(point_ - 1, 1, point_ - 1);
 }
 
-std::optional<TextChange> EditLine::deleteAt() {
+std::optional<TextChange> EditBuffer::deleteAt() {
     if (point_ >= text_.size()) return std::nullopt;
     return erase(point_, 1, point_);
 }
 
-std::optional<TextChange> EditLine::eraseAll() {
+std::optional<TextChange> EditBuffer::eraseAll() {
     return erase(0, text_.size(), 0);
 }
 
-std::optional<TextChange> EditLine::eraseToEnd() {
+std::optional<TextChange> EditBuffer::eraseToEnd() {
     return erase(point_, text_.size() - point_, point_);
 }
 
-std::size_t EditLine::previousWordStart() const {
+std::size_t EditBuffer::previousWordStart() const {
     std::size_t at = point_;
     auto wordByteBefore = [&] { return isWordByte(static_cast<std::uint8_t>(text_[at - 1])); };
     while (at > 0 && !wordByteBefore())
@@ -66,7 +66,7 @@ std::size_t EditLine::previousWordStart() const {
     return at;
 }
 
-std::size_t EditLine::nextWordStart() const {
+std::size_t EditBuffer::nextWordStart() const {
     std::size_t at = point_;
     auto wordByteAt = [&] { return isWordByte(static_cast<std::uint8_t>(text_[at])); };
     while (at < text_.size() && wordByteAt())
@@ -76,4 +76,4 @@ std::size_t EditLine::nextWordStart() const {
     return at;
 }
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

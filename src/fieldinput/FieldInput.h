@@ -1,4 +1,5 @@
 #pragma once
+// src/fieldinput/: prompted field input, above the line editor that reads its answers.
 // Prompted field input: a prompt, one edited line, and its comma-separated fields converted to
 // their kinds, or "Redo from start" and the question again.
 #include <cstdint>
@@ -10,11 +11,11 @@
 #include <vector>
 
 #include "console/ConsoleOutput.h"
-#include "console/LineEditor.h"
+#include "lineeditor/LineEditor.h"
 #include "numtext/TextToNumber.h"
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::fieldinput {
 
 // How a question is put: bits of FieldList::options.
 namespace field_option {
@@ -26,7 +27,7 @@ inline constexpr std::uint8_t kNoLineEnd = 0x02;       // the cursor stays behin
 // One question: how it is put, and the kinds of the answer's comma-separated fields.
 struct FieldList {
     std::uint8_t options = field_option::kNone;
-    std::vector<FieldKind> kinds;
+    std::vector<numtext::FieldKind> kinds;
 };
 
 using FieldValue = std::variant<std::int16_t, std::string, float, double, std::int32_t>;
@@ -40,17 +41,18 @@ struct FieldsResult {
 };
 
 // The run-time's code for a typed number's error; the two share their numbers.
-constexpr ErrorCode conversionErrorCode(NumberError error) {
+constexpr ErrorCode conversionErrorCode(numtext::NumberError error) {
     return static_cast<ErrorCode>(error);
 }
-static_assert(conversionErrorCode(NumberError::Overflow) == errc::Overflow);
-static_assert(conversionErrorCode(NumberError::TypeMismatch) == errc::TypeMismatch);
+static_assert(conversionErrorCode(numtext::NumberError::Overflow) == errc::Overflow);
+static_assert(conversionErrorCode(numtext::NumberError::TypeMismatch) == errc::TypeMismatch);
 
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 
 class FieldInput {
   public:
-    FieldInput(ConsoleOutput& output, LineEditor& editor) : output_(output), editor_(editor) {}
+    FieldInput(console::ConsoleOutput& output, lineeditor::LineEditor& editor)
+        : output_(output), editor_(editor) {}
 
     // Values the caller cannot use (`acceptable` says no) are asked again like an answer that does
     // not fit the field list.
@@ -66,8 +68,8 @@ class FieldInput {
     void writeText(std::string_view text);
     void writeRetry(const FieldsResult& failed);
 
-    ConsoleOutput& output_;
-    LineEditor& editor_;
+    console::ConsoleOutput& output_;
+    lineeditor::LineEditor& editor_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::fieldinput

@@ -1,11 +1,11 @@
-#include "console/LineEditorKeys.h"
+#include "lineeditor/EditAction.h"
 
 #include <array>
 #include <cstddef>
 
-#include "console/ScanCodes.h"
+#include "keys/ScanCodes.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 namespace {
 
@@ -33,9 +33,9 @@ struct ScanCodeRange {
 
 // Alt with a letter, a digit, minus or equals; Shift, Ctrl or Alt with a function key: a beep.
 constexpr ScanCodeRange kModifiedKeys[] = {
-    {scan::kAltQ, scan::kAltP},      {scan::kAltA, scan::kAltL},
-    {scan::kAltZ, scan::kAltM},      {scan::kAlt1, scan::kAltEquals},
-    {scan::kShiftF1, scan::kAltF10}, {scan::kShiftF11, scan::kAltF12},
+    {keys::scan::kAltQ, keys::scan::kAltP},      {keys::scan::kAltA, keys::scan::kAltL},
+    {keys::scan::kAltZ, keys::scan::kAltM},      {keys::scan::kAlt1, keys::scan::kAltEquals},
+    {keys::scan::kShiftF1, keys::scan::kAltF10}, {keys::scan::kShiftF11, keys::scan::kAltF12},
 };
 
 struct ScanCodeAction {
@@ -44,26 +44,26 @@ struct ScanCodeAction {
 };
 
 constexpr ScanCodeAction kEditingKeys[] = {
-    {scan::kHome, A::Home},
-    {scan::kEnd, A::End},
-    {scan::kLeft, A::Left},
-    {scan::kRight, A::Right},
-    {scan::kCtrlLeft, A::WordLeft},
-    {scan::kCtrlRight, A::WordRight},
-    {scan::kInsert, A::ToggleInsert},
-    {scan::kDelete, A::Delete},
-    {scan::kCtrlEnd, A::EraseToEnd},
+    {keys::scan::kHome, A::Home},
+    {keys::scan::kEnd, A::End},
+    {keys::scan::kLeft, A::Left},
+    {keys::scan::kRight, A::Right},
+    {keys::scan::kCtrlLeft, A::WordLeft},
+    {keys::scan::kCtrlRight, A::WordRight},
+    {keys::scan::kInsert, A::ToggleInsert},
+    {keys::scan::kDelete, A::Delete},
+    {keys::scan::kCtrlEnd, A::EraseToEnd},
     // Keys that have no place in a one-line answer beep.
-    {scan::kUp, A::Beep},
-    {scan::kDown, A::Beep},
-    {scan::kCtrlHome, A::Beep},
-    {scan::kCtrlPageDown, A::Beep},
-    {scan::kPageUp, A::Beep},
-    {scan::kPageDown, A::Beep},
-    {scan::kShiftTab, A::Beep},
-    {scan::kCtrlPageUp, A::Beep},
-    {scan::kCtrlPrintScreen, A::Beep},
-    {scan::kCtrl2, A::Beep},
+    {keys::scan::kUp, A::Beep},
+    {keys::scan::kDown, A::Beep},
+    {keys::scan::kCtrlHome, A::Beep},
+    {keys::scan::kCtrlPageDown, A::Beep},
+    {keys::scan::kPageUp, A::Beep},
+    {keys::scan::kPageDown, A::Beep},
+    {keys::scan::kShiftTab, A::Beep},
+    {keys::scan::kCtrlPageUp, A::Beep},
+    {keys::scan::kCtrlPrintScreen, A::Beep},
+    {keys::scan::kCtrl2, A::Beep},
 };
 
 // Every scan code's action: the function keys and the codes without a job do nothing.
@@ -117,4 +117,4 @@ bool endsInsertMode(EditAction action) {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

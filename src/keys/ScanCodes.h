@@ -1,10 +1,10 @@
 #pragma once
 // The PC keyboard's vocabulary: the scan codes of extended keys (a key string 0x00 and the code)
-// and the typed bytes the keyboard never delivers as characters. The host's decoders make these
-// codes; the line editor acts on them.
+// and the typed bytes the keyboard never delivers as characters. The keyboard's decoders make
+// these codes; the key poll and the line editor act on them.
 #include <cstdint>
 
-namespace mentry::scan {
+namespace mentry::keys::scan {
 
 inline constexpr std::uint8_t kCtrl2 = 0x03;  // Ctrl+2, the extended NUL
 inline constexpr std::uint8_t kShiftTab = 0x0F;
@@ -50,9 +50,9 @@ inline constexpr std::uint8_t kCtrlF11 = 0x89;
 inline constexpr std::uint8_t kAltF11 = 0x8B;
 inline constexpr std::uint8_t kAltF12 = 0x8C;
 
-}  // namespace mentry::scan
+}  // namespace mentry::keys::scan
 
-namespace mentry {
+namespace mentry::keys {
 
 // The extended keyboard delivers these typed bytes in the form of extended keys, and 0xFD is
 // never passed on: none of them reaches a program as a typed character.
@@ -60,4 +60,4 @@ inline constexpr bool isUntypeableKeyboardByte(std::uint8_t byte) {
     return byte == 0xFD || byte == 0xE0 || byte == 0xF0;
 }
 
-}  // namespace mentry
+}  // namespace mentry::keys

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/KeyPress.h"
+#include "keys/KeyPress.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 // The keys that terminals send as escape sequences.
 // clang-format off
@@ -31,14 +31,14 @@ constexpr std::uint8_t kCtrl = 4;
 constexpr std::uint8_t kMeta = 8;  // counts as Alt
 }  // namespace modifier
 
-KeyPress typedKey(std::uint8_t byte);
-KeyPress extendedKey(std::uint8_t scanCode);
-KeyPress unreportedKey();
+keys::KeyPress typedKey(std::uint8_t byte);
+keys::KeyPress extendedKey(std::uint8_t scanCode);
+keys::KeyPress unreportedKey();
 
 // The key string of a named key held with `modifiers`. Where the PC keyboard ranks modifiers,
 // Alt wins over Ctrl and Ctrl over Shift.
-KeyPress pcKey(NamedKey key, std::uint8_t modifiers);
+keys::KeyPress pcKey(NamedKey key, std::uint8_t modifiers);
 // Alt with a letter (either case), a digit, minus or equals; nothing for any other byte.
-std::optional<KeyPress> altKey(std::uint8_t byte);
+std::optional<keys::KeyPress> altKey(std::uint8_t byte);
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "keyboard/KeyScanCodes.h"
+#include "keyboard/NamedKey.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 struct SequenceRow {
     std::string_view bytes;
@@ -22,4 +22,4 @@ struct TerminalFamily {
 
 inline constexpr char kModifierPlaceholder = '*';
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

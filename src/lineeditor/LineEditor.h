@@ -1,4 +1,6 @@
 #pragma once
+// src/lineeditor/: the line editor, its edit buffer (EditBuffer.h) and its key table
+// (EditAction.h). Stands on the console, whose screen, output and input it edits on.
 // The line editor: one answer of up to 255 bytes, typed and edited at the cursor.
 #include <cstddef>
 #include <cstdint>
@@ -8,18 +10,18 @@
 
 #include "console/ConsoleDevice.h"
 #include "console/ConsoleOutput.h"
-#include "console/EditLine.h"
-#include "console/LineEditorKeys.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "lineeditor/EditAction.h"
+#include "lineeditor/EditBuffer.h"
 #include "runtime/EndOutcomes.h"
 
-namespace mentry {
+namespace mentry::lineeditor {
 
 class LineEditor {
   public:
-    LineEditor(TextScreen& screen, ConsoleOutput& output, ConsoleDevice& device,
-               RedirectedInput& input)
+    LineEditor(console::TextScreen& screen, console::ConsoleOutput& output,
+               console::ConsoleDevice& device, console::RedirectedInput& input)
         : screen_(screen), output_(output), device_(device), input_(input) {}
 
     // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end. Redirected
@@ -51,13 +53,13 @@ class LineEditor {
     void settlePendingWrap();
     std::uint8_t byteShownAt(std::size_t position) const;
 
-    TextScreen& screen_;
-    ConsoleOutput& output_;
-    ConsoleDevice& device_;
-    RedirectedInput& input_;
+    console::TextScreen& screen_;
+    console::ConsoleOutput& output_;
+    console::ConsoleDevice& device_;
+    console::RedirectedInput& input_;
 
     // One line's state, started afresh by every call.
-    EditLine line_;
+    EditBuffer line_;
     std::string_view refused_;
     std::size_t cursorPosition_ = 0;  // the text position the screen cursor stands on
     bool fromKeyboard_ = true;
@@ -65,4 +67,4 @@ class LineEditor {
     bool anyByteRead_ = false;  // redirected input gave this line at least one byte
 };
 
-}  // namespace mentry
+}  // namespace mentry::lineeditor

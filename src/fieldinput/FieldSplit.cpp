@@ -1,6 +1,6 @@
-#include "console/FieldInput.h"
+#include "fieldinput/FieldInput.h"
 
-namespace mentry {
+namespace mentry::fieldinput {
 
 namespace {
 
@@ -36,11 +36,11 @@ FieldRead readTextField(std::string_view line, std::size_t at) {
     return {std::string(line.substr(at, last - at)), end};
 }
 
-FieldValue toFieldValue(const NumberValue& number) {
+FieldValue toFieldValue(const numtext::NumberValue& number) {
     return std::visit([](auto value) { return FieldValue{value}; }, number);
 }
 
-FieldRead readNumberField(const NumberRead& number, std::string_view line) {
+FieldRead readNumberField(const numtext::NumberRead& number, std::string_view line) {
     return {toFieldValue(number.value), skipBlanks(line, number.end)};
 }
 
@@ -51,13 +51,14 @@ FieldsResult splitFields(std::string_view line, const FieldList& fieldList) {
     std::size_t at = 0;
     const std::size_t fieldCount = fieldList.kinds.size();
     for (std::size_t index = 0; index < fieldCount; ++index) {
-        const FieldKind kind = fieldList.kinds[index];
+        const numtext::FieldKind kind = fieldList.kinds[index];
         std::optional<FieldRead> field;
-        if (kind == FieldKind::Text) {
+        if (kind == numtext::FieldKind::Text) {
             field = readTextField(line, at);
         } else {
             // A typed number's error belongs to this answer only: it fails it, nothing more.
-            const NumberResult<NumberRead> number = textToNumber(line, at, kind);
+            const numtext::NumberResult<numtext::NumberRead> number =
+                numtext::textToNumber(line, at, kind);
             if (!number.ok()) return FieldsResult{false, {}, conversionErrorCode(number.error())};
             field = readNumberField(number.value(), line);
         }
@@ -73,4 +74,4 @@ FieldsResult splitFields(std::string_view line, const FieldList& fieldList) {
     return result;
 }
 
-}  // namespace mentry
+}  // namespace mentry::fieldinput

@@ -1,11 +1,11 @@
-#include "keyboard/KeyScanCodes.h"
+#include "keyboard/NamedKey.h"
 
 #include <array>
 #include <cstddef>
 
-#include "console/ScanCodes.h"
+#include "keys/ScanCodes.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 namespace {
 
@@ -25,12 +25,12 @@ FunctionKeyCodes functionKeyCodes(int number) {
     };
     if (number <= 10) {
         const int n = number - 1;
-        return {offset(scan::kF1, n), offset(scan::kShiftF1, n), offset(scan::kCtrlF1, n),
-                offset(scan::kAltF1, n)};
+        return {offset(keys::scan::kF1, n), offset(keys::scan::kShiftF1, n),
+                offset(keys::scan::kCtrlF1, n), offset(keys::scan::kAltF1, n)};
     }
     const int n = number - 11;
-    return {offset(scan::kF11, n), offset(scan::kShiftF11, n), offset(scan::kCtrlF11, n),
-            offset(scan::kAltF11, n)};
+    return {offset(keys::scan::kF11, n), offset(keys::scan::kShiftF11, n),
+            offset(keys::scan::kCtrlF11, n), offset(keys::scan::kAltF11, n)};
 }
 
 struct NavigationCodes {
@@ -40,16 +40,16 @@ struct NavigationCodes {
 
 // The cursor block in the order of NamedKey, from Up to Delete.
 constexpr NavigationCodes kNavigationCodes[] = {
-    {scan::kUp, 0},
-    {scan::kDown, 0},
-    {scan::kLeft, scan::kCtrlLeft},
-    {scan::kRight, scan::kCtrlRight},
-    {scan::kHome, scan::kCtrlHome},
-    {scan::kEnd, scan::kCtrlEnd},
-    {scan::kPageUp, scan::kCtrlPageUp},
-    {scan::kPageDown, scan::kCtrlPageDown},
-    {scan::kInsert, 0},
-    {scan::kDelete, 0},
+    {keys::scan::kUp, 0},
+    {keys::scan::kDown, 0},
+    {keys::scan::kLeft, keys::scan::kCtrlLeft},
+    {keys::scan::kRight, keys::scan::kCtrlRight},
+    {keys::scan::kHome, keys::scan::kCtrlHome},
+    {keys::scan::kEnd, keys::scan::kCtrlEnd},
+    {keys::scan::kPageUp, keys::scan::kCtrlPageUp},
+    {keys::scan::kPageDown, keys::scan::kCtrlPageDown},
+    {keys::scan::kInsert, 0},
+    {keys::scan::kDelete, 0},
 };
 static_assert(std::size(kNavigationCodes) == static_cast<std::size_t>(NamedKey::Delete) -
                                                  static_cast<std::size_t>(NamedKey::Up) + 1);
@@ -77,7 +77,7 @@ bool isNavigationKey(NamedKey key) {
     return key >= NamedKey::Up && key <= NamedKey::Delete;
 }
 
-KeyPress functionKey(NamedKey key, bool alt, bool ctrl, bool shift) {
+keys::KeyPress functionKey(NamedKey key, bool alt, bool ctrl, bool shift) {
     FunctionKeyCodes codes = functionKeyCodes(static_cast<int>(key) + 1);
     if (alt) return extendedKey(codes.alt);
     if (ctrl) return extendedKey(codes.ctrl);
@@ -86,7 +86,7 @@ KeyPress functionKey(NamedKey key, bool alt, bool ctrl, bool shift) {
 }
 
 // The cursor block ignores Shift: Shift+Up is Up.
-KeyPress navigationKey(NamedKey key, bool alt, bool ctrl) {
+keys::KeyPress navigationKey(NamedKey key, bool alt, bool ctrl) {
     NavigationCodes codes = navigationCodes(key);
     if (alt) return unreportedKey();
     if (ctrl) return codes.ctrl != 0 ? extendedKey(codes.ctrl) : unreportedKey();
@@ -95,38 +95,38 @@ KeyPress navigationKey(NamedKey key, bool alt, bool ctrl) {
 
 }  // namespace
 
-KeyPress typedKey(std::uint8_t byte) {
-    return {KeyPress::Kind::Key, std::string(1, static_cast<char>(byte))};
+keys::KeyPress typedKey(std::uint8_t byte) {
+    return {keys::KeyPress::Kind::Key, std::string(1, static_cast<char>(byte))};
 }
 
-KeyPress extendedKey(std::uint8_t scanCode) {
-    return {KeyPress::Kind::Key, std::string{'\0', static_cast<char>(scanCode)}};
+keys::KeyPress extendedKey(std::uint8_t scanCode) {
+    return {keys::KeyPress::Kind::Key, std::string{'\0', static_cast<char>(scanCode)}};
 }
 
-KeyPress unreportedKey() {
-    return {KeyPress::Kind::Unreported, {}};
+keys::KeyPress unreportedKey() {
+    return {keys::KeyPress::Kind::Unreported, {}};
 }
 
-KeyPress pcKey(NamedKey key, std::uint8_t modifiers) {
+keys::KeyPress pcKey(NamedKey key, std::uint8_t modifiers) {
     bool alt = (modifiers & (modifier::kAlt | modifier::kMeta)) != 0;
     bool ctrl = (modifiers & modifier::kCtrl) != 0;
     bool shift = (modifiers & modifier::kShift) != 0;
     if (isFunctionKey(key)) return functionKey(key, alt, ctrl, shift);
     if (isNavigationKey(key)) return navigationKey(key, alt, ctrl);
     if (key == NamedKey::KeypadCentre || alt || ctrl) return unreportedKey();
-    if (key == NamedKey::BackTab) return extendedKey(scan::kShiftTab);
+    if (key == NamedKey::BackTab) return extendedKey(keys::scan::kShiftTab);
     return typedKey(keypadCharacter(key));
 }
 
-std::optional<KeyPress> altKey(std::uint8_t byte) {
+std::optional<keys::KeyPress> altKey(std::uint8_t byte) {
     if (byte >= 'a' && byte <= 'z') return extendedKey(kLetterScanCodes[byte - 'a']);
     if (byte >= 'A' && byte <= 'Z') return extendedKey(kLetterScanCodes[byte - 'A']);
     if (byte >= '1' && byte <= '9')
-        return extendedKey(static_cast<std::uint8_t>(scan::kAlt1 + byte - '1'));
-    if (byte == '0') return extendedKey(scan::kAlt0);
-    if (byte == '-') return extendedKey(scan::kAltMinus);
-    if (byte == '=') return extendedKey(scan::kAltEquals);
+        return extendedKey(static_cast<std::uint8_t>(keys::scan::kAlt1 + byte - '1'));
+    if (byte == '0') return extendedKey(keys::scan::kAlt0);
+    if (byte == '-') return extendedKey(keys::scan::kAltMinus);
+    if (byte == '=') return extendedKey(keys::scan::kAltEquals);
     return std::nullopt;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

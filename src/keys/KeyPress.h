@@ -1,9 +1,10 @@
 #pragma once
-// The key vocabulary: a key as the keyboard delivers it. The host's decoders make these and need
-// nothing else of the console.
+// src/keys/: the key vocabulary, a leaf that stands on nothing. The keyboard's decoders make these
+// keys; the console and the line editor act on them.
+// A key as the keyboard delivers it.
 #include <string>
 
-namespace mentry {
+namespace mentry::keys {
 
 // Unreported keys (known to the keyboard but not to the key table) are used up without a key
 // string; Break is Ctrl+Break. Text is a character the user typed as a character (a letter of
@@ -15,4 +16,4 @@ struct KeyPress {
     std::string bytes;  // 1 byte, or 0x00 and the scan code, for Kind::Key; 1 byte for Kind::Text
 };
 
-}  // namespace mentry
+}  // namespace mentry::keys
