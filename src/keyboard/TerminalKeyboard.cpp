@@ -27,8 +27,12 @@ bool readable(const pollfd& watched) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
-                                   const TypedCharset* charset)
-    : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset) {}
+                                   const TypedCharset* charset, bool linuxConsole)
+    : fd_(fd),
+      breakFd_(breakFd),
+      wakeFd_(wakeFd),
+      hungUp_(fd < 0),
+      decoder_(erase, charset, linuxConsole) {}
 
 void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
     earlyBytes_ = count;

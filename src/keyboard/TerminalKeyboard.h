@@ -25,8 +25,9 @@ class TerminalKeyboard {
     // `wakeFd` is the non-blocking read end of a pipe written when the screen must be shown
     // again (a resize, a continue); it ends `awaitInput`, which empties it. -1: none.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
+    // `linuxConsole`: the terminal is the Linux console (see KeyDecoder).
     TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1,
-                     const TypedCharset* charset = nullptr);
+                     const TypedCharset* charset = nullptr, bool linuxConsole = false);
 
     // Bytes that were typed before raw mode was taken: the first `count` bytes read. With
     // `enterWasLineFeed` the terminal's cooked mode turned Enter into a line feed in them, which
