@@ -60,7 +60,8 @@ int run(int argc, char** argv) {
     ConsoleOutput output(screen, device);
     // A signal that ends the run leaves the data file as it was before the run.
     FileChannels files({host::Signals::addFatalHook, host::Signals::removeFatalHook,
-                        host::Signals::deferEnds, host::Signals::resumeEnds});
+                        host::Signals::deferEnds, host::Signals::resumeEnds,
+                        host::Signals::workStands});
     output.attachChannels(files);
     // A break key still ends the run while the data file waits for another program's lock.
     files.setLockWait({std::chrono::seconds(10), [&] {

@@ -59,9 +59,9 @@ bool TerminalDevice::start() {
     // whole: its handler then gives back all of it, and a continue takes all of it again.
     posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
-        keyboard_ = std::make_unique<TerminalKeyboard>(
-            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd(),
-            charset_.get(), environmentIsLinuxConsole());
+        keyboard_ = std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), -1,
+                                                       Signals::wakeReadFd(), charset_.get(),
+                                                       environmentIsLinuxConsole());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
     }
     // The modes go out with the first screen, in one write.

@@ -184,7 +184,8 @@ TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
 }
 
 // The signals that nobody sends to end a run on request, at the same steps of a redirected run
-// (no terminal, so they are not handled): the file keeps its old bytes or gains the whole line.
+// (no terminal, so they are not handled): they wait until the whole line is on the disk, and from
+// there the run ends as it would have, with the line.
 TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     const InjectionPoint points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
@@ -196,9 +197,9 @@ TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", kOldFile);
         PipeResult run = runWithSignalAt(dir, point);
-        EXPECT_EQ(run.exitCode, 128 + point.signal) << point.call << " " << point.name;
+        EXPECT_EQ(run.exitCode, 0) << point.call << " " << point.name;
         const std::string file = dir.readFile("MONSTERS.DAT");
-        EXPECT_TRUE(file == kOldFile || file == kept + longLine())
+        EXPECT_TRUE(file == kept + longLine())
             << point.call << " " << point.name << ": " << file.size() << " bytes";
     }
 }
