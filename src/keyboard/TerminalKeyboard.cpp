@@ -94,6 +94,7 @@ bool TerminalKeyboard::drainWake() {
 }
 
 void TerminalKeyboard::readKeys() {
+    if (typedWhileGivenBack_ != nullptr) earlyBytes_ += typedWhileGivenBack_();
     char buffer[kReadChunk];
     ssize_t count;
     do {
@@ -101,7 +102,8 @@ void TerminalKeyboard::readKeys() {
     } while (count < 0 && errno == EINTR);
     if (count > 0) {
         auto size = static_cast<std::size_t>(count);
-        // Cooked mode had turned Enter into a line feed before raw mode was taken.
+        // Cooked mode had turned Enter into a line feed before raw mode was taken (or taken
+        // again).
         for (std::size_t i = 0; i < size && earlyBytes_ > 0; ++i, --earlyBytes_) {
             if (earlyEnterWasLineFeed_ && buffer[i] == '\n') buffer[i] = '\r';
         }

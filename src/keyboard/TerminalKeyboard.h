@@ -33,6 +33,12 @@ class TerminalKeyboard {
     // `enterWasLineFeed` the terminal's cooked mode turned Enter into a line feed in them, which
     // is turned back.
     void typedBeforeRawMode(std::size_t count, bool enterWasLineFeed);
+    // Asked before each read: how many bytes waiting now were typed while the terminal was given
+    // back for a moment, under the same settings as those before raw mode. Async-signal-safe
+    // counting is the caller's.
+    void countTypedWhileGivenBack(std::size_t (*typedWhileGivenBack)()) {
+        typedWhileGivenBack_ = typedWhileGivenBack;
+    }
 
     // A key when one is there, at once; a wait for one is `awaitInput`, then `take`.
     std::optional<KeyPress> next();
@@ -71,6 +77,7 @@ class TerminalKeyboard {
     bool hungUp_ = false;
     std::size_t earlyBytes_ = 0;
     bool earlyEnterWasLineFeed_ = false;
+    std::size_t (*typedWhileGivenBack_)() = nullptr;
     KeyDecoder decoder_;
     std::deque<KeyPress> queue_;
 };

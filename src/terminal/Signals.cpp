@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
@@ -21,6 +22,10 @@ struct SignalState {
     int terminalFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
+    bool keyboard = false;
+    // Bytes that waited in the keyboard when a handler took the terminal again: typed under the
+    // terminal's own settings while it was given back.
+    std::atomic<int> typedWhileGivenBack = 0;
     // The run's work is on the disk: an ending signal no longer undoes it or changes the status.
     volatile std::sig_atomic_t workStands = 0;
     // A handler sees a hook whole or not at all: the function is set after its context and
@@ -122,6 +127,19 @@ void onResize(int) {
     errno = savedErrno;
 }
 
+// Takes the terminal again from a handler, once the job is in the foreground, and counts what
+// was typed meanwhile.
+void retake() {
+    ExitList& list = ExitList::process();
+    if (list.taken() || !Signals::inForeground()) return;
+    list.reenter();
+    int waiting = 0;
+    if (state.keyboard && list.taken() && ::ioctl(state.terminalFd, FIONREAD, &waiting) == 0 &&
+        waiting > 0) {
+        state.typedWhileGivenBack += waiting;
+    }
+}
+
 void onStop(int signal) {
     int savedErrno = errno;
     ExitList::process().leave();
@@ -134,8 +152,10 @@ void onStop(int signal) {
     ::sigprocmask(SIG_BLOCK, &only, nullptr);
     setHandler(signal, onStop);
     // The stop may not have happened (a process group without a job-control shell is not
-    // stopped) and it discards a continue sent meanwhile: the next present takes the terminal
-    // again either way.
+    // stopped) and it discards a continue sent meanwhile. The terminal is taken again at once,
+    // before more keys come under its own settings; in the background the next present takes
+    // it once the job is in the foreground.
+    retake();
     state.resumed = 1;
     poke(state.wakePipe[1]);
     errno = savedErrno;
@@ -145,7 +165,7 @@ void onContinue(int) {
     int savedErrno = errno;
     // Taking the terminal from the background would stop the process again; the next present
     // takes it once the job is in the foreground.
-    if (Signals::inForeground()) ExitList::process().reenter();
+    retake();
     state.resumed = 1;
     poke(state.wakePipe[1]);
     errno = savedErrno;
@@ -167,6 +187,7 @@ bool Signals::install(bool keyboard, int terminalFd) {
     // Only a keyboard waits on the pipe.
     if (keyboard && !makePipe(state.wakePipe)) return false;
     state.terminalFd = terminalFd;
+    state.keyboard = keyboard;
     bool handled = true;
     for (int signal : kRequestedEnds)
         handled = setHandler(signal, onEndingSignal) && handled;
@@ -266,6 +287,10 @@ bool Signals::takeResize() {
     if (!state.resized) return false;
     state.resized = 0;
     return true;
+}
+
+std::size_t Signals::takeTypedWhileGivenBack() {
+    return static_cast<std::size_t>(state.typedWhileGivenBack.exchange(0));
 }
 
 bool Signals::takeResume() {

@@ -3,6 +3,7 @@
 // (the process exit list); a stop gives it back and a continue takes it again; a resize is noted
 // for the next present. SIGINT ends the run as SIGTERM does: on a terminal Ctrl+C is a key.
 #include <csignal>
+#include <cstddef>
 
 namespace mentry::host {
 
@@ -53,6 +54,11 @@ class Signals {
 
     // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
     static int wakeReadFd();
+
+    // How many bytes waited in the keyboard when a stop that did not happen, or a continue, took
+    // the terminal again: typed under the terminal's own settings (Enter as a line feed) while it
+    // was given back. Counted from the last call.
+    static std::size_t takeTypedWhileGivenBack();
 
     // Whether a resize, or a continue after a stop, came since the last call.
     static bool takeResize();

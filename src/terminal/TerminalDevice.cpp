@@ -63,6 +63,7 @@ bool TerminalDevice::start() {
                                                        Signals::wakeReadFd(), charset_.get(),
                                                        environmentIsLinuxConsole());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
+        keyboard_->countTypedWhileGivenBack(Signals::takeTypedWhileGivenBack);
     }
     // The modes go out with the first screen, in one write.
     if (outputIsScreen()) session_.takeScreen(kOutputFd, output_, environmentIsXterm());
