@@ -23,7 +23,7 @@ namespace exitcode {
 inline constexpr int Completed = 0;  // the main routine finished its work
 inline constexpr int Failed = 1;     // an error report, or the redirected input ran out first
 inline constexpr int Usage = 2;      // the command line was not understood
-inline constexpr int Break = 130;    // the user's break (Ctrl+C, Ctrl+Break)
+inline constexpr int Break = 130;    // the user's break (Ctrl+C), or SIGINT
 }  // namespace exitcode
 
 // Which standard streams are not the console device (a file or a pipe).

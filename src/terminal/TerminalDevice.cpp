@@ -143,7 +143,7 @@ std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
     }
 }
 
-// Sleeps on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
+// Sleeps on the keyboard and the wake-up pipe, so that a resize or a continue
 // repaints the screen while no key comes; wakes for nothing else, and takes in the keys it woke
 // for, so that the next key needs no further look.
 void TerminalDevice::awaitInput() {

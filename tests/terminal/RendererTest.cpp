@@ -449,6 +449,7 @@ class ShortTerminalTest : public RendererTest {
 };
 
 TEST_F(ShortTerminalTest, ClearsInBlackAndShowsTwentyFourRows) {
+    model_.attribute = 0x0F;
     writeText(model_, 1, 1, "Nimi: ", 0x0F);
     EXPECT_EQ(present(), "\x1b[0;97;40m\x1b[H\x1b[2JNimi:\x1b[?25l");
     randomEdits();
