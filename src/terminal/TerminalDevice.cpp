@@ -59,7 +59,9 @@ bool TerminalDevice::start() {
     // whole: its handler then gives back all of it, and a continue takes all of it again.
     posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
-        keyboard_ = std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), -1,
+        // No break pipe: SIGINT ends the run as SIGTERM does, and Ctrl+C is a key.
+        constexpr int kNoBreakPipe = -1;
+        keyboard_ = std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), kNoBreakPipe,
                                                        Signals::wakeReadFd(), charset_.get(),
                                                        environmentIsLinuxConsole());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
