@@ -159,13 +159,16 @@ struct InjectionPoint {
     const char* name;
 };
 
+// The sanitizers' leak check cannot run under a tracer and would end a traced run with a failure.
+const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
+
 // A redirected run of the long answers over the old file, with the signal injected at `point`.
 PipeResult runWithSignalAt(const TempDir& dir, const InjectionPoint& point) {
     const std::string inject = std::string("inject=") + point.call +
                                ":signal=" + std::to_string(point.signal) +
                                ":when=" + std::to_string(point.when);
     return runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
-                        longAnswers(), dir.path());
+                        longAnswers(), dir.path(), {kNoLeakCheckUnderTracer});
 }
 
 TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
@@ -255,9 +258,6 @@ TEST(DataFileFaults, ASigkillAtAnySystemCallLeavesTheOldFileOrTheWholeLine) {
         }
     }
 }
-
-// The sanitizers' leak check cannot run under a tracer and would end a traced run with a failure.
-const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
 
 // Once the line is on the disk a failing close loses nothing: the run succeeds and says so.
 TEST(DataFileFaults, ACloseThatFailsAfterTheSynchronisationIsASuccessWithAWarning) {
