@@ -60,10 +60,13 @@ bool TerminalDevice::start() {
     // whole: its handler then gives back all of it, and a continue takes all of it again.
     posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
+        // No break pipe: SIGINT ends the run as SIGTERM does, and Ctrl+C is a key.
+        constexpr int kNoBreakPipe = -1;
         keyboard_ = std::make_unique<keyboard::TerminalKeyboard>(
-            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd(),
-            charset_.get());
+            kInputFd, session_.erase(), kNoBreakPipe, Signals::wakeReadFd(), charset_.get(),
+            environmentIsLinuxConsole());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
+        keyboard_->countTypedWhileGivenBack(Signals::takeTypedWhileGivenBack);
     }
     // The modes go out with the first screen, in one write.
     if (outputIsScreen()) session_.takeScreen(kOutputFd, output_, environmentIsXterm());
@@ -143,7 +146,7 @@ std::optional<keys::KeyPress> TerminalDevice::nextKey(bool wait) {
     }
 }
 
-// Sleeps on the keyboard, the break pipe and the wake-up pipe, so that a resize or a continue
+// Sleeps on the keyboard and the wake-up pipe, so that a resize or a continue
 // repaints the screen while no key comes; wakes for nothing else, and takes in the keys it woke
 // for, so that the next key needs no further look.
 void TerminalDevice::awaitInput() {

@@ -405,17 +405,13 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
     return attribute_ ? withBackground(*attribute_, wanted) : wanted;
 }
 
-// The attribute a full clear in `background` is made in: that background with the foreground of
-// the first text in it, which then needs no switch.
+// The attribute a full clear in `background` is made in: that background with the foreground (and
+// blink) of the colour in use, which the next text is typed in. The terminal gives an erased cell
+// the clear's foreground, and the cursor over it that colour too: the first text's colour (the blue
+// " 1" of the palette) would colour the cursor on the blanks until they are drawn again.
 std::uint8_t TerminalRenderer::clearAttribute(const console::ScreenState& screen,
                                               int background) const {
-    for (int row = viewTop_; row <= lastShownRow(); ++row) {
-        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
-            const console::Cell& cell = screen.cell(row, column);
-            if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
-        }
-    }
-    return static_cast<std::uint8_t>(background << 4 | 0x07);
+    return static_cast<std::uint8_t>(background << 4 | (screen.attribute & 0x8F));
 }
 
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of

@@ -156,8 +156,9 @@ class RendererTest : public ::testing::Test {
 TEST_F(RendererTest, FirstPresentClearsAndPaintsEveryCell) {
     fillRows(model_);
     model_.cell(25, 1) = console::Cell{'1', 0x07};
+    model_.attribute = 0x01;
     std::string bytes = present();
-    // Cleared in black, in the colours of the first text, which then needs no switch.
+    // Cleared in black, in the colour in use, which the first text has: it needs no switch.
     EXPECT_EQ(bytes.rfind("\x1b[0;34;40m\x1b[H\x1b[2JRow 1x", 0), 0u)
         << testing::PrintToString(bytes.substr(0, 40));
     expectShows(view_, model_, size_);
@@ -450,6 +451,7 @@ class ShortTerminalTest : public RendererTest {
 };
 
 TEST_F(ShortTerminalTest, ClearsInBlackAndShowsTwentyFourRows) {
+    model_.attribute = 0x0F;
     writeText(model_, 1, 1, "Nimi: ", 0x0F);
     EXPECT_EQ(present(), "\x1b[0;97;40m\x1b[H\x1b[2JNimi:\x1b[?25l");
     randomEdits();
@@ -461,7 +463,7 @@ TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
 }
 
 // One screen in each colour form: blinking red on black, then brown on blue, on a screen cleared
-// in the first cell's colours.
+// in the colour in use, the first cell's.
 TEST(RendererColours, SameScreenInEachForm) {
     struct Case {
         ColourForm form;
@@ -476,6 +478,7 @@ TEST(RendererColours, SameScreenInEachForm) {
          "\x1b[38;2;170;85;0;48;2;0;0;170;25mB\x1b[?25l"},
     };
     console::ScreenState model;
+    model.attribute = 0x84;
     model.cell(1, 1) = console::Cell{'A', 0x84};
     model.cell(1, 2) = console::Cell{'B', 0x16};
     for (const Case& c : cases) {
@@ -505,6 +508,7 @@ TEST(RendererColours, TrueColourGivesThePaletteColours) {
     TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
     console::ScreenState model;
+    model.attribute = 0x84;
     model.cell(1, 1) = console::Cell{'A', 0x84};
     model.cell(1, 2) = console::Cell{'B', 0x16};
     view.feed(renderer.render(model));
