@@ -28,7 +28,8 @@ int run(int argc, char** argv) {
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
+    if (commandLine.action == cli::Action::List)
+        return MonsterListing().listMonsters(commandLine.file ? &*commandLine.file : nullptr);
     if (commandLine.action == cli::Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);
 

@@ -11,6 +11,7 @@
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 #ifndef MENTRY_VERSION
 #define MENTRY_VERSION "unknown"
@@ -19,54 +20,64 @@
 namespace mentry::cli {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Usage: monster-entry [OPTION]\n"
-    "  or:  monster-entry --remove NAME [--dry-run]\n"
-    "  or:  monster-entry --remove-line LINE [--dry-run]\n"
-    "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
-    "dialogue, list the monsters that the file holds, or remove one of them.\n"
-    "\n"
-    "  -h, --help              show this help and exit\n"
-    "  -V, --version           show the version and the licence and exit\n"
-    "      --list              show MONSTERS.DAT as a table and check every line;\n"
-    "                          change nothing\n"
-    "      --remove NAME       remove the monster whose name is NAME\n"
-    "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
-    "                          that is not a monster line\n"
-    "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, and change nothing\n"
-    "\n"
-    "A removal shows the removed line as --list shows it and keeps the file as it\n"
-    "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
-    "\n"
-    "Answers can come from a file or a pipe: one answer per line, and the map\n"
-    "character as the single byte after the second answer's line end:\n"
-    "  printf 'Peikko\\npeikkoon\\nP2\\n20\\n12\\n3\\n1\\n6\\n2\\n7\\n' | monster-entry\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the monster's line was written; with --list, every line is well\n"
-    "       formed; with --remove or --remove-line, the line was removed (with\n"
-    "       --dry-run: found)\n"
-    "  1    the run ended with an error report, or the answers ended before the\n"
-    "       line was written, and nothing was written; with --list, a line is not\n"
-    "       well formed or the file cannot be read; with --remove or\n"
-    "       --remove-line, nothing was removed\n"
-    "  2    the command line was not understood\n"
-    "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
-    "\n"
-    "Full documentation: man monster-entry\n";
+// The option names stand in a translation as they are.
+constexpr const char* kHelp =
+    N_("Usage: monster-entry [OPTION]\n"
+       "  or:  monster-entry --remove NAME [--dry-run]\n"
+       "  or:  monster-entry --remove-line LINE [--dry-run]\n"
+       "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
+       "dialogue, list the monsters that the file holds, or remove one of them.\n"
+       "\n"
+       "  -h, --help              show this help and exit\n"
+       "  -V, --version           show the version and the licence and exit\n"
+       "      --list              show MONSTERS.DAT as a table and check every line;\n"
+       "                          change nothing\n"
+       "      --remove NAME       remove the monster whose name is NAME\n"
+       "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
+       "                          that is not a monster line\n"
+       "  -n, --dry-run           show the line that --remove or --remove-line would\n"
+       "                          remove, and change nothing\n"
+       "\n"
+       "A removal shows the removed line as --list shows it and keeps the file as it\n"
+       "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
+       "\n"
+       "Answers can come from a file or a pipe: one answer per line, and the map\n"
+       "character as the single byte after the second answer's line end:\n"
+       "  printf 'Peikko\\npeikkoon\\nP2\\n20\\n12\\n3\\n1\\n6\\n2\\n7\\n' | monster-entry\n"
+       "\n"
+       "Exit status:\n"
+       "  0    the monster's line was written; with --list, every line is well\n"
+       "       formed; with --remove or --remove-line, the line was removed (with\n"
+       "       --dry-run: found)\n"
+       "  1    the run ended with an error report, or the answers ended before the\n"
+       "       line was written, and nothing was written; with --list, a line is not\n"
+       "       well formed or the file cannot be read; with --remove or\n"
+       "       --remove-line, nothing was removed\n"
+       "  2    the command line was not understood\n"
+       "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
+       "\n"
+       "Full documentation: man monster-entry\n");
 
-constexpr std::string_view kVersionTail =
-    "Copyright (C) 2026 The monster-entry developers.\n"
-    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr const char* kVersionTail =
+    N_("Copyright (C) 2026 The monster-entry developers.\n"
+       "License MIT: <https://opensource.org/licenses/MIT>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
 
 // Set: the reading ends with this command line (help, version, a usage error).
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}};
+    return {Action::UsageError, std::move(complaint), {}, {}};
+}
+
+// Every option that `name` starts, as getopt_long lists them.
+CommandLine ambiguous(std::string_view argument, std::string_view name) {
+    std::string candidates;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name.starts_with(name)) candidates += " '--" + std::string(spec.name) + "'";
+    }
+    return usageError(fill(_("option '%s' is ambiguous; possibilities:"), {argument}) + candidates);
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -82,8 +93,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError("unrecognized option '" + std::string(argument) + "'");
-    if (matches > 1) return usageError("option '" + std::string(argument) + "' is ambiguous");
+    if (matches == 0) return usageError(fill(_("unrecognized option '%s'"), {argument}));
+    if (matches > 1) return ambiguous(argument, name);
     return found;
 }
 
@@ -119,6 +130,7 @@ struct Gathered {
     int removals = 0;
     RemovalRequest removal;
     std::optional<std::string_view> operand;
+    std::optional<std::string_view> extraOperand;
 };
 
 Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
@@ -128,16 +140,16 @@ Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
         gathered.removal.name.reset();
         return std::nullopt;
     }
-    return usageError("invalid line number '" + std::string(value) + "'");
+    return usageError(fill(_("invalid line number '%s'"), {value}));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -156,14 +168,19 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
 }
 
 CommandLine settle(const Gathered& gathered) {
-    if (gathered.operand)
-        return usageError("extra operand '" + std::string(*gathered.operand) + "'");
-    if (gathered.removals > 1) return usageError("only one line is removed at a time");
+    // A file to look at goes only with a look: the dialogue and a removal use MONSTERS.DAT.
+    const bool takesFile = gathered.list && gathered.removals == 0;
+    if (gathered.operand && (!takesFile || gathered.extraOperand))
+        return usageError(fill(_("extra operand '%s'"),
+                               {takesFile ? *gathered.extraOperand : *gathered.operand}));
+    if (gathered.removals > 1) return usageError(_("only one line is removed at a time"));
     if (gathered.removals == 1 && gathered.list)
-        return usageError("--list and a removal cannot be asked for together");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal};
-    if (gathered.removal.dryRun) return usageError("--dry-run goes with --remove or --remove-line");
-    return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
+        return usageError(_("--list and a removal cannot be asked for together"));
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}};
+    if (gathered.removal.dryRun)
+        return usageError(_("--dry-run goes with --remove or --remove-line"));
+    if (gathered.list) return {Action::List, {}, {}, std::optional<std::string>(gathered.operand)};
+    return {Action::Dialogue, {}, {}, {}};
 }
 
 // One pass over the arguments after the program's name.
@@ -182,7 +199,7 @@ class ArgumentReader {
     Answer readArgument(std::string_view argument) {
         const bool option = !optionsEnded_ && argument.size() > 1 && argument[0] == '-';
         if (!option) {
-            if (!gathered_.operand) gathered_.operand = argument;
+            (gathered_.operand ? gathered_.extraOperand : gathered_.operand) = argument;
             return std::nullopt;
         }
         if (argument == kEndOfOptions) {
@@ -201,10 +218,10 @@ class ArgumentReader {
         const std::string shown = "--" + std::string(spec.name);
         std::optional<std::string_view> value = attachedValue(argument);
         if (!spec.takesValue() && value)
-            return usageError("option '" + shown + "' doesn't allow an argument");
+            return usageError(fill(_("option '%s' doesn't allow an argument"), {shown}));
         if (spec.takesValue() && !value) {
             if (next_ + 1 == argc_)
-                return usageError("option '" + shown + "' requires an argument");
+                return usageError(fill(_("option '%s' requires an argument"), {shown}));
             value = argv_[++next_];
         }
         return take(spec.option, value, gathered_);
@@ -215,7 +232,8 @@ class ArgumentReader {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
             if (spec == nullptr)
-                return usageError(std::string("invalid option -- '") + letter + "'");
+                return usageError(
+                    fill(_("invalid option -- '%s'"), {std::string_view(&letter, 1)}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;
@@ -240,14 +258,14 @@ ExitStatus writeAnswer(std::string_view text) {
     written = std::fflush(stdout) == 0 && written;
     if (written) return exitcode::Completed;
     const int failure = errno != 0 ? errno : EIO;
-    diagnose("write error: " + std::string(std::strerror(failure)));
+    diagnose(fill(_("write error: %s"), {std::strerror(failure)}));
     return exitcode::Failed;
 }
 
 ExitStatus refuseCommandLine(const std::string& complaint) {
     diagnose(complaint);
     posix::writeAll(STDERR_FILENO,
-                    "Try '" + std::string(kProgramName) + " --help' for more information.\n");
+                    fill(_("Try '%s --help' for more information.\n"), {kProgramName}));
     return exitcode::Usage;
 }
 
@@ -260,10 +278,10 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
 std::optional<ExitStatus> answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case Action::Help:
-            return writeAnswer(kHelp);
+            return writeAnswer(_(kHelp));
         case Action::Version:
             return writeAnswer(std::string(kProgramName) + " " + MENTRY_VERSION + "\n" +
-                               std::string(kVersionTail));
+                               _(kVersionTail));
         case Action::UsageError:
             return refuseCommandLine(line.complaint);
         default:

@@ -1,7 +1,7 @@
 #pragma once
 // src/cli/: the command line, on top of the commands it starts. Read as GNU tools read theirs:
-// -h/--help, -V/--version, --list, --remove NAME, --remove-line LINE, -n/--dry-run and "--"; long
-// options may be shortened as long as they stay unambiguous, and take their value as
+// -h/--help, -V/--version, --list [FILE], --remove NAME, --remove-line LINE, -n/--dry-run and "--";
+// long options may be shortened as long as they stay unambiguous, and take their value as
 // "--remove NAME" or "--remove=NAME". Help, version and usage errors are answered here, before
 // anything else happens.
 #include <optional>
@@ -18,6 +18,7 @@ struct CommandLine {
     Action action = Action::Dialogue;
     std::string complaint;  // for a usage error, e.g. "unrecognized option '--bogus'"
     RemovalRequest removal;
+    std::optional<std::string> file;  // --list FILE: the file looked at instead of MONSTERS.DAT
 };
 
 CommandLine readCommandLine(int argc, const char* const* argv);

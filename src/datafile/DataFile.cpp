@@ -17,6 +17,7 @@
 #include "posix/FileDescriptor.h"
 #include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -49,7 +50,7 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
         if (!file.isOpen()) return failure(errno);
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, _(kNotARegularFile)};
 
         posix::FileDescriptor lockedAgain = openedAgain(file.get());
         const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
@@ -57,7 +58,7 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
                                            LockWait{kLockBound, {}}, lookAtName);
         if (lock.failure)
             return DataFileFailure{name,
-                                   std::string(kLockedByAnotherProgram) + "; try again later"};
+                                   fill(_("%s; try again later"), {_(kLockedByAnotherProgram)})};
         if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         return LockedFile{std::move(file), std::move(lockedAgain)};
@@ -66,9 +67,9 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
 
 }  // namespace
 
-std::variant<DataFile, DataFileFailure> DataFile::open() {
-    // The entry the dialogue appends to, found by the same rule.
-    std::string name = findDataFile();
+std::variant<DataFile, DataFileFailure> DataFile::open(const std::string* given) {
+    // Else the entry the dialogue appends to, found by the same rule.
+    std::string name = given != nullptr ? *given : findDataFile();
     struct stat status {};
     auto opened = openLocked(name, status);
     if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);

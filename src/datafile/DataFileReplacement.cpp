@@ -19,6 +19,7 @@
 #include "posix/StandardDescriptors.h"
 #include "posix/Synchronise.h"
 #include "posix/WriteAll.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -79,12 +80,13 @@ std::optional<Refusal> DataFileReplacement::open() {
 std::optional<Refusal> DataFileReplacement::findDirectory() {
     struct stat link {};
     if (::lstat(name_.c_str(), &link) != 0)
-        return Refusal{reasonOf(errno) + "; nothing was created"};
+        return Refusal{fill(_("%s; nothing was created"), {reasonOf(errno)})};
     std::string directory = ".";
     entry_ = name_;
     if (S_ISLNK(link.st_mode)) {
         char* resolved = ::realpath(name_.c_str(), nullptr);
-        if (resolved == nullptr) return Refusal{reasonOf(errno) + " (where the link points)"};
+        if (resolved == nullptr)
+            return Refusal{fill(_("%s (where the link points)"), {reasonOf(errno)})};
         const std::string target = resolved;
         std::free(resolved);
         const std::size_t slash = target.rfind('/');
@@ -94,7 +96,7 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     backupName_ = backupNameFor(entry_);
     directory_.reset(posix::awayFromStandardDescriptors(
         ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
-    if (!directory_.isOpen()) return Refusal{reasonOf(errno) + " (its directory)"};
+    if (!directory_.isOpen()) return Refusal{fill(_("%s (its directory)"), {reasonOf(errno)})};
     return std::nullopt;
 }
 
@@ -107,15 +109,17 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
         if (!file_.isOpen()) {
             const int error = errno;
-            if (error == EISDIR) return Refusal{kNotARegularFile};
+            if (error == EISDIR) return Refusal{_(kNotARegularFile)};
             if ((error == EACCES || error == EPERM) &&
                 ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
-                return Refusal{reasonOf(error) + ": the file may be read but not changed"};
-            if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
+                return Refusal{
+                    fill(_("%s: the file may be read but not changed"), {reasonOf(error)})};
+            if (error == EROFS)
+                return Refusal{fill(_("%s: the file cannot be changed"), {reasonOf(error)})};
             return Refusal{reasonOf(error)};
         }
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
-        if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
+        if (!S_ISREG(status_.st_mode)) return Refusal{_(kNotARegularFile)};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
             until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
         const NamedLock lock = lockAsNamed(
@@ -124,8 +128,9 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
                 return ::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
             });
         if (lock.failure)
-            return Refusal{std::string(kLockedByAnotherProgram) + " for more than " +
-                           std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
+            return Refusal{
+                fill(_("%s for more than %s seconds; try again later"),
+                     {_(kLockedByAnotherProgram), std::to_string(lockBound_.count() / 1000)})};
         if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
         if (lock.name == NameHolds::TheLockedFile) return std::nullopt;
         file_.reset();
@@ -146,9 +151,11 @@ std::optional<Refusal> DataFileReplacement::readAll() {
 std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
     if (::faccessat(directory_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
-        if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be replaced there"};
-        return Refusal{"the directory is read-only for this user (" + reasonOf(error) +
-                       "): the file cannot be replaced there"};
+        if (error == EROFS)
+            return Refusal{fill(_("%s: the file cannot be replaced there"), {reasonOf(error)})};
+        return Refusal{fill(_("the directory is read-only for this user (%s): the file cannot be "
+                              "replaced there"),
+                            {reasonOf(error)})};
     }
     // In a directory that keeps its files to their owners (/tmp, say), only the owner of the
     // file or of the directory may replace it.
@@ -157,9 +164,9 @@ std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
     const uid_t user = ::geteuid();
     if ((directory.st_mode & S_ISVTX) != 0 && user != 0 && user != status_.st_uid &&
         user != directory.st_uid)
-        return Refusal{reasonOf(EPERM) +
-                       ": the file belongs to another user in a directory "
-                       "that only lets owners replace their files"};
+        return Refusal{fill(_("%s: the file belongs to another user in a directory that only lets "
+                              "owners replace their files"),
+                            {reasonOf(EPERM)})};
     return std::nullopt;
 }
 
@@ -174,7 +181,7 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
         if (!file.isOpen() && errno != EEXIST) break;
     }
-    if (!file.isOpen()) return Refusal{reasonOf(errno) + " (a new file beside it)"};
+    if (!file.isOpen()) return Refusal{fill(_("%s (a new file beside it)"), {reasonOf(errno)})};
     auto failed = [&](int error) {
         file.reset();
         ::unlinkat(directory_.get(), temporary.c_str(), 0);
@@ -204,17 +211,19 @@ std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) 
     ::signal(SIGXFSZ, SIG_IGN);
     const posix::HeldSignals held;
     if (auto refusal = writeAndRename(bytes_, backupName_))
-        return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
+        return Refusal{
+            fill(_("%s (writing %s); nothing was removed"), {refusal->reason, backupName_})};
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
     if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{reasonOf(errno) + " (putting " + backupName_ +
-                       " on the disk); nothing was removed"};
+        return Refusal{fill(_("%s (putting %s on the disk); nothing was removed"),
+                            {reasonOf(errno), backupName_})};
     if (auto refusal = writeAndRename(bytes, entry_))
-        return Refusal{refusal->reason + "; nothing was removed"};
+        return Refusal{fill(_("%s; nothing was removed"), {refusal->reason})};
     if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{"the line was removed, but the directory could not be put on the disk (" +
-                       reasonOf(errno) + ")"};
+        return Refusal{fill(_("the line was removed, but the directory could not be put on the "
+                              "disk (%s)"),
+                            {reasonOf(errno)})};
     return std::nullopt;
 }
 

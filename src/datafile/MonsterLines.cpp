@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "charset/Cp437.h"
+#include "charset/GlyphTable.h"
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -67,8 +69,19 @@ std::size_t joinMapCharacter(Parts& parts, std::size_t count) {
     return count - 1;
 }
 
-std::string quoted(std::string_view bytes) {
-    return "'" + std::string(bytes) + "'";
+// The locale's glyphs, made once: a file may have a problem on each of a million lines.
+const charset::GlyphTable& localeGlyphs() {
+    static const charset::GlyphTable glyphs =
+        charset::glyphsForCodeset(charset::environmentCodeset());
+    return glyphs;
+}
+
+// A field's code page 437 bytes in the locale's character set, as the report around them is.
+std::string localeText(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes)
+        text += localeGlyphs()[static_cast<std::uint8_t>(byte)].view();
+    return text;
 }
 
 // Valid UTF-8 with a character of more than one byte: what a UTF-8 editor or script leaves
@@ -92,8 +105,8 @@ bool looksLikeUtf8(std::string_view text) {
 void checkText(std::string_view text, const MonsterField& field,
                std::vector<std::string>& problems) {
     if (looksLikeUtf8(text)) {
-        problems.push_back("the " + std::string(field.name) +
-                           " looks like UTF-8 text, the game reads code page 437");
+        problems.push_back(fill(_("the %s looks like UTF-8 text, the game reads code page 437"),
+                                {_(field.name.data())}));
     }
 }
 
@@ -102,30 +115,31 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
     if (map.size() == 2 && map[0] == '\0') {
         const auto scanCode = static_cast<std::uint8_t>(map[1]);
         if (!keyboard::extendedKeyName(scanCode))
-            problems.push_back("the map character 0x00 " + keyboard::hexByte(scanCode) +
-                               " is the code of no key");
+            problems.push_back(fill(_("the map character 0x00 %s is the code of no key"),
+                                    {keyboard::hexByte(scanCode)}));
         return;
     }
     if (map.empty()) {
-        problems.push_back("the map character is empty");
+        problems.push_back(_("the map character is empty"));
     } else {
-        problems.push_back("the map character " + quoted(map) + " is " +
-                           std::to_string(map.size()) + " bytes, not one key");
+        problems.push_back(fill(_("the map character '%s' is %s bytes, not one key"),
+                                {localeText(map), std::to_string(map.size())}));
     }
 }
 
 void checkNumber(std::string_view number, const MonsterField& field,
                  std::vector<std::string>& problems) {
     if (isNumberField(number)) return;
-    const std::string what(field.name);
-    problems.push_back(number.empty() ? "the " + what + " is empty"
-                                      : "the " + what + " " + quoted(number) + " is not a number");
+    const char* what = _(field.name.data());
+    problems.push_back(number.empty()
+                           ? fill(_("the %s is empty"), {what})
+                           : fill(_("the %s '%s' is not a number"), {what, localeText(number)}));
 }
 
 void checkFields(const MonsterLine& line, std::vector<std::string>& problems) {
     if (line.parts != kMonsterFieldCount) {
-        problems.push_back(std::to_string(line.parts) + (line.parts == 1 ? " field" : " fields") +
-                           ", not " + std::to_string(kMonsterFieldCount));
+        problems.push_back(fill(_n("%s field, not %s", "%s fields, not %s", line.parts),
+                                {std::to_string(line.parts), std::to_string(kMonsterFieldCount)}));
     }
     const auto fields = line.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -145,7 +159,7 @@ void checkFields(const MonsterLine& line, std::vector<std::string>& problems) {
 }
 
 std::string column(std::size_t index) {
-    return "column " + std::to_string(index + 1);
+    return fill(_("column %s"), {std::to_string(index + 1)});
 }
 
 // Each CR, and each end-of-file mark but the one at `mark`, in order; both are rare, so they are
@@ -156,24 +170,29 @@ void checkControlBytes(std::string_view text, std::size_t mark,
     std::size_t eof = text.find(kEndOfTextMark);
     while (cr != std::string_view::npos || eof != std::string_view::npos) {
         if (cr < eof) {
-            problems.push_back("a CR inside the line, " + column(cr));
+            problems.push_back(fill(_("a CR inside the line, %s"), {column(cr)}));
             cr = text.find('\r', cr + 1);
             continue;
         }
         if (eof != mark)
-            problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(eof));
+            problems.push_back(
+                fill(_("an end-of-file mark (Ctrl+Z) inside the line, %s"), {column(eof)}));
         eof = text.find(kEndOfTextMark, eof + 1);
     }
 }
 
 std::string markProblem(std::size_t index, std::size_t bytesAfter) {
-    std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
-                          ": the next monster added is written from here";
-    if (bytesAfter > 0) {
-        problem += ", over the " + std::to_string(bytesAfter) +
-                   (bytesAfter == 1 ? " byte" : " bytes") + " after it";
+    if (bytesAfter == 0) {
+        return fill(_("an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                      "here"),
+                    {column(index)});
     }
-    return problem;
+    return fill(_n("an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                   "here, over the %s byte after it",
+                   "an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                   "here, over the %s bytes after it",
+                   bytesAfter),
+                {column(index), std::to_string(bytesAfter)});
 }
 
 // Where the digits end, from `i`.
@@ -255,9 +274,9 @@ void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, Line
         line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
     if (!withProblems) return;
     if (!ended) {
-        line.problems.push_back("no CR LF at its end: the last line is unfinished");
+        line.problems.push_back(_("no CR LF at its end: the last line is unfinished"));
     } else if (!carriageReturn) {
-        line.problems.push_back("ends with LF alone, not CR LF");
+        line.problems.push_back(_("ends with LF alone, not CR LF"));
     }
     checkControlBytes(text, markInLine, line.problems);
     checkFields(line, line.problems);

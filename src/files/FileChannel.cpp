@@ -18,6 +18,7 @@
 #include "posix/Retry.h"
 #include "posix/Synchronise.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 namespace {
@@ -357,8 +358,8 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
 void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     // On a terminal the screen is in use; the warning is for a caller that keeps standard error.
     if (::isatty(STDERR_FILENO) != 0) return;
-    diagnose(hostPath_, "closing it failed (" + std::string(std::strerror(failure.hostError)) +
-                            "); the line is on the disk");
+    diagnose(hostPath_, fill(_("closing it failed (%s); the line is on the disk"),
+                             {std::strerror(failure.hostError)}));
 }
 
 ChannelFailure FileChannel::closeHost() {

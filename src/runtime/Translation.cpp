@@ -1,0 +1,75 @@
+#include "runtime/Translation.h"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+
+namespace mentry {
+namespace {
+
+// The catalogues beside the program: <prefix>/bin/monster-entry reads <prefix>/share/locale, and
+// the build tree's <build>/src/monster-entry reads <build>/share/locale, where the build puts
+// them; so an installed program, a package and `make run` each find their own.
+std::string catalogueDirectory() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return {};
+    std::string_view program(path.data(), static_cast<std::size_t>(length));
+    for (int up = 0; up < 2; ++up) {
+        const std::size_t slash = program.rfind('/');
+        if (slash == std::string_view::npos) return {};
+        program = program.substr(0, slash);
+    }
+    return std::string(program) + "/share/locale";
+}
+
+// Once, at the first text: the locale is read only by runs that speak, so the dialogue's start
+// pays nothing for it. The messages' language and the character set they are converted to; the
+// numbers' locale stays C, as the data file's numbers are read in it.
+void useUserLanguage() {
+    static const bool bound = [] {
+        std::setlocale(LC_CTYPE, "");
+        std::setlocale(LC_MESSAGES, "");
+        const std::string directory = catalogueDirectory();
+        if (!directory.empty()) ::bindtextdomain(kTextDomain, directory.c_str());
+        return true;
+    }();
+    (void)bound;
+}
+
+}  // namespace
+
+const char* _(const char* text) {
+    useUserLanguage();
+    return ::dgettext(kTextDomain, text);
+}
+
+const char* _n(const char* one, const char* many, unsigned long count) {
+    useUserLanguage();
+    return ::dngettext(kTextDomain, one, many, count);
+}
+
+std::string fill(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string filled;
+    const std::string_view* next = values.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 == text.size()) {
+            filled += text[i];
+            continue;
+        }
+        const char directive = text[++i];
+        if (directive == 's' && next != values.end()) {
+            filled += *next++;
+        } else if (directive == '%') {
+            filled += '%';
+        } else {
+            filled += '%';
+            filled += directive;
+        }
+    }
+    return filled;
+}
+
+}  // namespace mentry
