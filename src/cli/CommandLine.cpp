@@ -23,6 +23,7 @@ namespace {
 // The option names stand in a translation as they are.
 constexpr const char* kHelp =
     N_("Usage: monster-entry [OPTION]\n"
+       "  or:  monster-entry --list [FILE]\n"
        "  or:  monster-entry --remove NAME [--dry-run]\n"
        "  or:  monster-entry --remove-line LINE [--dry-run]\n"
        "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
@@ -30,8 +31,8 @@ constexpr const char* kHelp =
        "\n"
        "  -h, --help              show this help and exit\n"
        "  -V, --version           show the version and the licence and exit\n"
-       "      --list              show MONSTERS.DAT as a table and check every line;\n"
-       "                          change nothing\n"
+       "      --list [FILE]       show MONSTERS.DAT (or FILE) as a table and check\n"
+       "                          every line; change nothing\n"
        "      --remove NAME       remove the monster whose name is NAME\n"
        "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
        "                          that is not a monster line\n"

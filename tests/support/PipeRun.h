@@ -12,7 +12,7 @@ struct PipeResult {
 };
 
 // `env` holds extra or overriding "NAME=VALUE" (a bare "NAME" removes it); the default is the
-// inherited environment with LANG/LC_ALL=C.UTF-8.
+// inherited environment with LANG/LC_ALL=C.UTF-8 and no LANGUAGE: English messages.
 PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::string workDir = "",
                         std::vector<std::string> env = {}, int timeoutMs = 10000);
 
