@@ -1,12 +1,13 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# The package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
+# The package sets: what building the program needs (gettext's msgfmt makes the catalogues of its
+# texts, and xgettext their template), what the tests add (GoogleTest; libvterm as
 # the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
-# builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
+# builds the Finnish and Latin-1 locales; man-db, which renders the manual; strace, which injects faults and
 # signals at a chosen system call), what fuzzing adds (clang with its sanitizer and fuzzer
 # runtime, Debian's default version), what building and checking the Debian package adds
 # (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
-BUILD_PACKAGES := cmake ninja-build g++
+BUILD_PACKAGES := cmake ninja-build g++ gettext
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace
 FUZZ_PACKAGES := clang libclang-rt-dev
