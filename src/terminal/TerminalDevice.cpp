@@ -75,6 +75,7 @@ void TerminalDevice::finish(const ScreenState& screen) {
     if (outputIsScreen()) output_ += renderer_.farewell(screen);
     flush();
     session_.setFarewell({});
+    farewell_.clear();
     session_.giveBack();
     finished_ = true;
 }
@@ -85,7 +86,12 @@ void TerminalDevice::present(const ScreenState& screen) {
     if (!outputIsScreen()) return;
     followSignals();
     output_ += renderer_.render(screen);
-    session_.setFarewell(renderer_.farewell(screen));
+    // Mostly the same as before: a typed key moves the cursor along its row.
+    const std::string& farewell = renderer_.farewell(screen);
+    if (farewell != farewell_) {
+        session_.setFarewell(farewell);
+        farewell_ = farewell;
+    }
     flush();
 }
 

@@ -82,6 +82,7 @@ class TerminalDevice : public ConsoleDevice {
     std::unique_ptr<TerminalKeyboard> keyboard_;
     const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
     std::string output_;
+    std::string farewell_;  // what the exit list writes first when the terminal is given back
     std::string input_;
     std::size_t inputRead_ = 0;
     bool inputEnded_ = false;
