@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
@@ -34,8 +35,20 @@ TerminalSize terminalSize(int fd) {
 
 }  // namespace
 
+// One look tells a disk file, a pipe and a device apart; only a device may be a terminal, whose
+// settings are then read once, for raw mode to start from.
+TerminalDevice::InputStream TerminalDevice::inputStreamOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return {};
+    if (S_ISREG(status.st_mode)) return {std::nullopt, true};
+    termios settings{};
+    if (S_ISCHR(status.st_mode) && ::tcgetattr(fd, &settings) == 0) return {settings, false};
+    return {};
+}
+
 TerminalDevice::TerminalDevice()
-    : inputTerminal_(::isatty(kInputFd) == 1),
+    : inputStream_(inputStreamOf(kInputFd)),
+      inputTerminal_(inputStream_.terminalSettings.has_value()),
       outputForm_(outputFormOf(kOutputFd)),
       codeset_(environmentCodeset()),
       charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
@@ -56,9 +69,11 @@ bool TerminalDevice::start() {
     int terminalFd = inputTerminal_ ? kInputFd : outputIsTerminal() ? kOutputFd : -1;
     if (!Signals::install(inputTerminal_, terminalFd)) return false;
     // A stop or an end that comes while the terminal is being taken waits until it is taken
-    // whole: its handler then gives back all of it, and a continue takes all of it again.
-    posix::HeldSignals held;
-    if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
+    // whole: its handler then gives back all of it, and a continue takes all of it again. Without
+    // a terminal nothing changes hands.
+    std::optional<posix::HeldSignals> held;
+    if (inputTerminal_ || outputIsScreen()) held.emplace();
+    if (inputTerminal_ && session_.takeKeyboard(kInputFd, *inputStream_.terminalSettings)) {
         keyboard_ =
             std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
                                                Signals::wakeReadFd(), charset_.get());
@@ -177,8 +192,9 @@ void TerminalDevice::discardTypeAhead() {
 
 std::optional<std::uint8_t> TerminalDevice::readInputByte() {
     if (inputRead_ == input_.size()) {
-        // What was written so far appears before the program waits for its input.
-        flush();
+        // What was written so far appears before the program waits for its input; a disk file
+        // keeps no one waiting, and the output goes on collecting.
+        if (!inputStream_.neverWaits) flush();
         if (!fillInput(true)) return std::nullopt;
     }
     return static_cast<std::uint8_t>(input_[inputRead_++]);

@@ -65,12 +65,21 @@ class TerminalDevice : public ConsoleDevice {
     void writeOutput(std::string_view bytes) override;
 
   private:
+    // Standard input as construction found it: a terminal with its settings then, or whether a
+    // read of it never waits (a disk file).
+    struct InputStream {
+        std::optional<termios> terminalSettings;
+        bool neverWaits = false;
+    };
+    static InputStream inputStreamOf(int fd);
+
     // Nothing more will be typed once the terminal hung up and the last key is taken.
     void endIfHungUp();
     void followSignals();
     bool fillInput(bool wait);
     void flush();
 
+    const InputStream inputStream_;
     bool inputTerminal_;
     OutputForm outputForm_;
     std::string codeset_;
