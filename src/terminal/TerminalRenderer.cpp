@@ -54,7 +54,8 @@ std::string eraseCharacters(int count) {
     return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + 'X';
 }
 
-// Rows are compared four cells at a time, from either end.
+// Rows are compared four cells at a time, from either end: a cell is its two bytes.
+static_assert(sizeof(Cell) == 2 && std::has_unique_object_representations_v<Cell>);
 constexpr int kCellsPerWord = sizeof(std::uint64_t) / sizeof(Cell);
 
 bool sameWord(const Cell* a, const Cell* b) {
@@ -73,6 +74,22 @@ int firstDifference(const Cell* a, const Cell* b, int count) {
     while (i < count && a[i] == b[i])
         ++i;
     return i;
+}
+
+// Whether the `count` cells from `cells` on are all the first one: most rows of a fresh screen.
+bool uniformRow(const Cell* cells, int count) {
+    std::uint16_t first;
+    std::memcpy(&first, cells, sizeof first);
+    const std::uint64_t pattern = first * std::uint64_t{0x0001000100010001};
+    int i = 0;
+    for (; i + kCellsPerWord <= count; i += kCellsPerWord) {
+        std::uint64_t word;
+        std::memcpy(&word, cells + i, sizeof word);
+        if (word != pattern) return false;
+    }
+    for (; i < count; ++i)
+        if (!(cells[i] == cells[0])) return false;
+    return true;
 }
 
 // The index of the last cell in which the rows differ; -1 when none does.
@@ -497,9 +514,16 @@ int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, 
     int columns = lastShownColumn() - viewLeft_ + 1;
     for (int row = top; row <= bottom; ++row) {
         std::array<int, 8> rowBlanks{};
-        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
-            const Cell& cell = screen.cell(row, column);
-            if (isBlank(cell)) ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+        const Cell* cells = &screen.cell(row, viewLeft_);
+        if (uniformRow(cells, columns)) {
+            if (isBlank(cells[0]))
+                rowBlanks[static_cast<std::size_t>(backgroundOf(cells[0].attribute))] = columns;
+        } else {
+            for (int column = 0; column < columns; ++column) {
+                const Cell& cell = cells[column];
+                if (isBlank(cell))
+                    ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+            }
         }
         int uniform = -1;
         for (std::size_t background = 0; background < blanks.size(); ++background) {
