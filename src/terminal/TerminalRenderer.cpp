@@ -454,7 +454,9 @@ int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
     return 0;
 }
 
+// A row all of one cell, as most rows of a fresh screen are, is told by its first.
 bool TerminalRenderer::rowHasText(const Cell* cells, int count) const {
+    if (count > 0 && uniformRow(cells, count)) return !isBlank(cells[0]);
     return std::any_of(cells, cells + count, [this](const Cell& cell) { return !isBlank(cell); });
 }
 
