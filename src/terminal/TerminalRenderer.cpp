@@ -241,28 +241,49 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
 static_assert(std::has_unique_object_representations_v<Cell>);
 
 // A row whose model cells are those it was last drawn from, and that nothing has touched on the
-// terminal since, is skipped with one compare; of a row that changed, the terminal shows the
-// cells before its first change and after its last as they are: a typed key walks the cells it
-// changed only.
+// terminal since, is skipped with one compare, and five such rows with one; of a row that
+// changed, the terminal shows the cells before its first change and after its last as they are:
+// a typed key walks the cells it changed only.
 void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
-    int columns = lastShownColumn();
-    auto width = static_cast<std::size_t>(shadowColumns_);
-    lastDrawnTextRow_ = 0;
-    for (int row = viewTop_; row <= lastShownRow(); ++row) {
-        auto index = static_cast<std::size_t>(row - 1);
-        const Cell* modelRow = screen.cells.data() + index * width;
-        const Cell* drawnRow = drawnFrom_.data() + index * width;
-        if (!rowDrawn_[index]) {
-            drawChangedRow(screen, row, viewLeft_, columns, out);
-            noteRowDrawn(screen, row);
-        } else if (std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) != 0) {
-            int from = std::max(viewLeft_, firstDifference(modelRow, drawnRow, shadowColumns_) + 1);
-            int to = std::min(columns, lastDifference(modelRow, drawnRow, shadowColumns_) + 1);
-            if (from <= to) drawChangedRow(screen, row, from, to, out);
-            noteRowDrawn(screen, row);
-        }
-        if (drawnWithText_[index] != 0) lastDrawnTextRow_ = row;
+    constexpr int kRowsAtOnce = 5;
+    const int bottom = lastShownRow();
+    for (int top = viewTop_; top <= bottom; top += kRowsAtOnce) {
+        const int last = std::min(bottom, top + kRowsAtOnce - 1);
+        if (rowsAsDrawn(screen, top, last)) continue;
+        for (int row = top; row <= last; ++row)
+            drawChangedRow(screen, row, out);
     }
+    lastDrawnTextRow_ = 0;
+    for (int row = bottom; row >= viewTop_ && lastDrawnTextRow_ == 0; --row)
+        if (drawnWithText_[static_cast<std::size_t>(row - 1)] != 0) lastDrawnTextRow_ = row;
+}
+
+// Rows `top` to `last` are drawn and their model cells are those they were drawn from.
+bool TerminalRenderer::rowsAsDrawn(const ScreenState& screen, int top, int last) const {
+    for (int row = top; row <= last; ++row)
+        if (rowDrawn_[static_cast<std::size_t>(row - 1)] == 0) return false;
+    const std::size_t first = indexOf(Position{top, 1});
+    const auto cells = static_cast<std::size_t>((last - top + 1) * shadowColumns_);
+    return std::memcmp(screen.cells.data() + first, drawnFrom_.data() + first,
+                       cells * sizeof(Cell)) == 0;
+}
+
+void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, std::string& out) {
+    const int columns = lastShownColumn();
+    if (!rowDrawn_[static_cast<std::size_t>(row - 1)]) {
+        drawUnshownCells(screen, row, viewLeft_, columns, out);
+    } else if (!rowsAsDrawn(screen, row, row)) {
+        const std::size_t first = indexOf(Position{row, 1});
+        const Cell* modelRow = screen.cells.data() + first;
+        const Cell* drawnRow = drawnFrom_.data() + first;
+        const int from =
+            std::max(viewLeft_, firstDifference(modelRow, drawnRow, shadowColumns_) + 1);
+        const int to = std::min(columns, lastDifference(modelRow, drawnRow, shadowColumns_) + 1);
+        if (from <= to) drawUnshownCells(screen, row, from, to, out);
+    } else {
+        return;
+    }
+    noteRowDrawn(screen, row);
 }
 
 void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
@@ -274,8 +295,8 @@ void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
     drawnWithText_[index] = rowHasText(cells, shadowColumns_);
 }
 
-void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int from, int columns,
-                                      std::string& out) {
+void TerminalRenderer::drawUnshownCells(const ScreenState& screen, int row, int from, int columns,
+                                        std::string& out) {
     int column = firstUnshown(screen, row, from, columns);
     while (column <= columns) {
         const Cell& cell = screen.cell(row, column);

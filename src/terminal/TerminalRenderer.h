@@ -66,9 +66,11 @@ class TerminalRenderer {
     void drawChangedCells(const ScreenState& screen, std::string& out);
     // The terminal's row shows the model's row as it is now.
     void noteRowDrawn(const ScreenState& screen, int row);
+    bool rowsAsDrawn(const ScreenState& screen, int top, int last) const;
+    void drawChangedRow(const ScreenState& screen, int row, std::string& out);
     // Draws the cells from column `from` to `columns` that the terminal does not show.
-    void drawChangedRow(const ScreenState& screen, int row, int from, int columns,
-                        std::string& out);
+    void drawUnshownCells(const ScreenState& screen, int row, int from, int columns,
+                          std::string& out);
     int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
     void drawCell(Position at, const Cell& cell, std::string& out);
     void eraseCells(Position start, int count, std::uint8_t attribute, std::string& out);
