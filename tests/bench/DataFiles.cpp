@@ -32,13 +32,14 @@ std::string monsterLine(long index) {
     return monsterName(index) + ",hirviolle" + std::to_string(index) + numbers;
 }
 
-bool writeMonsterFile(const std::string& path, long lines) {
+bool writeMonsterFile(const std::string& path, long lines, const LineChange& change) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     for (long i = 0; i < lines; ++i) {
-        const std::string line = monsterLine(i);
+        const std::string line = i == change.index ? change.replacement : monsterLine(i);
         std::fwrite(line.data(), 1, line.size(), file);
     }
+    std::fwrite(change.appended.data(), 1, change.appended.size(), file);
     return std::fclose(file) == 0;
 }
 
@@ -55,39 +56,30 @@ bool writeLongLineFile(const std::string& path, long nameBytes) {
     return std::fclose(file) == 0;
 }
 
-std::string fileBytes(const std::string& path) {
+void synchronise(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        if (fd >= 0) close(fd);
-        return "";
-    }
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got =
-            pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
-        if (got <= 0) break;
-        have += static_cast<std::size_t>(got);
-    }
+    if (fd < 0) return;
+    fsync(fd);
     close(fd);
-    bytes.resize(have);
-    return bytes;
 }
 
-bool fileHolds(const std::string& path, const std::string& bytes) {
+bool sameBytes(const std::string& path, const std::string& otherPath) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    bool same = fstat(fd, &status) == 0 && status.st_size == static_cast<off_t>(bytes.size());
-    std::vector<char> block(1 << 20);
-    for (std::size_t at = 0; same && at < bytes.size();) {
-        const ssize_t got = pread(fd, block.data(), block.size(), static_cast<off_t>(at));
+    const int other = open(otherPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {
+    }, otherStatus{};
+    bool same = fd >= 0 && other >= 0 && fstat(fd, &status) == 0 &&
+                fstat(other, &otherStatus) == 0 && status.st_size == otherStatus.st_size;
+    std::vector<char> block(1 << 20), otherBlock(block.size());
+    for (off_t at = 0; same && at < status.st_size;) {
+        const ssize_t got = pread(fd, block.data(), block.size(), at);
         same = got > 0 &&
-               std::memcmp(block.data(), bytes.data() + at, static_cast<std::size_t>(got)) == 0;
-        at += got > 0 ? static_cast<std::size_t>(got) : 0;
+               pread(other, otherBlock.data(), static_cast<std::size_t>(got), at) == got &&
+               std::memcmp(block.data(), otherBlock.data(), static_cast<std::size_t>(got)) == 0;
+        at += got;
     }
-    close(fd);
+    if (fd >= 0) close(fd);
+    if (other >= 0) close(other);
     return same;
 }
 

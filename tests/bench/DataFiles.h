@@ -9,15 +9,25 @@ namespace mentry::bench {
 std::string monsterName(long index);
 std::string monsterLine(long index);  // with its CR LF
 
-// `lines` lines, monsterLine(0) first; false when the file could not be written.
-bool writeMonsterFile(const std::string& path, long lines);
+// What a file holds after a change of one line: the line of `index` replaced (by nothing for a
+// removal), or `appended` after the last.
+struct LineChange {
+    long index = -1;
+    std::string replacement{};
+    std::string appended{};
+};
+
+// `lines` lines, monsterLine(0) first, changed by `change`; false when the file could not be
+// written.
+bool writeMonsterFile(const std::string& path, long lines, const LineChange& change = {});
 // A usual line, then one whose name takes `nameBytes` bytes.
 bool writeLongLineFile(const std::string& path, long nameBytes);
 
-// The whole file, or empty when it cannot be read.
-std::string fileBytes(const std::string& path);
-// Whether the file holds exactly `bytes`, read in large blocks.
-bool fileHolds(const std::string& path, const std::string& bytes);
+// The file's bytes put on the disk.
+void synchronise(const std::string& path);
+// Whether the two files hold the same bytes, read in large blocks: the bench holds no copy of a
+// large file, whose pages every fork of it would copy.
+bool sameBytes(const std::string& path, const std::string& otherPath);
 
 // "files on ext4 (/tmp)": where the figure's files are, which says what an fsync costs there
 // (nothing on tmpfs).

@@ -7,6 +7,7 @@
 // the file. Each file is made once; after every run it must hold what the change makes of it (and
 // MONSTERS.BAK the old file), and then gets its old bytes back: the backup renamed over it, or the
 // added line cut off. The peak memory of each comes from one more run that is not timed.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,32 +40,48 @@ std::string linesText(long lines) {
     return std::to_string(lines) + " lines";
 }
 
-// A data file in a directory of its own, and what it held before each change.
+// A data file in a directory of its own, a copy of it elsewhere, and what a change should make
+// of it.
 class DataScene {
   public:
-    explicit DataScene(long lines) {
+    // The file is on the disk before the first round, which would otherwise pay for its writing.
+    DataScene(long lines, const LineChange& change) {
         writeMonsterFile(path(), lines);
-        original_ = fileBytes(path());
+        synchronise(path());
+        writeMonsterFile(original(), lines);
+        writeMonsterFile(expected(), lines, change);
+        struct stat status {};
+        if (stat(original().c_str(), &status) == 0) size_ = status.st_size;
     }
 
     const std::string& dir() const { return dir_.path(); }
     std::string path() const { return dir_.filePath("MONSTERS.DAT"); }
-    const std::string& original() const { return original_; }
 
-    // After a change: whether MONSTERS.DAT holds `expected`, and with `backup` MONSTERS.BAK the
-    // old file; the old bytes are back either way.
-    bool settle(const std::string& expected, bool backup) const {
-        const bool changed = fileHolds(path(), expected);
+    // After a change: whether MONSTERS.DAT holds what it should, and with `backup` MONSTERS.BAK
+    // the old file; the old bytes are back either way.
+    bool settle(bool backup) const {
+        const bool changed = sameBytes(path(), expected());
         if (!backup)  // an append: the added bytes cut off
-            return truncate(path().c_str(), static_cast<off_t>(original_.size())) == 0 && changed;
+            return truncate(path().c_str(), size_) == 0 && changed;
         const std::string kept = dir_.filePath("MONSTERS.BAK");
-        const bool holdsOld = fileHolds(kept, original_);
+        const bool holdsOld = sameBytes(kept, original());
         return std::rename(kept.c_str(), path().c_str()) == 0 && changed && holdsOld;
     }
 
+    // The old bytes back, whatever a run did that was stopped on its way.
+    void restore(bool backup) const {
+        const std::string kept = dir_.filePath("MONSTERS.BAK");
+        if (backup && sameBytes(kept, original())) std::rename(kept.c_str(), path().c_str());
+        if (!backup) truncate(path().c_str(), size_);
+    }
+
   private:
+    std::string original() const { return copies_.filePath("original"); }
+    std::string expected() const { return copies_.filePath("expected"); }
+
     test::TempDir dir_;
-    std::string original_;
+    test::TempDir copies_;
+    off_t size_ = 0;
 };
 
 // One contestant: its command and its standard input.
@@ -78,21 +95,23 @@ struct Change {
     std::string figure;  // "--remove of 1 row"
     Run program;
     Run anchor;
-    std::string expected;
     bool backup;
     std::string anchorNote;
 };
 
 double changeOnce(const Run& run, const DataScene& scene, const Change& change) {
     const ProcessResult result = runRedirected(run.argv, run.input, scene.dir(), kTimeoutMs);
-    const bool settled = scene.settle(change.expected, change.backup);
+    const bool settled = scene.settle(change.backup);
     return result.exitCode == 0 && settled ? static_cast<double>(result.wallUs) : -1;
 }
 
-// VmHWM at the exit of one more run; negative when it could not be followed or misbehaved.
-double peakOf(const Run& run, const DataScene& scene, const Change& change) {
-    const long peak = peakRssAtExitKiB(run.argv, run.input, scene.dir());
-    return scene.settle(change.expected, change.backup) ? static_cast<double>(peak) : -1;
+// VmHWM at the exit of one more run, or negative when the process could not be followed; false
+// when the run left the file other than it should.
+bool peakOf(const Run& run, const DataScene& scene, const Change& change, double& peak) {
+    peak = static_cast<double>(peakRssAtExitKiB(run.argv, run.input, scene.dir()));
+    if (peak >= 0) return scene.settle(change.backup);
+    scene.restore(change.backup);  // the run may have been stopped anywhere
+    return true;
 }
 
 void measureChange(BenchReport& report, const DataScene& scene, long lines, const Change& change) {
@@ -107,30 +126,24 @@ void measureChange(BenchReport& report, const DataScene& scene, long lines, cons
                      e.what() + ")");
         return;
     }
-    const double programPeak = peakOf(change.program, scene, change);
-    const double anchorPeak = peakOf(change.anchor, scene, change);
-    if (programPeak < 0 || anchorPeak < 0) {
-        report.fault(figure + ": the run followed for its memory failed");
+    double programPeak = -1, anchorPeak = -1;
+    if (!peakOf(change.program, scene, change, programPeak) ||
+        !peakOf(change.anchor, scene, change, anchorPeak)) {
+        report.fault(figure +
+                     ": the run followed for its memory left MONSTERS.DAT other than it "
+                     "should");
         return;
     }
     report.add({figure, formatUs(median(wall[0])), formatUs(median(wall[1])),
                 pairedRatioText(wall[0], wall[1]),
                 "target <= 1.3x; anchor: " + change.anchorNote + "; peak RSS (VmHWM at exit) " +
-                    formatKiB(programPeak) + " (anchor " + formatKiB(anchorPeak) +
+                    peakText(programPeak) + " (anchor " + peakText(anchorPeak) +
                     "), target <= 16 MiB; " + fileSystemNote(scene.dir()),
                 pairedStatistic(rounds)});
 }
 
 // The anchors' steps are in the comments of their sources.
 const std::string kReplaceNote = "static C, the same durable steps (durable_replace.c)";
-
-// The file with the line of `index` replaced (by nothing for a removal).
-std::string withLine(const std::string& original, long index, const std::string& replacement) {
-    const std::string line = monsterLine(index);
-    std::string bytes = original;
-    bytes.replace(bytes.find(line), line.size(), replacement);
-    return bytes;
-}
 
 // The line of `index` with its `field` (counted from 0) replaced by `value`.
 std::string lineWithField(long index, std::size_t field, const std::string& value) {
@@ -150,14 +163,13 @@ void skipped(BenchReport& report, const std::string& figure, const std::string& 
 
 void measureRemoval(BenchReport& report) {
     for (long lines : kSizes) {
-        const DataScene scene(lines);
         const long index = lines / 2;
+        const DataScene scene(lines, {index});
         const std::string name = monsterName(index);
         measureChange(report, scene, lines,
                       {"--remove of 1 row",
                        {{MENTRY_BINARY, "--remove", name}, "/dev/null"},
                        {{MENTRY_DURABLE_REPLACE, "remove", name}, "/dev/null"},
-                       withLine(scene.original(), index, ""),
                        true,
                        kReplaceNote});
     }
@@ -169,14 +181,13 @@ void measureEdit(BenchReport& report) {
     answers.writeFile("answers.txt", kEditAnswers);
     const std::string input = answers.filePath("answers.txt");
     for (long lines : kSizes) {
-        const DataScene scene(lines);
         const long index = lines / 2;
+        const DataScene scene(lines, {index, lineWithField(index, kEditedField, "30")});
         const std::string name = monsterName(index);
         measureChange(report, scene, lines,
                       {"--edit of 1 row (redirected answers), write",
                        {{MENTRY_BINARY, "--edit", name}, input},
                        {{MENTRY_DURABLE_REPLACE, "edit", name}, input},
-                       withLine(scene.original(), index, lineWithField(index, kEditedField, "30")),
                        true,
                        kReplaceNote + "; the answers keep all fields but the most hit points"});
     }
@@ -198,12 +209,11 @@ void measureImport(BenchReport& report) {
     exported.writeFile("rows.csv", rows.out);
     const std::string csv = exported.filePath("rows.csv");
     for (long lines : kSizes) {
-        const DataScene scene(lines);
+        const DataScene scene(lines, {-1, "", kImportedLine});
         measureChange(report, scene, lines,
                       {"--import of 1 row",
                        {{MENTRY_BINARY, "--import", csv}, "/dev/null"},
                        {{MENTRY_DURABLE_IMPORT, csv}, "/dev/null"},
-                       scene.original() + kImportedLine,
                        false,
                        "static C, the same durable steps (durable_import.c)"});
     }
