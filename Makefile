@@ -13,7 +13,8 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
 # `make bench` adds its anchors and counters: dash and bash as the shells measured against, column
-# and awk for the listing, valgrind for the instructions of a typed key.
+# and awk for the listing (awk also for the completion's anchor, beside sed and iconv, which every
+# Debian system has), valgrind for the instructions of a typed key.
 BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
