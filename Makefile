@@ -14,7 +14,8 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
 # `make bench` adds its anchors: dash and bash as the shells measured against, column and awk for
-# the listing.
+# the listing (awk also for the completion's anchor, beside sed and iconv, which every Debian
+# system has).
 BENCH_PACKAGES := dash bash bsdextrautils mawk
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
