@@ -1,70 +1,56 @@
 #!/bin/sh
-# Includes run downward only: the entry point > monster > files, console > numtext, runtime; the
-# listing stands above the monster, whose record layout it reads the file by, and shows through
-# the terminal; the removal stands beside the listing and uses it. The host layer stands beside
-# the console: charset at its foot, keyboard above it, terminal on top (it owns the keyboard it
-# reads). Of the console, the keyboard takes only the key vocabulary and the terminal also the
-# device interface it implements. Prints every include that runs another way.
+# Includes run downward only, in the order the CMake lists give: a room of src/ may include its
+# own headers and those of every library it uses (`mentry_add_library(... USES ...)`), directly
+# or through another, since CMake links those too. The order is not written here: CMake writes
+# each room's USES into the file named second ("ROOM: USED ..." a line), so that one edit of a
+# room's CMakeLists.txt changes the rule. Prints every include that runs another way.
 set -u
-src=${1:-$(dirname "$0")/../../src}
+src=$1
+order=$2
 
-allowed() {
-    case $1 in
-        posix) echo "posix" ;;
-        runtime) echo "runtime posix" ;;
-        numtext) echo "numtext" ;;
-        console) echo "console numtext runtime posix" ;;
-        files) echo "files numtext runtime posix" ;;
-        charset) echo "charset" ;;
-        keyboard) echo "keyboard charset console posix" ;;
-        terminal) echo "terminal keyboard charset console runtime posix" ;;
-        monster) echo "monster files console numtext runtime posix" ;;
-        listing) echo "listing monster terminal keyboard charset files console numtext runtime posix" ;;
-        removal) echo "removal listing files charset console numtext runtime posix" ;;
-        *) echo "" ;;
-    esac
+# The rooms a room uses directly, as CMake declares them.
+uses() {
+    sed -n "s/^$1:\(.*\)$/\1/p" "$order"
 }
 
-# What a folder of the host layer may take from the console; the other folders take what they
-# are allowed whole.
-key_vocabulary="console/KeyPress.h console/ScanCodes.h"
-console_part() {
-    case $1 in
-        keyboard) echo "$key_vocabulary" ;;
-        terminal) echo "$key_vocabulary console/ConsoleDevice.h console/ScreenState.h" ;;
-        *) echo "" ;;
-    esac
+# The room itself and everything below it: the closure of its USES.
+below() {
+    reached=" $1 "
+    pending=$1
+    while [ -n "$pending" ]; do
+        next=""
+        for room in $pending; do
+            for used in $(uses "$room"); do
+                case $reached in
+                    *" $used "*) ;;
+                    *) reached="$reached$used "; next="$next $used" ;;
+                esac
+            done
+        done
+        pending=$next
+    done
+    echo "$reached"
 }
 
 failures=0
-complain() {
-    echo "$1: includes $2, which $3"
-    failures=$((failures + 1))
-}
-
 for folder in "$src"/*/; do
     folder=${folder%/}
     name=${folder##*/}
-    permitted=$(allowed "$name")
-    if [ -z "$permitted" ]; then
-        echo "$name: a folder the include order does not know"
+    if ! grep -q "^$name:" "$order"; then
+        echo "$name: a folder that no library of src/CMakeLists.txt is built from"
         failures=$((failures + 1))
         continue
     fi
-    vocabulary=$(console_part "$name")
+    permitted=$(below "$name")
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
-        base=${file##*/}
         for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
-            target=${included%%/*}
             case " $permitted " in
-                *" $target "*) ;;
-                *) complain "$name/$base" "$included" "runs up or sideways"; continue ;;
-            esac
-            [ "$target" = console ] && [ -n "$vocabulary" ] || continue
-            case " $vocabulary " in
-                *" $included "*) ;;
-                *) complain "$name/$base" "$included" "is more of the console than $name may use" ;;
+                *" ${included%%/*} "*) ;;
+                *)
+                    echo "$name/${file##*/}: includes $included, which runs up or sideways"
+                    failures=$((failures + 1))
+                    ;;
             esac
         done
     done
