@@ -47,7 +47,7 @@ TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
         deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
-        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
+        test-asan test-aarch64 build-types test-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
         bench screenshots format format-check clean
 
 all: build
@@ -167,11 +167,15 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# The program alone with clang, warnings as errors: what g++ lets pass, clang may not.
-build-clang: deps-fuzz
+# The program and its tests built with clang, warnings as errors (what g++ lets pass, clang may
+# not), and every suite run against that build.
+$(CLANG_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMENTRY_TESTS=OFF
+	  -DMENTRY_TESTS=ON
+
+test-clang: deps-test deps-fuzz $(CLANG_BUILD)/build.ninja
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the sources that the program
 # needs (its output goes to the parent directory, here the build directory), so that nothing of
