@@ -56,6 +56,11 @@ TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 all: build
 
+# $(call as-root,COMMAND): the shell text that tells a user who is not root how to run COMMAND as
+# root: with sudo where it is installed, otherwise with su (a Debian installed with a root
+# password has no sudo).
+as-root = $$(if command -v sudo >/dev/null 2>&1; then echo "sudo $(1)"; else echo "su -c '$(1)'"; fi)
+
 # $(call install-missing,PACKAGES): as root, installs those not yet installed; otherwise names them.
 define install-missing
 @missing=""; for p in $(1); do \
@@ -66,7 +71,7 @@ define install-missing
 	    echo "Installing:$$missing"; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
 	  else \
-	    echo "Missing packages:$$missing"; echo "Install them with: sudo apt-get install$$missing"; exit 1; \
+	    echo "Missing packages:$$missing"; echo "Install them with: $(call as-root,apt-get install$$missing)"; exit 1; \
 	  fi; \
 	fi
 endef
@@ -82,7 +87,7 @@ deps-fuzz: deps-build
 deps-arm64-architecture:
 	@if ! dpkg --print-foreign-architectures | grep -qx arm64; then \
 	  if [ "$$(id -u)" = 0 ]; then echo "Adding the arm64 architecture to dpkg"; dpkg --add-architecture arm64; \
-	  else echo "Add the arm64 architecture with: sudo dpkg --add-architecture arm64"; exit 1; fi; \
+	  else echo "Add the arm64 architecture with: $(call as-root,dpkg --add-architecture arm64)"; exit 1; fi; \
 	fi
 deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
@@ -137,15 +142,35 @@ uninstall:
 	  < $(RUN_BUILD)/install_manifest.txt
 	rm -f $(RUN_BUILD)/install_manifest.txt
 
+# $(call print-skips,BUILD): ctest's list of the tests that did not run names them only; this
+# prints each skipped test of the last run in BUILD beside the reason its GTEST_SKIP() gave (the
+# lines between gtest's "FILE:LINE: Skipped" and its "[  SKIPPED ]"), from the run's JUnit report,
+# which keeps every test's output (LastTest.log does not: the ctest -N of a test rewrites it).
+CTEST_REPORT := ctest-report.xml
+define print-skips
+@awk -v build=$(1) ' \
+	function text(s) { gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); \
+	  gsub(/&apos;/, "'\''", s); gsub(/&amp;/, "\\&", s); return s } \
+	/<testcase name="/ { name = $$0; sub(/^[^"]*"/, "", name); sub(/".*/, "", name); taking = 0 } \
+	taking && /^\[  SKIPPED \] / { out = out sprintf("  %s: %s\n", text(name), \
+	  reason == "" ? "(no reason given)" : text(reason)); taking = 0; next } \
+	taking { if ($$0 != "") reason = reason (reason == "" ? "" : " ") $$0; next } \
+	/: Skipped$$/ { taking = 1; reason = "" } \
+	END { if (out != "") printf "Skipped in %s, and why:\n%s", build, out }' \
+	$(1)/$(CTEST_REPORT)
+endef
+
 test-normal: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit $(CTEST_REPORT)
+	$(call print-skips,$(BUILD))
 
 # The sanitized build leaves the soak out: it runs once, in the plain build.
 test-asan: deps-test $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) --output-junit $(CTEST_REPORT)
+	$(call print-skips,$(ASAN_BUILD))
 
 test: test-normal test-asan
 

@@ -3,7 +3,7 @@
 #include "charset/Cp437.h"
 #include "charset/GlyphTable.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string AnswerCharset::toCp437(std::string_view bytes) const {
     return text;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

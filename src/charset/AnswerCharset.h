@@ -11,7 +11,7 @@
 
 #include "charset/TypedCharset.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 // What the first bytes of some input are.
 struct AnswerStep {
@@ -48,4 +48,4 @@ class AnswerCharset {
     std::shared_ptr<const TypedCharset> converter_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace mentry::host {
+namespace mentry::charset {
 
 namespace {
 
@@ -119,9 +119,9 @@ std::string encodeUtf8(char32_t character) {
     return std::string(utf8Glyph(character).view());
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset
 
-namespace mentry::host {
+namespace mentry::charset {
 
 namespace {
 
@@ -162,4 +162,4 @@ Utf8Prefix decodeUtf8Prefix(std::string_view bytes) {
     return {Kind::Valid, lead.length, character};
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -10,7 +10,7 @@
 
 #include "charset/Glyph.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 // The glyph shown for a byte: smileys, card suits, arrows for 0x01-0x1F, the house for 0x7F;
 // 0x00 and 0xFF show as a blank.
@@ -33,4 +33,4 @@ struct Utf8Prefix {
 };
 Utf8Prefix decodeUtf8Prefix(std::string_view bytes);
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

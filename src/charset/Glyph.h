@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mentry::host {
+namespace mentry::charset {
 
 struct Glyph {
     static constexpr std::size_t kMaxBytes = 4;  // a UTF-8 character at most
@@ -55,4 +55,4 @@ constexpr Glyph utf8Glyph(char32_t character) {
     return glyph;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -10,7 +10,7 @@
 
 #include "charset/Cp437.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 namespace {
 
@@ -103,4 +103,4 @@ GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
     return table;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

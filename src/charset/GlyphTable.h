@@ -7,7 +7,7 @@
 
 #include "charset/Glyph.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 using GlyphTable = std::array<Glyph, 256>;
 
@@ -22,4 +22,4 @@ const GlyphTable& utf8Glyphs();
 // Each glyph converted to `codeset`; a glyph the character set lacks shows as `fallback`.
 GlyphTable glyphsForCodeset(const std::string& codeset, char fallback = '?');
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

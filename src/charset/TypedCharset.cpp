@@ -5,7 +5,7 @@
 
 #include "charset/GlyphTable.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 namespace {
 
@@ -55,4 +55,4 @@ Utf8Prefix TypedCharset::decode(std::string_view bytes) const {
     return {Kind::Invalid, 1};
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -11,7 +11,7 @@
 
 #include "charset/Cp437.h"
 
-namespace mentry::host {
+namespace mentry::charset {
 
 class TypedCharset {
   public:
@@ -32,4 +32,4 @@ class TypedCharset {
     iconv_t converter_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::charset

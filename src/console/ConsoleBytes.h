@@ -2,7 +2,7 @@
 // The bytes that console output performs rather than shows, and its fixed measures.
 #include <cstdint>
 
-namespace mentry::console_bytes {
+namespace mentry::console::console_bytes {
 
 inline constexpr std::uint8_t kBell = 0x07;
 inline constexpr std::uint8_t kTab = 0x09;
@@ -16,4 +16,4 @@ inline constexpr std::uint8_t kCursorUp = 0x1E;
 inline constexpr std::uint8_t kCursorDown = 0x1F;
 inline constexpr int kTabStop = 8;
 
-}  // namespace mentry::console_bytes
+}  // namespace mentry::console::console_bytes

@@ -1,7 +1,7 @@
 #pragma once
-// src/console/: the text screen and console output (through a screen or a stream sink), the key
-// vocabulary, the key poll, the line editor and prompted field input. Stands on numtext and
-// runtime; reaches the machine only through this interface.
+// src/console/: the text screen and console output (through a screen or a stream sink),
+// redirected input and the key poll. Stands on keys, numtext and runtime; reaches the machine
+// only through this interface.
 // What the console needs of the machine it runs on: a screen to show the model on, a keyboard,
 // and standard input and output when they are redirected. The terminal implements it; tests use
 // an in-memory one.
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "console/KeyPress.h"
 #include "console/ScreenState.h"
+#include "keys/KeyPress.h"
 
-namespace mentry {
+namespace mentry::console {
 
 class ConsoleDevice {
   public:
@@ -22,7 +22,7 @@ class ConsoleDevice {
     virtual bool outputIsScreen() = 0;   // standard output is the terminal
 
     // Keyboard. `nextKey(false)` returns at once; `nextKey(true)` waits for a key.
-    virtual std::optional<KeyPress> nextKey(bool wait) = 0;
+    virtual std::optional<keys::KeyPress> nextKey(bool wait) = 0;
     // Sleeps until a key may be there: something typed, a break, the screen to be shown again
     // (a resize, a continue), or the moment a lone Esc is decided. For a loop that polls.
     virtual void awaitInput() = 0;
@@ -44,4 +44,4 @@ class ConsoleDevice {
     virtual void writeOutput(std::string_view bytes) = 0;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -6,7 +6,7 @@
 #include "posix/WriteAll.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::console {
 
 namespace {
 
@@ -23,7 +23,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // A number prints as its number text and one blank, which belongs to the item.
 std::string itemText(const PrintItem& item) {
     return std::visit(Overloaded{[](std::string_view text) { return std::string(text); },
-                                 [](auto number) { return numberToText(number) + ' '; }},
+                                 [](auto number) { return numtext::numberToText(number) + ' '; }},
                       item);
 }
 
@@ -99,4 +99,4 @@ void ConsoleOutput::writeDirect(std::string_view bytes) {
     sink_->writeDirect(bytes);
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -12,7 +12,7 @@
 #include "console/TextScreen.h"
 #include "runtime/ChannelSink.h"
 
-namespace mentry {
+namespace mentry::console {
 
 using PrintItem = std::variant<std::string_view, std::int16_t, float>;
 enum class FollowUp { Nothing, LineEnd };
@@ -61,4 +61,4 @@ class ConsoleOutput {
     int target_ = 0;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -8,7 +8,7 @@
 #include "console/ConsoleDevice.h"
 #include "console/TextScreen.h"
 
-namespace mentry {
+namespace mentry::console {
 
 class ConsoleSink {
   public:
@@ -70,4 +70,4 @@ class StreamSink final : public ConsoleSink {
     int column_ = 1;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -1,14 +1,14 @@
 #include "console/KeyPoll.h"
 
-#include "console/ScanCodes.h"
+#include "keys/ScanCodes.h"
 
-namespace mentry {
+namespace mentry::console {
 
 namespace {
 
 // None of the untypeable bytes makes a key string.
 bool isUnreportedByte(const std::string& bytes) {
-    return bytes.size() == 1 && isUntypeableKeyboardByte(static_cast<std::uint8_t>(bytes[0]));
+    return bytes.size() == 1 && keys::isUntypeableKeyboardByte(static_cast<std::uint8_t>(bytes[0]));
 }
 
 }  // namespace
@@ -30,16 +30,16 @@ void KeyPoll::awaitKey() {
 
 std::string KeyPoll::pollKeyboard() {
     for (;;) {
-        const std::optional<KeyPress> key = device_.nextKey(false);
+        const std::optional<keys::KeyPress> key = device_.nextKey(false);
         if (!key) return {};
         switch (key->kind) {
-            case KeyPress::Kind::Key:
-            case KeyPress::Kind::Text:
+            case keys::KeyPress::Kind::Key:
+            case keys::KeyPress::Kind::Text:
                 if (isUnreportedByte(key->bytes)) return {};
                 return key->bytes;
-            case KeyPress::Kind::Unreported:
+            case keys::KeyPress::Kind::Unreported:
                 return {};
-            case KeyPress::Kind::Break:
+            case keys::KeyPress::Kind::Break:
                 // Ctrl+Break is no key here; whatever waits behind it is the answer.
                 if (!device_.keyWaiting()) return {};
                 break;
@@ -47,4 +47,4 @@ std::string KeyPoll::pollKeyboard() {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -7,7 +7,7 @@
 #include "console/TextScreen.h"
 #include "runtime/EndOutcomes.h"
 
-namespace mentry {
+namespace mentry::console {
 
 class KeyPoll {
   public:
@@ -29,4 +29,4 @@ class KeyPoll {
     RedirectedInput& input_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -1,6 +1,6 @@
 #include "console/RedirectedInput.h"
 
-namespace mentry {
+namespace mentry::console {
 
 namespace {
 constexpr std::uint8_t kLineFeed = 0x0A;
@@ -57,4 +57,4 @@ bool RedirectedInput::byteWaiting() {
     return !held_.empty() || device_.inputByteWaiting();
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

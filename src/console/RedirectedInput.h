@@ -14,7 +14,7 @@
 
 #include "console/ConsoleDevice.h"
 
-namespace mentry {
+namespace mentry::console {
 
 // One character of redirected input.
 struct InputCharacter {
@@ -62,4 +62,4 @@ class RedirectedInput {
     std::string held_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

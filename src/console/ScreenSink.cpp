@@ -3,7 +3,7 @@
 #include "console/ConsoleBytes.h"
 #include "console/ConsoleSink.h"
 
-namespace mentry {
+namespace mentry::console {
 
 using namespace console_bytes;
 
@@ -187,4 +187,4 @@ void ScreenSink::directLineFeed() {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mentry {
+namespace mentry::console {
 
 struct Cell {
     std::uint8_t character = 0x20;
@@ -56,4 +56,4 @@ inline constexpr std::uint8_t composeAttribute(int foreground, int background) {
                                      (foreground % 16));
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

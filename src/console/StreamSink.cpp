@@ -5,7 +5,7 @@
 #include "posix/WriteAll.h"
 #include "runtime/LineEnd.h"
 
-namespace mentry {
+namespace mentry::console {
 
 using namespace console_bytes;
 
@@ -54,4 +54,4 @@ void StreamSink::advanceColumn(std::uint8_t byte) {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

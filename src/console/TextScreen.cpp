@@ -6,7 +6,7 @@
 
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::console {
 
 namespace {
 
@@ -202,4 +202,4 @@ void TextScreen::blankRows(int first, int last, std::uint8_t attribute) {
         std::copy_n(row, state_.columns, state_.cells.begin() + (next - 1) * state_.columns);
 }
 
-}  // namespace mentry
+}  // namespace mentry::console

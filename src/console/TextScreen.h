@@ -7,7 +7,7 @@
 
 #include "console/ScreenState.h"
 
-namespace mentry {
+namespace mentry::console {
 
 // The screen modes by number: colour text, and the graphics modes of 80 x 30 cells (two colours,
 // sixteen) and of 40 x 25 cells.
@@ -65,4 +65,4 @@ class TextScreen {
     CursorShape startShape_ = CursorShape::Underline;
 };
 
-}  // namespace mentry
+}  // namespace mentry::console

@@ -12,15 +12,16 @@
 #include <new>
 #include <utility>
 
+#include "files/FileReasons.h"
 #include "files/HostErrors.h"
+#include "files/TextEnd.h"
+#include "posix/Retry.h"
 #include "posix/Synchronise.h"
-#include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 
 namespace mentry {
 namespace {
 
-constexpr off_t kEndScanLength = 128;
-constexpr char kEndOfFileMark = 0x1A;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineFeedOnly = "\n";
@@ -30,12 +31,10 @@ ChannelFailure transferFailure(int hostError) {
 }
 
 void cutBack(int descriptor, off_t position) {
-    while (::ftruncate(descriptor, position) != 0 && errno == EINTR) {
-    }
+    int result;
+    MENTRY_RETRY(result, ::ftruncate(descriptor, position));
+    static_cast<void>(result);  // a file that cannot be cut back keeps what it has
 }
-
-// Neither a disk file nor a pipe: a terminal or a device that swallows or invents bytes.
-constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace
 
@@ -70,8 +69,8 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
         std::size_t count = std::size_t(originalEnd - at);
         off_t to = at;
         while (count > 0) {
-            const ssize_t written = ::pwrite(descriptor, bytes, count, to);
-            if (written < 0 && errno == EINTR) continue;
+            ssize_t written;
+            MENTRY_RETRY(written, ::pwrite(descriptor, bytes, count, to));
             if (written <= 0) break;
             bytes += written;
             to += written;
@@ -86,7 +85,7 @@ FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFi
     : canonicalName_(std::move(name.text)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
-      descriptor_(file.descriptor),
+      descriptor_(std::move(file.descriptor)),
       created_(file.created),
       mark_(mark != nullptr ? mark : &ownMark_) {}
 
@@ -97,7 +96,7 @@ FileChannel::~FileChannel() {
 
 ChannelFailure FileChannel::prepare() {
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) return transferFailure(errno);
+    if (::fstat(descriptor_.get(), &status) != 0) return transferFailure(errno);
     device_ = status.st_dev;
     inode_ = status.st_ino;
     regularFile_ = S_ISREG(status.st_mode);
@@ -106,8 +105,8 @@ ChannelFailure FileChannel::prepare() {
         // Opened for reading and writing, a pipe would take the line and lose it with the
         // program's own reading end; only another program reading it can receive the line.
         closeHost();
-        descriptor_ = ::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (descriptor_ < 0) return {errc::PathFileAccessError, errno};
+        descriptor_.reset(::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!descriptor_.isOpen()) return {errc::PathFileAccessError, errno};
         return {};
     }
     // A terminal would show the line, a null or zero device swallow it, a disk device be
@@ -122,17 +121,14 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     mark_->position = mark_->originalEnd = size;
     if (size == 0) return {};
     // One byte more than the search covers: the one before the append position.
-    std::array<char, kEndScanLength + 1> tail{};
+    std::array<char, kTextEndWindow + 1> tail{};
     const off_t start = std::max<off_t>(0, size - off_t(tail.size()));
     ssize_t got;
-    do {
-        got = ::pread(descriptor_, tail.data(), std::size_t(size - start), start);
-    } while (got < 0 && errno == EINTR);
+    MENTRY_RETRY(got, ::pread(descriptor_.get(), tail.data(), std::size_t(size - start), start));
     if (got < 0) return transferFailure(errno);
-    const off_t searchFrom = std::max<off_t>(0, size - kEndScanLength) - start;
     const auto end = tail.begin() + got;
-    const auto endMark =
-        std::find(tail.begin() + std::min<off_t>(searchFrom, got), end, kEndOfFileMark);
+    const std::size_t textEnd = textEndIn({tail.data(), std::size_t(got)});
+    const auto endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
     endMarkFound_ = endMark != end;
     appendPosition_ = start + (endMark - tail.begin());
     mark_->position = appendPosition_;
@@ -178,16 +174,19 @@ ChannelFailure FileChannel::lockTheNamedFile(const LockWait& wait) {
         return {};
     }
     struct stat named {};
+    const auto lookAtName = [this](struct stat& status) {
+        return ::stat(hostPath_.c_str(), &status);
+    };
     for (;;) {
-        if (const ChannelFailure failure = lockWholeFile(descriptor_, LockKind::Exclusive, wait)) {
-            return failure;
-        }
+        const NamedLock lock = lockAsNamed(descriptor_.get(), {device_, inode_},
+                                           LockKind::Exclusive, wait, lookAtName);
+        if (lock.failure) return lock.failure;
         locked_ = true;
-        if (::stat(hostPath_.c_str(), &named) == 0) {
-            if (named.st_dev == device_ && named.st_ino == inode_) break;
-        } else if (errno != ENOENT) {
+        named = lock.named;
+        if (lock.name == NameHolds::TheLockedFile) break;
+        if (lock.name == NameHolds::Unknown) {
             // The name cannot be looked at: the file this channel has is the best it knows.
-            if (::fstat(descriptor_, &named) != 0) return transferFailure(errno);
+            if (::fstat(descriptor_.get(), &named) != 0) return transferFailure(errno);
             break;
         }
         if (const ChannelFailure failure = reopen()) return failure;
@@ -206,8 +205,8 @@ ChannelFailure FileChannel::reopen() {
     closeHost();
     locked_ = false;
     OpenedHostFile file = openNamedEntry(location_, O_RDWR);
-    if (file.descriptor < 0) return {errorForFailedOpen(file.hostError), file.hostError};
-    descriptor_ = file.descriptor;
+    if (!file.descriptor.isOpen()) return {errorForFailedOpen(file.hostError), file.hostError};
+    descriptor_ = std::move(file.descriptor);
     hostPath_ = std::move(file.path);
     created_ = file.created;
     return prepare();
@@ -254,12 +253,13 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
     if (count == 0) return {};
     if (!wroteOut_) {
         startPosition_ = appendPosition_;
-        if (regularFile_) mark_->arm(descriptor_, device_, inode_);
+        if (regularFile_) mark_->arm(descriptor_.get(), device_, inode_);
     }
     while (count > 0) {
-        const ssize_t written = regularFile_ ? ::pwrite(descriptor_, bytes, count, appendPosition_)
-                                             : ::write(descriptor_, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
+        ssize_t written;
+        MENTRY_RETRY(written, regularFile_
+                                  ? ::pwrite(descriptor_.get(), bytes, count, appendPosition_)
+                                  : ::write(descriptor_.get(), bytes, count));
         if (written < 0) return failed(transferFailure(errno));
         if (written == 0) return failed({errc::DiskFull, ENOSPC});
         wroteOut_ = true;
@@ -271,7 +271,7 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
 }
 
 ChannelFailure FileChannel::synchronise() {
-    const int result = posix::synchronise(descriptor_);
+    const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
     return synchroniseNewName();
@@ -281,11 +281,10 @@ ChannelFailure FileChannel::synchronise() {
 ChannelFailure FileChannel::synchroniseNewName() const {
     if (!created_ || !regularFile_) return {};
     const std::string directory = location_.directory.empty() ? "." : location_.directory;
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};  // a directory that may not be read: the host's own care must do
-    const int result = posix::synchronise(fd);
+    const posix::FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen()) return {};  // a directory that may not be read: the host's own care must do
+    const int result = posix::synchronise(fd.get());
     const int failure = errno;
-    ::close(fd);
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
     return {};
 }
@@ -308,7 +307,7 @@ void FileChannel::undo() {
     held_.clear();
     taken_ = takenToLineEnd_ = 0;
     afterCarriageReturn_ = false;
-    if (wroteOut_ && regularFile_ && descriptor_ >= 0) {
+    if (wroteOut_ && regularFile_ && descriptor_.isOpen()) {
         mark_->restoreFrom(startPosition_);
         appendPosition_ = startPosition_;
     }
@@ -346,17 +345,12 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
 void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     // On a terminal the screen is in use; the warning is for a caller that keeps standard error.
     if (::isatty(STDERR_FILENO) != 0) return;
-    std::string line = "monster-entry: ";
-    line.append(hostPath_).append(": closing it failed (").append(std::strerror(failure.hostError));
-    line.append("); the line is on the disk\n");
-    posix::writeAll(STDERR_FILENO, line);
+    diagnose(hostPath_, "closing it failed (" + std::string(std::strerror(failure.hostError)) +
+                            "); the line is on the disk");
 }
 
 ChannelFailure FileChannel::closeHost() {
-    if (descriptor_ < 0) return {};
-    const int result = ::close(std::exchange(descriptor_, -1));
-    // After EINTR the descriptor is closed all the same.
-    if (result != 0 && errno != EINTR) return transferFailure(errno);
+    if (descriptor_.close() != 0) return transferFailure(errno);
     return {};
 }
 

@@ -17,10 +17,10 @@
 #include "files/FileLock.h"
 #include "files/FileName.h"
 #include "files/HostDirectory.h"
+#include "files/TextEnd.h"
+#include "posix/FileDescriptor.h"
 
 namespace mentry {
-
-enum class ChannelMode { Append };
 
 // How to put a file back as it was before a channel wrote to it: where the channel's bytes
 // begin, and the file's bytes from there to its old end (at most the 128 bytes after a 0x1A).
@@ -28,7 +28,7 @@ enum class ChannelMode { Append };
 // it before its first byte reaches the file and disarms it once its lines are on the disk or
 // undone.
 struct UndoMark {
-    static constexpr std::size_t kMaxOriginal = 128;
+    static constexpr std::size_t kMaxOriginal = kTextEndWindow;
 
     volatile std::sig_atomic_t armed = 0;
     // Run as the mark is armed and as it is disarmed: the signals that a handler would not
@@ -64,7 +64,6 @@ class FileChannel {
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    ChannelMode mode() const { return ChannelMode::Append; }
     const std::string& canonicalName() const { return canonicalName_; }
     bool sameFileAs(const FileChannel& other) const {
         return device_ == other.device_ && inode_ == other.inode_;
@@ -104,7 +103,7 @@ class FileChannel {
     std::string canonicalName_;
     HostLocation location_;
     std::string hostPath_;  // the entry in use, relative to the current directory
-    int descriptor_;
+    posix::FileDescriptor descriptor_;
     bool created_;  // by this channel: its directory entry goes to the disk with the line
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -32,12 +32,12 @@ bool isChannelNumber(int channel) {
 // directories above it need not be searchable.
 OpenedHostFile openForAppending(const HostLocation& location) {
     OpenedHostFile file = openNamedEntry(location, O_RDWR);
-    if (file.descriptor >= 0) return file;
+    if (file.descriptor.isOpen()) return file;
     int failure = file.hostError;
     if (failure == EACCES || failure == EPERM) {
-        const OpenedHostFile writeOnly = openNamedEntry(location, O_WRONLY);
-        if (writeOnly.descriptor >= 0) {
-            ::close(writeOnly.descriptor);
+        OpenedHostFile writeOnly = openNamedEntry(location, O_WRONLY);
+        if (writeOnly.descriptor.isOpen()) {
+            writeOnly.descriptor.reset();
             raiseHostError(errc::PathFileAccessError, failure);
         }
         failure = writeOnly.hostError;
@@ -47,12 +47,11 @@ OpenedHostFile openForAppending(const HostLocation& location) {
 
 std::unique_ptr<FileChannel> newChannelRecord(CanonicalName name, HostLocation location,
                                               OpenedHostFile file, UndoMark* mark) {
-    const int descriptor = file.descriptor;
+    // Without the memory for the record, `file` still holds the descriptor, and closes it.
     try {
         return std::make_unique<FileChannel>(std::move(name), std::move(location), std::move(file),
                                              mark);
     } catch (const std::bad_alloc&) {
-        ::close(descriptor);
         raiseError(errc::OutOfMemory);
     }
 }
@@ -129,9 +128,7 @@ void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
 }
 
 void FileChannels::checkOutputChannel(int channel) {
-    const auto found = open_.find(channel);
-    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
-    if (found->second->mode() != ChannelMode::Append) raiseError(errc::BadFileMode);
+    if (!open_.contains(channel)) raiseError(errc::BadFileNameOrNumber);
 }
 
 void FileChannels::writeToChannel(int channel, std::string_view bytes) {

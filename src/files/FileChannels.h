@@ -1,6 +1,7 @@
 #pragma once
 // src/files/: file names, the host directory and its errors, and the file channels that output
-// statements write through (the ChannelSink of runtime/). Stands on numtext and runtime only.
+// statements write through (the ChannelSink of runtime/), the lock, and where a file's text ends.
+// Stands on runtime and posix only.
 // Files opened on numbered channels for appending, written through output statements, closed.
 // A run adds whole lines, or nothing: also when the disk fills, the run fails or a signal ends
 // the process.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "posix/Retry.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
@@ -83,13 +84,13 @@ std::string joinedHostPath(const std::string& directory, const std::string& name
 // directory stream would look at the directory's status first, once more at every start.
 template <typename Visit>
 bool visitEntries(const std::string& directory, Visit visit) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(),
-                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const posix::FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(),
+                                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen()) return false;
     alignas(dirent64) char buffer[8192];
     for (bool found = false; !found;) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        ssize_t got;
+        MENTRY_RETRY(got, ::getdents64(fd.get(), buffer, sizeof buffer));
         if (got <= 0) break;
         for (ssize_t at = 0; at < got && !found;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
@@ -97,7 +98,6 @@ bool visitEntries(const std::string& directory, Visit visit) {
             found = visit(entry->d_name);
         }
     }
-    ::close(fd);
     return true;
 }
 
@@ -109,9 +109,7 @@ bool entryExists(const std::string& path) {
 
 int openHost(const std::string& path, int flags) {
     int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (descriptor < 0 && errno == EINTR);
+    MENTRY_RETRY(descriptor, ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666));
     return descriptor;
 }
 
@@ -164,24 +162,24 @@ std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char dri
 OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
     OpenedHostFile file;
     file.path = location.pathOf(location.component);
-    file.descriptor = openHost(file.path, access);
-    if (file.descriptor >= 0 || errno != ENOENT) {
-        file.hostError = file.descriptor < 0 ? errno : 0;
+    file.descriptor.reset(openHost(file.path, access));
+    if (file.descriptor.isOpen() || errno != ENOENT) {
+        file.hostError = file.descriptor.isOpen() ? 0 : errno;
         return file;
     }
     const std::string entry = matchingHostEntry(location.directory, location.component);
     if (entry != location.component) {
         file.path = location.pathOf(entry);
-        file.descriptor = openHost(file.path, access);
+        file.descriptor.reset(openHost(file.path, access));
     } else {
-        file.descriptor = openHost(file.path, access | O_CREAT | O_EXCL);
-        file.created = file.descriptor >= 0;
+        file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+        file.created = file.descriptor.isOpen();
         // A link to a missing file, or a file made by someone else meanwhile: the name is there
         // now and gets the line, but its directory entry is not this run's.
-        if (file.descriptor < 0 && errno == EEXIST)
-            file.descriptor = openHost(file.path, access | O_CREAT);
+        if (!file.descriptor.isOpen() && errno == EEXIST)
+            file.descriptor.reset(openHost(file.path, access | O_CREAT));
     }
-    file.hostError = file.descriptor < 0 ? errno : 0;
+    file.hostError = file.descriptor.isOpen() ? 0 : errno;
     return file;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/FileName.h"
+#include "posix/FileDescriptor.h"
 
 namespace mentry {
 
@@ -34,7 +35,7 @@ struct HostLocation {
 
 // A file opened by the name rule, or the host's report of why it could not be.
 struct OpenedHostFile {
-    int descriptor = -1;
+    posix::FileDescriptor descriptor;
     int hostError = 0;
     std::string path;      // the entry opened, relative to the current directory
     bool created = false;  // made by this open, so that its directory entry is new too

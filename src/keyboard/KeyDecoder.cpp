@@ -1,9 +1,9 @@
 #include "keyboard/KeyDecoder.h"
 
 #include "charset/Cp437.h"
-#include "keyboard/KeyScanCodes.h"
+#include "keyboard/NamedKey.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
 // bytes after it are keys of their own, and no stream of parameter bytes fills the memory.
 constexpr std::size_t kLongestSequence = 256;
 
-KeyPress textKey(std::uint8_t byte) {
-    return {KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))};
+keys::KeyPress textKey(std::uint8_t byte) {
+    return {keys::KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))};
 }
 
 // The second byte of ESC ], ESC P, ESC _, ESC ^ and ESC X: a string up to its terminator follows.
@@ -120,10 +120,10 @@ void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
     decide(false);
 }
 
-std::optional<KeyPress> KeyDecoder::next(std::uint64_t nowMs) {
+std::optional<keys::KeyPress> KeyDecoder::next(std::uint64_t nowMs) {
     if (std::optional<std::uint64_t> due = deadline(); due && nowMs >= *due) decide(true);
     if (ready_.empty()) return std::nullopt;
-    KeyPress key = std::move(ready_.front());
+    keys::KeyPress key = std::move(ready_.front());
     ready_.pop_front();
     return key;
 }
@@ -294,24 +294,25 @@ KeyDecoder::Step KeyDecoder::altStep(std::string_view bytes, bool timedOut) cons
 }
 
 KeyDecoder::Step KeyDecoder::characterStep(std::string_view bytes, bool timedOut) const {
-    Utf8Prefix character = charset_ ? charset_->decode(bytes) : decodeUtf8Prefix(bytes);
+    charset::Utf8Prefix character =
+        charset_ ? charset_->decode(bytes) : charset::decodeUtf8Prefix(bytes);
     switch (character.kind) {
-        case Utf8Prefix::Kind::Incomplete:
+        case charset::Utf8Prefix::Kind::Incomplete:
             if (!timedOut) return {};
             return {character.length, unreportedKey()};
-        case Utf8Prefix::Kind::Invalid:
+        case charset::Utf8Prefix::Kind::Invalid:
             return {character.length, unreportedKey()};
-        case Utf8Prefix::Kind::Valid:
+        case charset::Utf8Prefix::Kind::Valid:
             break;
     }
-    std::optional<std::uint8_t> byte = unicodeToCp437(character.character);
+    std::optional<std::uint8_t> byte = charset::unicodeToCp437(character.character);
     return {character.length, byte ? textKey(*byte) : unreportedKey()};
 }
 
-KeyPress KeyDecoder::singleByteKey(std::uint8_t byte) const {
+keys::KeyPress KeyDecoder::singleByteKey(std::uint8_t byte) const {
     if (byte == 0x00) return extendedKey(kNullScanCode);
     if (byte == erase_) return typedKey(kBackspace);
     return typedKey(byte);  // a Delete that is not the erase character types the house, 0x7F
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -31,10 +31,10 @@
 #include <string_view>
 
 #include "charset/TypedCharset.h"
-#include "console/KeyPress.h"
 #include "keyboard/KeySequenceTable.h"
+#include "keys/KeyPress.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 // Where the reading of a control sequence that has not ended stands.
 struct SequenceScan {
@@ -51,7 +51,7 @@ class KeyDecoder {
 
     // `erase` is the terminal's erase character (0x7F or 0x08); it decodes as Backspace 0x08.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
-    explicit KeyDecoder(std::uint8_t erase = 0x7F, const TypedCharset* charset = nullptr)
+    explicit KeyDecoder(std::uint8_t erase = 0x7F, const charset::TypedCharset* charset = nullptr)
         : erase_(erase), charset_(charset) {}
 
     // Bytes that came by `nowMs`. Time passes only in `next`: bytes fed before the undecided
@@ -60,7 +60,7 @@ class KeyDecoder {
     void feed(std::string_view bytes, std::uint64_t nowMs);
     // The next complete key, or nothing while the bytes so far may still start a longer sequence
     // (until kEscapeTimeoutMs after the last byte has passed at `nowMs`).
-    std::optional<KeyPress> next(std::uint64_t nowMs);
+    std::optional<keys::KeyPress> next(std::uint64_t nowMs);
     // When the undecided bytes will time out, if any are pending.
     std::optional<std::uint64_t> deadline() const;
     // Decides the undecided bytes now, as if their time had run out.
@@ -72,7 +72,7 @@ class KeyDecoder {
     // more bytes are needed to tell.
     struct Step {
         std::size_t length = 0;
-        std::optional<KeyPress> key;
+        std::optional<keys::KeyPress> key;
         bool opensString = false;  // the bytes introduce a terminal string
     };
 
@@ -88,11 +88,11 @@ class KeyDecoder {
     Step altStep(std::string_view bytes, bool timedOut) const;
     Step stringStep(std::string_view bytes, bool timedOut) const;
     Step characterStep(std::string_view bytes, bool timedOut) const;
-    KeyPress singleByteKey(std::uint8_t byte) const;
+    keys::KeyPress singleByteKey(std::uint8_t byte) const;
     static std::optional<SequenceScan> openSequence(std::string_view undecided);
 
     std::uint8_t erase_;
-    const TypedCharset* charset_;
+    const charset::TypedCharset* charset_;
     bool inString_ = false;
     const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
     std::string pending_;
@@ -100,7 +100,7 @@ class KeyDecoder {
     // read once, not again from its start with every byte.
     std::optional<SequenceScan> open_;
     std::uint64_t lastByteMs_ = 0;
-    std::deque<KeyPress> ready_;
+    std::deque<keys::KeyPress> ready_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "console/ScanCodes.h"
-#include "keyboard/KeyScanCodes.h"
+#include "keyboard/NamedKey.h"
+#include "keys/ScanCodes.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 std::string hexByte(std::uint8_t byte) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -46,8 +46,8 @@ constexpr std::array<KeyLabel, 23> kLabels{{
 }};
 // clang-format on
 
-void name(Names& names, const KeyPress& press, std::string label) {
-    if (press.kind != KeyPress::Kind::Key || press.bytes.size() != 2) return;
+void name(Names& names, const keys::KeyPress& press, std::string label) {
+    if (press.kind != keys::KeyPress::Kind::Key || press.bytes.size() != 2) return;
     std::string& slot = names[static_cast<std::uint8_t>(press.bytes[1])];
     if (slot.empty()) slot = std::move(label);
 }
@@ -69,8 +69,8 @@ Names allNames() {
             name(names, *press, std::string("Alt+") + byte);
     }
     // Two keys that no terminal sends as a sequence of its own.
-    name(names, extendedKey(scan::kCtrl2), "Ctrl+2");
-    name(names, extendedKey(scan::kCtrlPrintScreen), "Ctrl+PrtSc");
+    name(names, extendedKey(keys::scan::kCtrl2), "Ctrl+2");
+    name(names, extendedKey(keys::scan::kCtrlPrintScreen), "Ctrl+PrtSc");
     return names;
 }
 
@@ -83,4 +83,4 @@ std::optional<std::string> extendedKeyName(std::uint8_t scanCode) {
     return found;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

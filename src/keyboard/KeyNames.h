@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 // The key whose code is 0x00 followed by `scanCode`; nothing for a code that no key gives.
 std::optional<std::string> extendedKeyName(std::uint8_t scanCode);
@@ -13,4 +13,4 @@ std::optional<std::string> extendedKeyName(std::uint8_t scanCode);
 // A byte of a code that no key gives, as people read it: "0x7F".
 std::string hexByte(std::uint8_t byte);
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

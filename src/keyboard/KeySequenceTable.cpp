@@ -1,6 +1,6 @@
 #include "keyboard/KeySequenceTable.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 namespace {
 
@@ -29,4 +29,4 @@ KeySequenceTable::Match KeySequenceTable::match(std::string_view bytes) const {
     return {};
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -8,10 +8,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/KeyPress.h"
-#include "keyboard/KeyTables.h"
+#include "keyboard/TerminalFamilies.h"
+#include "keys/KeyPress.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 // One sequence and the named key with its modifiers; the key string comes from the PC side.
 struct KeySequence {
@@ -24,7 +24,7 @@ struct KeySequence {
     std::uint8_t modifiers = modifier::kNone;
 
     constexpr std::string_view text() const { return {bytes.data(), length}; }
-    KeyPress press() const { return pcKey(key, modifiers); }
+    keys::KeyPress press() const { return pcKey(key, modifiers); }
 };
 
 class KeySequenceTable {
@@ -41,7 +41,7 @@ class KeySequenceTable {
         enum class Kind { None, Prefix, Known };
         Kind kind = Kind::None;
         std::size_t length = 0;  // Known: the bytes the sequence takes
-        KeyPress key;            // Known: what it gives
+        keys::KeyPress key;      // Known: what it gives
     };
     // Known: `bytes` starts with a sequence; Prefix: `bytes` is the start of a longer one.
     Match match(std::string_view bytes) const;
@@ -164,4 +164,4 @@ constexpr std::array<KeySequence, Distinct> firstOfEach(const SortedExpansion<N>
 
 }  // namespace sequence_build
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

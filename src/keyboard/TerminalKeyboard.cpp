@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
-namespace mentry::host {
+#include "posix/Retry.h"
+
+namespace mentry::keyboard {
 
 namespace {
 
@@ -27,7 +29,7 @@ bool readable(const pollfd& watched) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
-                                   const TypedCharset* charset)
+                                   const charset::TypedCharset* charset)
     : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset) {}
 
 void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
@@ -35,7 +37,7 @@ void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFe
     earlyEnterWasLineFeed_ = enterWasLineFeed;
 }
 
-std::optional<KeyPress> TerminalKeyboard::next() {
+std::optional<keys::KeyPress> TerminalKeyboard::next() {
     // Undecided bytes are judged only after a look at the terminal: bytes that waited there
     // while the program was busy were sent in time.
     bool looked = queue_.empty();
@@ -83,8 +85,8 @@ bool TerminalKeyboard::drainWake() {
     char buffer[64];
     ssize_t count;
     do {
-        count = read(wakeFd_, buffer, sizeof buffer);
-    } while (count > 0 || (count < 0 && errno == EINTR));
+        MENTRY_RETRY(count, read(wakeFd_, buffer, sizeof buffer));
+    } while (count > 0);
     if (count == 0) wakeFd_ = -1;  // the writing end is gone
     return true;
 }
@@ -92,9 +94,7 @@ bool TerminalKeyboard::drainWake() {
 void TerminalKeyboard::readKeys() {
     char buffer[kReadChunk];
     ssize_t count;
-    do {
-        count = read(fd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+    MENTRY_RETRY(count, read(fd_, buffer, sizeof buffer));
     if (count > 0) {
         auto size = static_cast<std::size_t>(count);
         // Cooked mode had turned Enter into a line feed before raw mode was taken.
@@ -112,9 +112,7 @@ void TerminalKeyboard::readKeys() {
 void TerminalKeyboard::readBreaks() {
     char buffer[64];
     ssize_t count;
-    do {
-        count = read(breakFd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
+    MENTRY_RETRY(count, read(breakFd_, buffer, sizeof buffer));
     if (count <= 0) {
         if (count == 0 || errno != EAGAIN) breakFd_ = -1;  // the writing end is gone
         return;
@@ -123,7 +121,7 @@ void TerminalKeyboard::readBreaks() {
     decoder_.flush();
     collectDecoded(false);
     for (ssize_t i = 0; i < count; ++i)
-        queue_.push_back({KeyPress::Kind::Break, {}});
+        queue_.push_back({keys::KeyPress::Kind::Break, {}});
 }
 
 void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
@@ -132,9 +130,9 @@ void TerminalKeyboard::collectDecoded(bool mayTimeOut) {
         queue_.push_back(std::move(*key));
 }
 
-std::optional<KeyPress> TerminalKeyboard::take() {
+std::optional<keys::KeyPress> TerminalKeyboard::take() {
     if (queue_.empty()) return std::nullopt;
-    KeyPress key = std::move(queue_.front());
+    keys::KeyPress key = std::move(queue_.front());
     queue_.pop_front();
     return key;
 }
@@ -146,4 +144,4 @@ int TerminalKeyboard::msUntilDecoderDeadline() const {
     return *deadline > now ? static_cast<int>(*deadline - now) : 0;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

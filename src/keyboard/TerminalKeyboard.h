@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "charset/TypedCharset.h"
-#include "console/KeyPress.h"
 #include "keyboard/KeyDecoder.h"
+#include "keys/KeyPress.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 
 class TerminalKeyboard {
   public:
@@ -26,7 +26,7 @@ class TerminalKeyboard {
     // again (a resize, a continue); it ends `awaitInput`, which empties it. -1: none.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
     TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1,
-                     const TypedCharset* charset = nullptr);
+                     const charset::TypedCharset* charset = nullptr);
 
     // Bytes that were typed before raw mode was taken: the first `count` bytes read. With
     // `enterWasLineFeed` the terminal's cooked mode turned Enter into a line feed in them, which
@@ -34,13 +34,13 @@ class TerminalKeyboard {
     void typedBeforeRawMode(std::size_t count, bool enterWasLineFeed);
 
     // A key when one is there, at once; a wait for one is `awaitInput`, then `take`.
-    std::optional<KeyPress> next();
+    std::optional<keys::KeyPress> next();
     // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due, and
     // reads the keys and breaks that came: a key costs the sleep and one read. Reads nothing
     // while a key is queued. True when a wake-up ended it.
     bool awaitInput();
     // A key already read and decided; looks at nothing.
-    std::optional<KeyPress> take();
+    std::optional<keys::KeyPress> take();
     // Whether a key is queued already; reads nothing.
     bool queued() const { return !queue_.empty(); }
     // Drops the type-ahead (also what waits in the terminal), the breaks not yet taken and any
@@ -71,7 +71,7 @@ class TerminalKeyboard {
     std::size_t earlyBytes_ = 0;
     bool earlyEnterWasLineFeed_ = false;
     KeyDecoder decoder_;
-    std::deque<KeyPress> queue_;
+    std::deque<keys::KeyPress> queue_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

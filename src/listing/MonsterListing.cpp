@@ -11,16 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "listing/DataFileReader.h"
-#include "listing/ListTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/DataFile.h"
+#include "datafile/MonsterLines.h"
+#include "listing/MonsterTable.h"
 #include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
-constexpr std::string_view kProgram = "monster-entry";
 // Output goes out in pieces of this size, so that the listing holds no more than one of them.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
@@ -49,11 +50,6 @@ class PieceWriter {
     int error_ = 0;
 };
 
-void report(std::string_view subject, std::string_view what) {
-    posix::writeAll(STDERR_FILENO, std::string(kProgram) + ": " + std::string(subject) + ": " +
-                                       std::string(what) + "\n");
-}
-
 int terminalColumns() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -68,15 +64,16 @@ int terminalColumns() {
 
 TableStyle styleForStandardOutput() {
     TableStyle style;
-    const std::string codeset = host::environmentCodeset();
-    style.glyphs = host::glyphsForCodeset(codeset);
-    if (!host::isUtf8Codeset(codeset)) {
+    const std::string codeset = charset::environmentCodeset();
+    style.glyphs = charset::glyphsForCodeset(codeset);
+    if (!charset::isUtf8Codeset(codeset)) {
         style.ellipsis = "~";
         style.hiddenMark = ">";
     }
     if (::isatty(STDOUT_FILENO) == 1) {
         style.width = terminalColumns();
-        if (!host::environmentShowsPlainText()) style.colours = host::environmentColourForm();
+        if (!terminal::environmentShowsPlainText())
+            style.colours = terminal::environmentColourForm();
     }
     return style;
 }
@@ -88,14 +85,14 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
     std::string names;
     for (std::string_view heading : table.hiddenColumns())
         names += (names.empty() ? "" : ", ") + std::string(heading);
-    return std::string(kProgram) + ": the terminal's " + std::to_string(style.width.value_or(0)) +
-           " columns hide " + names + " (rows end in " + style.hiddenMark + ")\n";
+    return "the terminal's " + std::to_string(style.width.value_or(0)) + " columns hide " + names +
+           " (rows end in " + style.hiddenMark + ")";
 }
 
 // The table on standard output: every line measured, then each row written as it is made and
 // its line checked on the way. False when the file cannot be read; a table that cannot be
 // written is said and makes status 1. `firstProblem`: the first line with something wrong.
-bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
+bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitCode,
                 std::optional<LinePlace>& firstProblem) {
     MonsterTable table(style);
     if (!file.forEachLine(LineCheck::FieldsOnly,
@@ -113,18 +110,17 @@ bool writeTable(const DataFile& file, const TableStyle& style, int& exitCode,
     });
     out.flush();
     if (out.failed()) {
-        posix::writeAll(STDERR_FILENO, std::string(kProgram) +
-                                           ": write error: " + std::strerror(out.error()) + "\n");
-        exitCode = 1;
+        diagnose("write error: " + std::string(std::strerror(out.error())));
+        exitCode = exitcode::Failed;
     }
-    if (!table.hiddenColumns().empty())
-        posix::writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
+    if (!table.hiddenColumns().empty()) diagnose(hiddenColumnsNote(table, style));
     return read;
 }
 
 // After the table, so that on a terminal the reports stand below it.
-bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from, int& exitCode) {
-    exitCode = 1;
+bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
+                  ExitStatus& exitCode) {
+    exitCode = exitcode::Failed;
     PieceWriter err(STDERR_FILENO);
     const bool read = file.forEachLine(
         LineCheck::WithProblems,
@@ -140,21 +136,21 @@ bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
     return read;
 }
 
-int listFile() {
+ExitStatus listFile() {
     auto opened = DataFile::open();
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
-        report(failure->name, failure->reason);
-        return 1;
+        diagnose(failure->name, failure->reason);
+        return exitcode::Failed;
     }
     const DataFile& file = std::get<DataFile>(opened);
     const TableStyle style = styleForStandardOutput();
-    int exitCode = 0;
+    ExitStatus exitCode = exitcode::Completed;
     std::optional<LinePlace> firstProblem;
     const bool read = writeTable(file, style, exitCode, firstProblem) &&
                       (!firstProblem || writeReports(file, style, *firstProblem, exitCode));
     if (!read) {
-        report(file.name(), std::strerror(errno));
-        return 1;
+        diagnose(file.name(), std::strerror(errno));
+        return exitcode::Failed;
     }
     return exitCode;
 }
@@ -163,14 +159,13 @@ int listFile() {
 // failure is said and ends it with status 1, never in an abort. It cannot wait for an exception,
 // whose own memory may be what is missing.
 [[noreturn]] void outOfMemory() {
-    constexpr std::string_view kReport = "monster-entry: out of memory\n";
-    posix::writeAll(STDERR_FILENO, kReport);
-    ::_exit(1);
+    diagnose("out of memory");
+    ::_exit(exitcode::Failed);
 }
 
 }  // namespace
 
-int MonsterListing::listMonsters() {
+ExitStatus MonsterListing::listMonsters() {
     std::set_new_handler(outOfMemory);
     return listFile();
 }

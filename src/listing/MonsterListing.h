@@ -1,11 +1,11 @@
 #pragma once
-// src/listing/: `--list`, MONSTERS.DAT read back without changing it, its lines checked and shown
-// as a table by the monster record's layout, showing through the host's glyphs, key names and
-// colours. The pieces for other commands: DataFile (the file's lines with their numbers, read in
-// pieces), MonsterTable (given lines as table rows) and styleForStandardOutput.
+// src/listing/: `--list`, MONSTERS.DAT's lines (read and checked by datafile/) shown as a table
+// by the monster record's layout, through the host's glyphs, key names and colours. The pieces
+// for other commands: MonsterTable (given lines as table rows) and styleForStandardOutput.
 // `monster-entry --list`: MONSTERS.DAT as a table on standard output, every line that is not a
 // monster line reported on standard error as "FILE:LINE: what is wrong".
-#include "listing/ListTable.h"
+#include "listing/MonsterTable.h"
+#include "runtime/ExitStatus.h"
 
 namespace mentry {
 
@@ -15,9 +15,9 @@ TableStyle styleForStandardOutput();
 
 class MonsterListing {
   public:
-    // The exit code: 0 when every line is well formed, 1 when one is not, the file cannot be
-    // read, the table cannot be written or memory runs out.
-    int listMonsters();
+    // Completed when every line is well formed, Failed when one is not, the file cannot be read,
+    // the table cannot be written or memory runs out.
+    ExitStatus listMonsters();
 };
 
 }  // namespace mentry

@@ -1,9 +1,26 @@
 #include "monster/MonsterEntry.h"
 
+#include "datafile/DataFileName.h"
+#include "datafile/LineFormat.h"
 #include "numtext/NumberText.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
+using namespace datafile;
+
+// The dialogue's words for the rooms it asks and shows through.
+using console::FollowUp;
+using console::kGraphicsMode;
+using console::kTextMode;
+using fieldinput::FieldList;
+using fieldinput::FieldValue;
+using numtext::FieldKind;
+using numtext::numberToText;
+using numtext::trimLeadingBlanks;
+using numtext::trimTrailingBlanks;
+namespace colour = console::colour;
+namespace field_option = fieldinput::field_option;
+
 namespace {
 
 // One field per question, the prompt shown exactly as given. Made when asked, not before the
@@ -12,33 +29,28 @@ FieldList oneFieldQuestion(FieldKind kind) {
     return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
 }
 
-constexpr std::string_view kDataFile = "MONSTERS.DAT";
 constexpr int kDataChannel = 1;
-constexpr char kSeparator = ',';
+constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
 // The line's first print statement ends after the colour field.
 constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
 
-// Bytes that would end or cut the data line: a line end, or the end-of-text mark 0x1A after which
-// the next run writes its line over the rest of this one. No answer can hold them (Ctrl+Z, or ♪,
-// ◙ and → typed as characters, beep).
-constexpr std::string_view kLineBreakingBytes("\r\n\x1A", 3);
-
 // A map key whose bytes would break the data line: those bytes, or the separator (Alt+Z gives
-// 0x00 and 0x2C).
+// 0x00 and 0x2C). No answer can hold them either (Ctrl+Z, or ♪, ◙ and → typed as characters,
+// beep).
 bool breaksTheLine(std::string_view key) {
     return key.find_first_of(kLineBreakingBytes) != std::string_view::npos ||
-           key.find(kSeparator) != std::string_view::npos;
+           key.find(kFieldSeparator) != std::string_view::npos;
 }
 
 // A text answer is written into the line unquoted: a separator in it would shift every later field.
 bool holdsNoSeparator(const std::vector<FieldValue>& values) {
-    return std::get<std::string>(values.front()).find(kSeparator) == std::string::npos;
+    return std::get<std::string>(values.front()).find(kFieldSeparator) == std::string::npos;
 }
 
 // Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
 constexpr std::string_view kNamePrompt = "Hirvi\x94n nimi: ";
 constexpr std::string_view kInflectedPrompt = "Taivutus (esim. 'Osut \x94rkkiin.'): ";
-constexpr std::string_view kGlyphPrompt = "Hirvi\x94n merkki: ";
+constexpr std::string_view kMapKeyPrompt = "Hirvi\x94n merkki: ";
 constexpr std::string_view kColourPrompt = "V\x84ri: ";
 constexpr std::string_view kClosingLines[] = {
     "Ei virheit\x84.",
@@ -83,18 +95,18 @@ std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
 
 void MonsterEntry::runMonsterEntry() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
-    program_.setReportSubject(kDataFile);
+    program_.setReportSubject(kDataFileName);
     screen_.setScreenMode(kGraphicsMode);
     screen_.setScreenMode(kTextMode);
     screen_.setColour(kDialogueColour);
-    files_.openAppend(kDataFile, kDataChannel);
+    files_.openAppend(kDataFileName, kDataChannel);
 
     MonsterRecord record;
     record.name = askText(kNamePrompt);
     record.inflectedName = askText(kInflectedPrompt);
     screen_.clearScreen();
 
-    output_.printItem(kGlyphPrompt);
+    output_.printItem(kMapKeyPrompt);
     std::string lastKey;
     for (;;) {
         lastKey = keys_.pollKey();
@@ -106,7 +118,7 @@ void MonsterEntry::runMonsterEntry() {
         output_.bell();
     }
     output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
-    record.glyph = lastKey;
+    record.mapKey = lastKey;
     screen_.clearScreen();
 
     for (float counter = kFirstPaletteColour; counter <= kLastPaletteColour; counter += 1.0f) {
@@ -144,7 +156,7 @@ void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
     std::string textFields;
     for (std::size_t i = 0; i < kFieldsOfFirstStatement; ++i) {
         textFields = concatenate(textFields, fieldText(record, kMonsterRecordFields[i]));
-        textFields = concatenate(textFields, ",");
+        textFields = concatenate(textFields, kSeparatorText);
     }
     output_.printItem(std::string_view(textFields));
     output_.endPrintStatement();
@@ -152,7 +164,7 @@ void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
     output_.selectOutputChannel(kDataChannel);
     std::string numberFields;
     for (std::size_t i = kFieldsOfFirstStatement; i < kMonsterFieldCount; ++i) {
-        if (i > kFieldsOfFirstStatement) numberFields = concatenate(numberFields, ",");
+        if (i > kFieldsOfFirstStatement) numberFields = concatenate(numberFields, kSeparatorText);
         numberFields = concatenate(numberFields, fieldText(record, kMonsterRecordFields[i]));
     }
     output_.printItem(std::string_view(numberFields), FollowUp::LineEnd);

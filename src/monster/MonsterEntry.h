@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/FieldInput.h"
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
+#include "datafile/MonsterRecord.h"
+#include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
-#include "monster/MonsterRecord.h"
 #include "runtime/Program.h"
 
 namespace mentry {
@@ -22,8 +22,9 @@ std::string numberField(float value);
 
 class MonsterEntry {
   public:
-    MonsterEntry(RunTimeErrors& errors, Program& program, TextScreen& screen, ConsoleOutput& output,
-                 KeyPoll& keys, FieldInput& input, FileChannels& files)
+    MonsterEntry(RunTimeErrors& errors, Program& program, console::TextScreen& screen,
+                 console::ConsoleOutput& output, console::KeyPoll& keys,
+                 fieldinput::FieldInput& input, FileChannels& files)
         : errors_(errors),
           program_(program),
           screen_(screen),
@@ -33,7 +34,7 @@ class MonsterEntry {
           files_(files) {}
 
     void runMonsterEntry();
-    void writeMonsterLine(const MonsterRecord& record);
+    void writeMonsterLine(const datafile::MonsterRecord& record);
     [[noreturn]] void reportUnexpectedError();
 
   private:
@@ -43,10 +44,10 @@ class MonsterEntry {
 
     RunTimeErrors& errors_;
     Program& program_;
-    TextScreen& screen_;
-    ConsoleOutput& output_;
-    KeyPoll& keys_;
-    FieldInput& input_;
+    console::TextScreen& screen_;
+    console::ConsoleOutput& output_;
+    console::KeyPoll& keys_;
+    fieldinput::FieldInput& input_;
     FileChannels& files_;
 };
 

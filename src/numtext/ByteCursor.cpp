@@ -2,7 +2,7 @@
 
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 ByteCursor::ByteCursor(std::string_view line, std::size_t start)
     : line_(line.substr(0, std::min(line.size(), start) + kWindow)), position_(start) {}
@@ -18,4 +18,4 @@ void ByteCursor::skipDecimalBlanks() {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 
 #include "numtext/NumberPowersOfTen.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -102,4 +102,4 @@ ExtendedValue scaleByPowerOfTen(std::uint64_t mantissa, int k) {
     return product;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -5,7 +5,7 @@
 // mode can change them.
 #include <cstdint>
 
-namespace mentry {
+namespace mentry::numtext {
 
 // significand x 2^exponent; a non-zero significand has its top bit set.
 struct ExtendedValue {
@@ -32,4 +32,4 @@ double roundToDouble(ExtendedValue value);
 // forms it: one rounded product per non-zero octal digit of |k|, units first.
 ExtendedValue scaleByPowerOfTen(std::uint64_t mantissa, int k);
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -10,7 +10,7 @@
 
 #include "numtext/NumberExtendedArithmetic.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 inline constexpr int kPowerOfTenPositions = 3;
 // The sixty-fours digit stops at 5: the decimal scale is limited to -346..314.
@@ -67,4 +67,4 @@ constexpr ExtendedValue powerOfTenFactor(bool negative, int position, int digit)
     return negative ? kNegativePowersOfTen[index] : kPositivePowersOfTen[index];
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -6,7 +6,7 @@
 
 #include "numtext/TextToNumber.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 // Reads bytes of the answer line, never further than the scan's window from where it started.
 class ByteCursor {
@@ -32,7 +32,7 @@ class ByteCursor {
 NumberScan scanDecimal(ByteCursor& cursor);
 // A hexadecimal or octal form, the cursor on its "&": fills value, integer and isReal; Overflow
 // when the digits pass 32 bits.
-NumberResult<NumberScan> scanBased(ByteCursor& cursor);
+NumberResult<NumberScan> scanHexOrOctal(ByteCursor& cursor);
 
 inline bool isDecimalDigit(int byte) {
     return byte >= '0' && byte <= '9';
@@ -41,4 +41,4 @@ inline int upperCase(int byte) {
     return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -168,4 +168,4 @@ std::string trimTrailingBlanks(std::string_view text) {
     return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::numtext {
 
 std::string numberToText(float value);
 std::string numberToText(std::int16_t value);
 std::string trimLeadingBlanks(std::string_view text);
 std::string trimTrailingBlanks(std::string_view text);
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 #include "numtext/NumberExtendedArithmetic.h"
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -136,4 +136,4 @@ NumberScan scanDecimal(ByteCursor& cursor) {
     return scan;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 #include <optional>
 #include "numtext/NumberScan.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -105,7 +105,7 @@ NumberResult<NumberScan> scanNumber(std::string_view line, std::size_t position)
     ByteCursor cursor(line, position);
     skipLeadingBlanks(cursor);
     const bool based = cursor.peek() == '&';
-    const NumberResult<NumberScan> form = based ? scanBased(cursor) : scanDecimal(cursor);
+    const NumberResult<NumberScan> form = based ? scanHexOrOctal(cursor) : scanDecimal(cursor);
     if (!form.ok()) return form;
     NumberScan scan = form.value();
 
@@ -126,4 +126,4 @@ NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t positio
     return NumberRead{value.value(), scan.value().end};
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace mentry {
+namespace mentry::numtext {
 
 enum class FieldKind : std::uint8_t {
     ShortInteger = 2,
@@ -63,4 +63,4 @@ NumberResult<NumberRead> textToNumber(std::string_view line, std::size_t positio
 // The nearest whole number, a half going to the even one: how the integer kinds round.
 double roundHalfToEven(double value);
 
-}  // namespace mentry
+}  // namespace mentry::numtext

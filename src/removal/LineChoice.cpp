@@ -4,6 +4,7 @@
 #include <cstdint>
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
 constexpr std::size_t kClosestShown = 3;

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
 
 namespace mentry {
 
@@ -20,7 +20,8 @@ struct LineSpan {
 };
 
 // Where each line lies in a file of `fileSize` bytes: from its start to the next line's.
-std::vector<LineSpan> lineSpans(const std::vector<MonsterLine>& lines, std::size_t fileSize);
+std::vector<LineSpan> lineSpans(const std::vector<datafile::MonsterLine>& lines,
+                                std::size_t fileSize);
 
 struct ChosenLine {
     std::size_t index;  // into the lines
@@ -37,9 +38,9 @@ struct SeveralNamed {
 using LineChoice = std::variant<ChosenLine, NoSuchLine, NoSuchName, SeveralNamed>;
 
 // The name field of a line; nothing for a line without fields (the end-of-file mark alone).
-std::optional<std::string_view> monsterName(const MonsterLine& line);
+std::optional<std::string_view> monsterName(const datafile::MonsterLine& line);
 
-LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp437Name);
-LineChoice lineNumbered(const std::vector<MonsterLine>& lines, std::size_t number);
+LineChoice lineNamed(const std::vector<datafile::MonsterLine>& lines, std::string_view cp437Name);
+LineChoice lineNumbered(const std::vector<datafile::MonsterLine>& lines, std::size_t number);
 
 }  // namespace mentry

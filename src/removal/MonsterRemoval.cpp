@@ -3,31 +3,29 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "charset/GlyphTable.h"
-#include "listing/MonsterLines.h"
+#include "datafile/DataFileReplacement.h"
+#include "datafile/MonsterLines.h"
 #include "posix/WriteAll.h"
-#include "removal/DataFileReplacement.h"
 #include "removal/LineChoice.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
+#include "runtime/Diagnostic.h"
 
 namespace mentry {
+using namespace datafile;
 namespace {
 
-constexpr std::string_view kProgram = "monster-entry: ";
 constexpr std::string_view kNothingRemoved = "; nothing was removed";
-// As long as a run of the dialogue waits for the lock before it reports another program's.
-constexpr std::chrono::seconds kLockBound{10};
 
-int refuse(const std::string& text) {
-    posix::writeAll(STDERR_FILENO, std::string(kProgram) + text + "\n");
-    return 1;
+ExitStatus refuse(std::string_view subject, const std::string& reason) {
+    diagnose(subject, reason);
+    return exitcode::Failed;
 }
 
 std::string quoted(const std::string& text) {
@@ -60,75 +58,75 @@ struct ReadLines {
     std::vector<LineSpan> spans;
 };
 
-std::string severalReport(const ReadLines& file, const SeveralNamed& several,
-                          const std::string& typed) {
-    std::string report = std::string(kProgram) + file.name + ": " +
-                         std::to_string(several.indices.size()) + " lines have the name " +
-                         quoted(typed) + std::string(kNothingRemoved) + ":\n";
+void reportSeveral(const ReadLines& file, const SeveralNamed& several, const std::string& typed) {
+    diagnose(file.name, std::to_string(several.indices.size()) + " lines have the name " +
+                            quoted(typed) + std::string(kNothingRemoved) + ":");
+    std::string lines;
     for (const std::size_t index : several.indices) {
-        report += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
-                  lineText(file.bytes, file.spans[index]) + "\n";
+        lines += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
+                 lineText(file.bytes, file.spans[index]) + "\n";
     }
-    return report + std::string(kProgram) + "remove one of them with --remove-line LINE\n";
+    posix::writeAll(STDERR_FILENO, lines);
+    diagnose("remove one of them with --remove-line LINE");
 }
 
-// What to say when the request chooses no single line; nothing when it does.
-std::string unchosenReport(const ReadLines& file, const LineChoice& choice,
-                           const RemovalRequest& request) {
-    const std::string start = std::string(kProgram) + file.name + ": ";
+// Says why when the request chooses no single line; false when it does.
+bool reportUnchosen(const ReadLines& file, const LineChoice& choice,
+                    const RemovalRequest& request) {
     if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
-        return start + "there is no line " + std::to_string(request.line) + ", the file has " +
-               std::to_string(none->lines) + std::string(kNothingRemoved) + "\n";
+        diagnose(file.name, "there is no line " + std::to_string(request.line) + ", the file has " +
+                                std::to_string(none->lines) + std::string(kNothingRemoved));
+        return true;
     }
     if (const auto* none = std::get_if<NoSuchName>(&choice)) {
-        return start + "no monster is named " + quoted(*request.name) +
-               std::string(kNothingRemoved) + "; " + closestNames(file.lines, *none) + "\n";
+        diagnose(file.name, "no monster is named " + quoted(*request.name) +
+                                std::string(kNothingRemoved) + "; " +
+                                closestNames(file.lines, *none));
+        return true;
     }
-    if (const auto* several = std::get_if<SeveralNamed>(&choice))
-        return severalReport(file, *several, *request.name);
-    return {};
+    if (const auto* several = std::get_if<SeveralNamed>(&choice)) {
+        reportSeveral(file, *several, *request.name);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-int MonsterRemoval::removeMonster(const RemovalRequest& request) {
+ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     TypedName name;
     if (request.name) {
-        name = typedNameInCp437(*request.name, host::environmentCodeset());
+        name = typedNameInCp437(*request.name, charset::environmentCodeset());
         if (name.missing) {
-            return refuse("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
-                          ", which code page 437 has no letter for, so no line has it" +
-                          std::string(kNothingRemoved));
+            diagnose("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
+                     ", which code page 437 has no letter for, so no line has it" +
+                     std::string(kNothingRemoved));
+            return exitcode::Failed;
         }
     }
-    DataFileReplacement file(kLockBound);
+    DataFileReplacement file;
     if (const auto refusal = file.open())
-        return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
+        return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
 
     ReadLines contents{file.name(), file.bytes(), readMonsterLines(file.bytes()), {}};
     contents.spans = lineSpans(contents.lines, file.bytes().size());
     const LineChoice choice = request.name ? lineNamed(contents.lines, name.cp437)
                                            : lineNumbered(contents.lines, request.line);
-    if (const std::string report = unchosenReport(contents, choice, request); !report.empty()) {
-        posix::writeAll(STDERR_FILENO, report);
-        return 1;
-    }
+    if (reportUnchosen(contents, choice, request)) return exitcode::Failed;
 
     const std::size_t index = std::get<ChosenLine>(choice).index;
     if (const auto refusal = file.checkReplaceable())
-        return refuse(file.name() + ": " + refusal->reason + std::string(kNothingRemoved));
+        return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
     if (!request.dryRun) {
         const LineSpan span = contents.spans[index];
         const std::string& old = file.bytes();
         const std::string kept = old.substr(0, span.begin) + old.substr(span.end);
         if (const auto refusal = file.replaceWith(kept))
-            return refuse(file.name() + ": " + refusal->reason);
+            return refuse(file.name(), refusal->reason);
     }
     posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[index]}));
-    if (request.dryRun)
-        posix::writeAll(STDERR_FILENO,
-                        std::string(kProgram) + "--dry-run: " + file.name() + " was not changed\n");
-    return 0;
+    if (request.dryRun) diagnose("--dry-run", file.name() + " was not changed");
+    return exitcode::Completed;
 }
 
 }  // namespace mentry

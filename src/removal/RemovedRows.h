@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/MonsterLines.h"
+#include "datafile/MonsterLines.h"
 
 namespace mentry {
 
 // The heading and a row for each line, in the table's form for standard output.
-std::string rowsForStandardOutput(const std::vector<MonsterLine>& lines);
+std::string rowsForStandardOutput(const std::vector<datafile::MonsterLine>& lines);
 
 // Code page 437 bytes in the character set of the locale, each byte as its glyph.
 std::string localeText(std::string_view cp437);

@@ -8,8 +8,9 @@
 namespace mentry {
 
 TypedName typedNameInCp437(std::string_view typed, const std::string& codeset) {
-    using Kind = host::Utf8Prefix::Kind;
-    const std::unique_ptr<host::TypedCharset> charset = host::TypedCharset::forCodeset(codeset);
+    using Kind = charset::Utf8Prefix::Kind;
+    const std::unique_ptr<charset::TypedCharset> charset =
+        charset::TypedCharset::forCodeset(codeset);
     TypedName name;
     while (!typed.empty()) {
         if (static_cast<unsigned char>(typed[0]) < 0x80) {
@@ -17,14 +18,14 @@ TypedName typedNameInCp437(std::string_view typed, const std::string& codeset) {
             typed.remove_prefix(1);
             continue;
         }
-        const host::Utf8Prefix character =
-            charset ? charset->decode(typed) : host::decodeUtf8Prefix(typed);
+        const charset::Utf8Prefix character =
+            charset ? charset->decode(typed) : charset::decodeUtf8Prefix(typed);
         if (character.kind != Kind::Valid) {
             name.cp437 += typed[0];  // already a code page 437 byte
             typed.remove_prefix(1);
             continue;
         }
-        if (const auto byte = host::unicodeToCp437(character.character)) {
+        if (const auto byte = charset::unicodeToCp437(character.character)) {
             name.cp437 += static_cast<char>(*byte);
         } else if (!name.missing) {
             name.missing = std::string(typed.substr(0, character.length));

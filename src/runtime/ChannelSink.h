@@ -8,8 +8,7 @@ namespace mentry {
 class ChannelSink {
   public:
     virtual ~ChannelSink() = default;
-    // Raises BadFileNameOrNumber for a channel that is not open, BadFileMode for one open for
-    // reading.
+    // Raises BadFileNameOrNumber for a channel that is not open; every open channel takes output.
     virtual void checkOutputChannel(int channel) = 0;
     virtual void writeToChannel(int channel, std::string_view bytes) = 0;
 };

@@ -7,9 +7,10 @@
 #include <new>
 
 #include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 #include "runtime/ErrorCodes.h"
+#include "runtime/ExitStatus.h"
 #include "runtime/Messages.h"
-#include "runtime/Program.h"
 
 namespace mentry {
 namespace {
@@ -37,16 +38,14 @@ bool MemoryReserve::hold() {
     return true;
 }
 
-int MemoryReserve::endWithoutMemory() {
+ExitStatus MemoryReserve::endWithoutMemory() {
     // Only views of fixed texts: there is no memory to build a line in.
     const std::string_view message = errorMessage(errc::StartupOutOfMemory);
     posix::writeAll(STDOUT_FILENO, kLineEnd);
     posix::writeAll(STDOUT_FILENO, message);
     posix::writeAll(STDOUT_FILENO, kLineEnd);
     if (::isatty(STDERR_FILENO) != 0) return exitcode::Failed;
-    posix::writeAll(STDERR_FILENO, "monster-entry: ");
-    posix::writeAll(STDERR_FILENO, message);
-    posix::writeAll(STDERR_FILENO, "\n");
+    diagnose(message);
     return exitcode::Failed;
 }
 

@@ -5,6 +5,8 @@
 // abort with the terminal raw.
 #include <string_view>
 
+#include "runtime/ExitStatus.h"
+
 namespace mentry {
 
 class MemoryReserve {
@@ -16,7 +18,7 @@ class MemoryReserve {
     // The end of a run that had no memory to start with, by fixed bytes alone: the start-up
     // report "Out of memory" on standard output (and on a standard error that is no terminal,
     // as every failed run says it); the status of a failed run.
-    static int endWithoutMemory();
+    static ExitStatus endWithoutMemory();
 };
 
 }  // namespace mentry

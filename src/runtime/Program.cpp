@@ -13,6 +13,7 @@
 #include <new>
 
 #include "posix/WriteAll.h"
+#include "runtime/Diagnostic.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
 
@@ -33,6 +34,13 @@ bool ensureStandardStreams() {
         return (stream.revents & POLLNVAL) == 0 ||
                ::open("/dev/null", O_RDWR | O_NOCTTY) == stream.fd;
     });
+}
+
+// What went wrong, in words: the raiser's own, the host's error or the code's message.
+std::string failureReason(const RaisedError& error) {
+    if (error.reason != nullptr) return error.reason;
+    if (error.hostError != 0) return std::strerror(error.hostError);
+    return std::string(errorMessage(error.code));
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ void Program::endKeepingErrorCode() {
     throw ProgramEnd{finishRun()};
 }
 
-int Program::finishRun() {
+ExitStatus Program::finishRun() {
     errors_.setHandlerRunning(true);
     if (slots_.filesEnd) slots_.filesEnd();
     const ErrorCode code = errors_.currentErrorCode();
@@ -129,25 +137,17 @@ void Program::endAtEndOfInput() {
 // that is no error number (a start-up failure) stands in English on the screen already.
 void Program::tellStandardError() const {
     if (reported_ && !isOrdinaryError(reported_->code) && isatty(STDERR_FILENO) != 0) return;
-    std::string line = "monster-entry: ";
-    if (!reported_ || reported_->code == errc::InputPastEndOfFile) {
-        // Only the answers from a file or a pipe run out, whether inside an answer (62) or at the
-        // map key (no error): it is the input that is short, not the data file.
-        line += kAnswersEnded;
-    } else {
-        if (!reportSubject_.empty()) line.append(reportSubject_).append(": ");
-        const int hostError = reported_->hostError;
-        if (reported_->reason != nullptr) {
-            line += reported_->reason;
-        } else {
-            line += hostError != 0 ? std::strerror(hostError)
-                                   : std::string(errorMessage(reported_->code));
-        }
-    }
+    // Only the answers from a file or a pipe run out, whether inside an answer (62) or at the
+    // map key (no error): it is the input that is short, not the data file.
+    const bool answersEnded = !reported_ || reported_->code == errc::InputPastEndOfFile;
+    std::string reason = answersEnded ? std::string(kAnswersEnded) : failureReason(*reported_);
     if (reported_ && isOrdinaryError(reported_->code))
-        line += " (error " + std::to_string(reported_->code) + ")";
-    line += '\n';
-    posix::writeAll(STDERR_FILENO, line);
+        reason += " (error " + std::to_string(reported_->code) + ")";
+    if (answersEnded || reportSubject_.empty()) {
+        diagnose(reason);
+    } else {
+        diagnose(reportSubject_, reason);
+    }
 }
 
 void Program::breakEnd() {

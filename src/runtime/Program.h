@@ -1,7 +1,8 @@
 #pragma once
 // src/runtime/: errors (their codes, raising one, the handler and the standard report), the
-// run-time's messages, the command line, and the program's frame from start-up to the end. The
-// lowest layer beside numtext: it includes nothing of the other folders.
+// run-time's messages, the exit statuses, the diagnostics on standard error, and the program's
+// frame from start-up to the end. The lowest layer beside numtext: it includes nothing of the
+// other folders.
 // The program's life: start-up, the main routine, the break end and the one orderly end that every
 // way out goes through. The frame knows only its slots; the components fill them at start.
 #include <functional>
@@ -9,22 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ExitStatus.h"
 #include "runtime/RunTimeErrors.h"
 
 namespace mentry {
 
 // Thrown by the end once everything is handed back; only the entry point takes it.
 struct ProgramEnd {
-    int exitCode;
+    ExitStatus exitCode;
 };
-
-// How a run ended, as its caller sees it.
-namespace exitcode {
-inline constexpr int Completed = 0;  // the main routine finished its work
-inline constexpr int Failed = 1;     // an error report, or the redirected input ran out first
-inline constexpr int Usage = 2;      // the command line was not understood
-inline constexpr int Break = 130;    // the user's break (Ctrl+C, Ctrl+Break)
-}  // namespace exitcode
 
 // Which standard streams are not the console device (a file or a pipe).
 struct StreamKinds {
@@ -63,7 +57,7 @@ class Program {
     // work is not done.
     [[noreturn]] void endAtEndOfInput();
 
-    // What a report is about, named in the line that also goes to standard error:
+    // What a report is about, named in the diagnostic that also goes to standard error:
     // "monster-entry: <subject>: <reason> (error N)".
     void setReportSubject(std::string_view subject) { reportSubject_ = subject; }
 
@@ -72,7 +66,7 @@ class Program {
 
   private:
     // The end's work (the files closed, the console and the platform given back); the exit code.
-    int finishRun();
+    ExitStatus finishRun();
     void writeDirect(std::string_view text);
     void hitAnyKey();
     void tellStandardError() const;
@@ -83,7 +77,7 @@ class Program {
     bool stdinRedirected_ = false;
     bool stdoutRedirected_ = false;
     bool consoleTaken_ = false;
-    int exitCode_ = exitcode::Completed;
+    ExitStatus exitCode_ = exitcode::Completed;
     std::optional<RaisedError> reported_;  // the last error that ended in a report
     std::string reportSubject_;
 };

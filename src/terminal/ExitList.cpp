@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
+#include "posix/Retry.h"
 #include "posix/WriteAll.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -20,12 +21,11 @@ constinit ExitList theProcessList;
 // go straight to the terminal, whose own layout the C library's termios begins with on these
 // machines: its tcsetattr would read them back before and after.
 void setTermios(int fd, const termios& settings) {
+    int result;
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-    while (::ioctl(fd, TCSETSW, &settings) != 0 && errno == EINTR) {
-    }
+    MENTRY_RETRY(result, ::ioctl(fd, TCSETSW, &settings));
 #else
-    while (::tcsetattr(fd, TCSADRAIN, &settings) != 0 && errno == EINTR) {
-    }
+    MENTRY_RETRY(result, ::tcsetattr(fd, TCSADRAIN, &settings));
 #endif
 }
 
@@ -125,4 +125,4 @@ void ExitList::apply(const Entry& entry, bool entering) const {
     errno = savedErrno;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

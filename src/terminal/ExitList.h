@@ -8,7 +8,7 @@
 
 #include <termios.h>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 class ExitList {
   public:
@@ -73,4 +73,4 @@ class ExitList {
     volatile std::sig_atomic_t farewellIndex_ = 0;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

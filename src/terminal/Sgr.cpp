@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, 
     return "\x1b[" + parameters + "m";
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 // How the terminal is told a colour: the sixteen ANSI colours take whatever the terminal's theme
 // makes of them; the 256-colour palette comes close to the PC colours on every terminal that has
@@ -53,4 +53,4 @@ constexpr std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backg
 // after SGR 0) to `wanted`, naming only what changes.
 std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, ColourForm form);
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

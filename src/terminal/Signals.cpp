@@ -11,7 +11,7 @@
 #include "posix/HeldSignals.h"
 #include "terminal/ExitList.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -273,4 +273,4 @@ bool Signals::inForeground() {
     return foreground < 0 || foreground == ::getpgrp();
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -4,7 +4,7 @@
 // becomes a byte on a pipe that the keyboard watches; a resize is noted for the next present.
 #include <csignal>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 class Signals {
   public:
@@ -60,4 +60,4 @@ class Signals {
     static bool inForeground();
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

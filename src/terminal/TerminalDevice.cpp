@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
+#include "posix/Retry.h"
 #include "terminal/ExitList.h"
 #include "terminal/TerminalKind.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -37,9 +38,9 @@ TerminalSize terminalSize(int fd) {
 TerminalDevice::TerminalDevice()
     : inputTerminal_(::isatty(kInputFd) == 1),
       outputForm_(outputFormOf(kOutputFd)),
-      codeset_(environmentCodeset()),
-      charset_(inputTerminal_ ? TypedCharset::forCodeset(codeset_) : nullptr),
-      renderer_(environmentColourForm(), glyphsForCodeset(codeset_),
+      codeset_(charset::environmentCodeset()),
+      charset_(inputTerminal_ ? charset::TypedCharset::forCodeset(codeset_) : nullptr),
+      renderer_(environmentColourForm(), charset::glyphsForCodeset(codeset_),
                 outputForm_ == OutputForm::Screen ? terminalSize(kOutputFd) : TerminalSize{}) {}
 
 TerminalDevice::~TerminalDevice() {
@@ -59,9 +60,9 @@ bool TerminalDevice::start() {
     // whole: its handler then gives back all of it, and a continue takes all of it again.
     posix::HeldSignals held;
     if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
-        keyboard_ =
-            std::make_unique<TerminalKeyboard>(kInputFd, session_.erase(), Signals::breakReadFd(),
-                                               Signals::wakeReadFd(), charset_.get());
+        keyboard_ = std::make_unique<keyboard::TerminalKeyboard>(
+            kInputFd, session_.erase(), Signals::breakReadFd(), Signals::wakeReadFd(),
+            charset_.get());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
     }
     // The modes go out with the first screen, in one write.
@@ -69,7 +70,7 @@ bool TerminalDevice::start() {
     return true;
 }
 
-void TerminalDevice::finish(const ScreenState& screen) {
+void TerminalDevice::finish(const console::ScreenState& screen) {
     if (finished_) return;
     present(screen);
     if (outputIsScreen()) output_ += renderer_.farewell(screen);
@@ -80,7 +81,7 @@ void TerminalDevice::finish(const ScreenState& screen) {
 }
 
 // Redirected output waits in the buffer: it is written before the program waits for input.
-void TerminalDevice::present(const ScreenState& screen) {
+void TerminalDevice::present(const console::ScreenState& screen) {
     lastScreen_ = &screen;
     if (!outputIsScreen()) return;
     followSignals();
@@ -128,11 +129,11 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
     if (output_.size() >= kOutputBufferLimit) flush();
 }
 
-std::optional<KeyPress> TerminalDevice::nextKey(bool wait) {
+std::optional<keys::KeyPress> TerminalDevice::nextKey(bool wait) {
     if (!keyboard_) return std::nullopt;
     for (;;) {
         // Waiting, the sleep is the look at the terminal: a typed key costs it and one read.
-        std::optional<KeyPress> key = wait ? keyboard_->take() : keyboard_->next();
+        std::optional<keys::KeyPress> key = wait ? keyboard_->take() : keyboard_->next();
         if (key) return key;
         if (!wait) {
             endIfHungUp();
@@ -191,9 +192,7 @@ bool TerminalDevice::fillInput(bool wait) {
     }
     char chunk[kInputChunk];
     ssize_t got;
-    do {
-        got = ::read(kInputFd, chunk, sizeof chunk);
-    } while (got < 0 && errno == EINTR);
+    MENTRY_RETRY(got, ::read(kInputFd, chunk, sizeof chunk));
     if (got <= 0) {
         inputEnded_ = true;  // a read error ends the input like its end does
         return false;
@@ -207,11 +206,10 @@ void TerminalDevice::flush() {
     if (outputGone_) output_.clear();
     std::size_t done = 0;
     while (done < output_.size()) {
-        ssize_t written = ::write(kOutputFd, output_.data() + done, output_.size() - done);
+        ssize_t written;
+        MENTRY_RETRY(written, ::write(kOutputFd, output_.data() + done, output_.size() - done));
         if (written > 0) {
             done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
         } else if (written < 0 && errno == EAGAIN) {
             pollfd watched{kOutputFd, POLLOUT, 0};
             ::poll(&watched, 1, -1);
@@ -226,4 +224,4 @@ void TerminalDevice::flush() {
     if (started_) Signals::handleRarelySent();
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -1,7 +1,8 @@
 #pragma once
-// src/host/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
-// signals, rendering the screen model, code page 437, and decoding keys. Beside the console: the
-// keyboard side uses only its key vocabulary, the display side the device interface it implements.
+// src/terminal/: the terminal in place of the PC display and keyboard: raw mode and its exit list,
+// signals, rendering the screen model, and the device that joins them with the keys decoded by
+// keyboard/ and the character set of charset/. Beside the console: it implements the console's
+// device interface and reads redirected answers in the terminal's character set.
 // The console device of the program: the terminal on standard input and output, or the plain
 // streams when they are redirected. Construction only looks (which streams are terminals, the
 // terminal size, the terminal's name and colours and the locale); `start` takes the terminal,
@@ -21,9 +22,9 @@
 #include "terminal/TerminalRenderer.h"
 #include "terminal/TerminalSession.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
-class TerminalDevice : public ConsoleDevice {
+class TerminalDevice : public console::ConsoleDevice {
   public:
     TerminalDevice();
     ~TerminalDevice() override;  // gives the terminal back when `finish` did not run
@@ -36,7 +37,7 @@ class TerminalDevice : public ConsoleDevice {
     bool start();
     // The last present, then the terminal given back with the cursor at column 1 below the last
     // output. Standard output is flushed in either case.
-    void finish(const ScreenState& screen);
+    void finish(const console::ScreenState& screen);
 
     // What standard output gets: the bytes as they are (not a terminal), plain text in the
     // terminal's character set (a terminal that cannot place the cursor), or the screen drawn.
@@ -50,7 +51,7 @@ class TerminalDevice : public ConsoleDevice {
     // is read in.
     const std::string& codeset() const { return codeset_; }
 
-    std::optional<KeyPress> nextKey(bool wait) override;
+    std::optional<keys::KeyPress> nextKey(bool wait) override;
     void awaitInput() override;
     bool keyWaiting() override;
     void discardTypeAhead() override;
@@ -58,7 +59,7 @@ class TerminalDevice : public ConsoleDevice {
     std::optional<std::uint8_t> readInputByte() override;
     bool inputByteWaiting() override;
 
-    void present(const ScreenState& screen) override;
+    void present(const console::ScreenState& screen) override;
     void bell() override;
     // On a redirected output the bytes as they are; on a plain-text terminal each byte as its
     // glyph.
@@ -74,13 +75,14 @@ class TerminalDevice : public ConsoleDevice {
     bool inputTerminal_;
     OutputForm outputForm_;
     std::string codeset_;
-    std::unique_ptr<TypedCharset> charset_;
+    std::unique_ptr<charset::TypedCharset> charset_;
     bool started_ = false;
     bool finished_ = false;
     TerminalSession session_;
     TerminalRenderer renderer_;
-    std::unique_ptr<TerminalKeyboard> keyboard_;
-    const ScreenState* lastScreen_ = nullptr;  // the model, kept by the console for the run
+    std::unique_ptr<keyboard::TerminalKeyboard> keyboard_;
+    const console::ScreenState* lastScreen_ =
+        nullptr;  // the model, kept by the console for the run
     std::string output_;
     std::string input_;
     std::size_t inputRead_ = 0;
@@ -88,4 +90,4 @@ class TerminalDevice : public ConsoleDevice {
     bool outputGone_ = false;  // its reader went away: the rest of the output is dropped
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

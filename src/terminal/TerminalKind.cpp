@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 bool showsPlainText(const char* term) {
     if (term == nullptr) return true;
@@ -20,4 +20,4 @@ bool environmentIsXterm() {
     return version != nullptr && *version != '\0';
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -1,7 +1,7 @@
 #pragma once
 // What the environment says of the terminal on a stream, for every part of the program that
 // writes to one: whether it can place the cursor at all, and whether it is xterm itself.
-namespace mentry::host {
+namespace mentry::terminal {
 
 // A terminal named `term` shows plain text only: the dumb terminal (also what an editor's shell
 // window says it is), the unknown one, and none named at all (TERM unset or empty).
@@ -12,4 +12,4 @@ bool environmentShowsPlainText();
 // The terminal is xterm: it names its version in XTERM_VERSION for its children.
 bool environmentIsXterm();
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string eraseCharacters(int count) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size)
+TerminalRenderer::TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size)
     : form_(form), glyphs_(std::move(glyphs)), size_(size) {
     for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
         blankGlyph_[byte] = glyphs_[byte] == " ";
@@ -62,7 +62,7 @@ void TerminalRenderer::invalidate() {
     cursorShape_.reset();
 }
 
-std::string TerminalRenderer::render(const ScreenState& screen) {
+std::string TerminalRenderer::render(const console::ScreenState& screen) {
     std::string out;
     followCursor(screen);
     if (!painted_ || screen.rows != shadowRows_ || screen.columns != shadowColumns_) {
@@ -79,7 +79,7 @@ std::string TerminalRenderer::render(const ScreenState& screen) {
 // moving only as far as the cursor leaves it. One with fewer columns shows the leftmost columns
 // that hold the cursor: the start of the row, with its prompt, whenever the cursor is near it. A
 // view that moves is painted afresh.
-void TerminalRenderer::followCursor(const ScreenState& screen) {
+void TerminalRenderer::followCursor(const console::ScreenState& screen) {
     int top = 1;
     if (size_.rows < screen.rows) {
         int row = std::clamp(screen.cursor.row, 1, screen.rows);
@@ -97,12 +97,12 @@ void TerminalRenderer::followCursor(const ScreenState& screen) {
     painted_ = false;
 }
 
-void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
+void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& out) {
     shadowRows_ = screen.rows;
     shadowColumns_ = screen.columns;
-    shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), Cell{});
+    shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), console::Cell{});
     known_.assign(shadow_.size(), false);
-    drawnFrom_.assign(shadow_.size(), Cell{});
+    drawnFrom_.assign(shadow_.size(), console::Cell{});
     rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
@@ -127,7 +127,7 @@ void TerminalRenderer::repaint(const ScreenState& screen, std::string& out) {
     painted_ = true;
 }
 
-void TerminalRenderer::scrollWindow(const ScreenState& screen, std::string& out) {
+void TerminalRenderer::scrollWindow(const console::ScreenState& screen, std::string& out) {
     std::uint64_t scrolls = screen.windowScrolls - scrollsSeen_;
     scrollsSeen_ = screen.windowScrolls;
     if (scrolls == 0) return;
@@ -176,37 +176,37 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
 }
 
 // Cells are compared as bytes: a row is one memcmp.
-static_assert(std::has_unique_object_representations_v<Cell>);
+static_assert(std::has_unique_object_representations_v<console::Cell>);
 
 // A row whose model cells are those it was last drawn from, and that nothing has touched on the
 // terminal since, is skipped with one compare: a typed key walks the cells of its own row only.
-void TerminalRenderer::drawChangedCells(const ScreenState& screen, std::string& out) {
+void TerminalRenderer::drawChangedCells(const console::ScreenState& screen, std::string& out) {
     int columns = lastShownColumn();
     auto width = static_cast<std::size_t>(shadowColumns_);
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
         auto index = static_cast<std::size_t>(row - 1);
-        const Cell* modelRow = screen.cells.data() + index * width;
-        Cell* drawnRow = drawnFrom_.data() + index * width;
-        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(Cell)) == 0)
+        const console::Cell* modelRow = screen.cells.data() + index * width;
+        console::Cell* drawnRow = drawnFrom_.data() + index * width;
+        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(console::Cell)) == 0)
             continue;
         drawChangedRow(screen, row, columns, out);
         noteRowDrawn(screen, row);
     }
 }
 
-void TerminalRenderer::noteRowDrawn(const ScreenState& screen, int row) {
+void TerminalRenderer::noteRowDrawn(const console::ScreenState& screen, int row) {
     auto index = static_cast<std::size_t>(row - 1);
     auto width = static_cast<std::size_t>(shadowColumns_);
     std::memcpy(drawnFrom_.data() + index * width, screen.cells.data() + index * width,
-                width * sizeof(Cell));
+                width * sizeof(console::Cell));
     rowDrawn_[index] = true;
 }
 
-void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int columns,
+void TerminalRenderer::drawChangedRow(const console::ScreenState& screen, int row, int columns,
                                       std::string& out) {
     int column = firstUnshown(screen, row, viewLeft_, columns);
     while (column <= columns) {
-        const Cell& cell = screen.cell(row, column);
+        const console::Cell& cell = screen.cell(row, column);
         if (isBlank(cell)) {
             column = drawBlankRun(screen, Position{row, column}, columns, out);
         } else {
@@ -220,12 +220,12 @@ void TerminalRenderer::drawChangedRow(const ScreenState& screen, int row, int co
 // From `start` on, the blanks of one background up to the last of them the terminal does not
 // show yet: written, or erased when that is shorter, counting the move to the next change in the
 // row that an erase (which leaves the cursor in place) needs. Gives the column after them.
-int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, int columns,
+int TerminalRenderer::drawBlankRun(const console::ScreenState& screen, Position start, int columns,
                                    std::string& out) {
     int background = backgroundOf(screen.cell(start.row, start.column).attribute);
     int last = start.column;
     for (int column = start.column + 1; column <= columns; ++column) {
-        const Cell& cell = screen.cell(start.row, column);
+        const console::Cell& cell = screen.cell(start.row, column);
         if (!isBlank(cell) || backgroundOf(cell.attribute) != background) break;
         if (!shows(Position{start.row, column}, cell)) last = column;
     }
@@ -246,11 +246,11 @@ int TerminalRenderer::drawBlankRun(const ScreenState& screen, Position start, in
     return last + 1;
 }
 
-void TerminalRenderer::drawCell(Position at, const Cell& cell, std::string& out) {
+void TerminalRenderer::drawCell(Position at, const console::Cell& cell, std::string& out) {
     moveTo(at, out);
     setAttribute(isBlank(cell) ? blankAttribute(cell.attribute) : cell.attribute, out);
     writeGlyph(at, cell.character, out);
-    record(at, Cell{cell.character, *attribute_});
+    record(at, console::Cell{cell.character, *attribute_});
 }
 
 void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attribute,
@@ -259,7 +259,7 @@ void TerminalRenderer::eraseCells(Position start, int count, std::uint8_t attrib
     setAttribute(blankAttribute(attribute), out);
     out += eraseCharacters(count);
     for (int column = start.column; column < start.column + count; ++column)
-        record(Position{start.row, column}, Cell{0x20, *attribute_});
+        record(Position{start.row, column}, console::Cell{0x20, *attribute_});
 }
 
 // At the cursor, which must stand at `at`, in the terminal's current attribute.
@@ -314,7 +314,7 @@ std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Posit
     std::string bytes;
     for (int column = from->column; column < to.column; ++column) {
         std::size_t index = indexOf(Position{to.row, column});
-        const Cell& shown = shadow_[index];
+        const console::Cell& shown = shadow_[index];
         bool same = isBlank(shown) ? backgroundOf(shown.attribute) == backgroundOf(*attribute_)
                                    : shown.attribute == *attribute_;
         if (!known_[index] || !same) return {};
@@ -324,14 +324,15 @@ std::optional<std::string> TerminalRenderer::rewriteSequence(std::optional<Posit
     return bytes;
 }
 
-void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) {
+void TerminalRenderer::placeCursor(const console::ScreenState& screen, std::string& out) {
     // A full row (column 81) shows the cursor in the last column.
     Position at{screen.cursor.row, std::min(screen.cursor.column, screen.columns)};
     bool show = screen.cursor.visible && onTerminal(at);
     if (show) {
         moveTo(at, out);
         if (cursorShape_ != screen.cursor.shape) {
-            out += screen.cursor.shape == CursorShape::LowerHalf ? kBlockCursor : kUnderlineCursor;
+            out += screen.cursor.shape == console::CursorShape::LowerHalf ? kBlockCursor
+                                                                          : kUnderlineCursor;
             cursorShape_ = screen.cursor.shape;
         }
     }
@@ -341,7 +342,7 @@ void TerminalRenderer::placeCursor(const ScreenState& screen, std::string& out) 
     }
 }
 
-std::string TerminalRenderer::farewell(const ScreenState& screen) const {
+std::string TerminalRenderer::farewell(const console::ScreenState& screen) const {
     int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
     std::string out(kResetAttributes);
     if (row <= size_.rows) {
@@ -360,7 +361,7 @@ std::string TerminalRenderer::farewell(const ScreenState& screen) const {
     return out;
 }
 
-int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
+int TerminalRenderer::lastRowWithText(const console::ScreenState& screen) const {
     for (int row = screen.rows; row >= 1; --row) {
         for (int column = 1; column <= screen.columns; ++column) {
             if (!isBlank(screen.cell(row, column))) return row;
@@ -369,10 +370,10 @@ int TerminalRenderer::lastRowWithText(const ScreenState& screen) const {
     return 0;
 }
 
-bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
+bool TerminalRenderer::shows(Position at, const console::Cell& wanted) const {
     std::size_t index = indexOf(at);
     if (!known_[index]) return false;
-    const Cell& shown = shadow_[index];
+    const console::Cell& shown = shadow_[index];
     if (isBlank(shown) && isBlank(wanted))
         return backgroundOf(shown.attribute) == backgroundOf(wanted.attribute);
     return shown == wanted;
@@ -380,17 +381,17 @@ bool TerminalRenderer::shows(Position at, const Cell& wanted) const {
 
 // The first column from `from` on whose cell the terminal does not show; past `columns`: none.
 // Pointers into the rows: a repaint asks this of every cell that is not all blank.
-int TerminalRenderer::firstUnshown(const ScreenState& screen, int row, int from,
+int TerminalRenderer::firstUnshown(const console::ScreenState& screen, int row, int from,
                                    int columns) const {
     std::size_t first = indexOf(Position{row, 1});
-    const Cell* wanted = screen.cells.data() + first;
-    const Cell* shown = shadow_.data() + first;
+    const console::Cell* wanted = screen.cells.data() + first;
+    const console::Cell* shown = shadow_.data() + first;
     const std::uint8_t* known = known_.data() + first;
     int column = from;
     for (; column <= columns; ++column) {
         auto i = static_cast<std::size_t>(column - 1);
-        const Cell want = wanted[i];
-        const Cell have = shown[i];
+        const console::Cell want = wanted[i];
+        const console::Cell have = shown[i];
         bool sameBlank = isBlank(want) && isBlank(have) &&
                          backgroundOf(want.attribute) == backgroundOf(have.attribute);
         if (!known[i] || !(want == have || sameBlank)) break;
@@ -406,10 +407,11 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
 
 // The attribute a full clear in `background` is made in: that background with the foreground of
 // the first text in it, which then needs no switch.
-std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen, int background) const {
+std::uint8_t TerminalRenderer::clearAttribute(const console::ScreenState& screen,
+                                              int background) const {
     for (int row = viewTop_; row <= lastShownRow(); ++row) {
         for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
-            const Cell& cell = screen.cell(row, column);
+            const console::Cell& cell = screen.cell(row, column);
             if (!isBlank(cell) && backgroundOf(cell.attribute) == background) return cell.attribute;
         }
     }
@@ -419,14 +421,14 @@ std::uint8_t TerminalRenderer::clearAttribute(const ScreenState& screen, int bac
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
 // them have; black when there are none. With `blankRows`: for each of those rows the background
 // when all its cells are blanks of that one background, else -1.
-int TerminalRenderer::commonBlankBackground(const ScreenState& screen, int top, int bottom,
+int TerminalRenderer::commonBlankBackground(const console::ScreenState& screen, int top, int bottom,
                                             std::vector<int>* blankRows) const {
     std::array<int, 8> blanks{};
     int columns = lastShownColumn() - viewLeft_ + 1;
     for (int row = top; row <= bottom; ++row) {
         std::array<int, 8> rowBlanks{};
         for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
-            const Cell& cell = screen.cell(row, column);
+            const console::Cell& cell = screen.cell(row, column);
             if (isBlank(cell)) ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
         }
         int uniform = -1;
@@ -461,7 +463,7 @@ void TerminalRenderer::markErased(int top, int bottom) {
     auto columns = static_cast<std::ptrdiff_t>(lastShownColumn() - viewLeft_ + 1);
     for (int row = top; row <= bottom; ++row) {
         auto first = static_cast<std::ptrdiff_t>(indexOf(Position{row, viewLeft_}));
-        std::fill_n(shadow_.begin() + first, columns, Cell{0x20, *attribute_});
+        std::fill_n(shadow_.begin() + first, columns, console::Cell{0x20, *attribute_});
         std::fill_n(known_.begin() + first, columns, std::uint8_t{1});
     }
 }
@@ -481,10 +483,10 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
     forgetRows(bottom - count + 1, bottom);
 }
 
-void TerminalRenderer::record(Position at, const Cell& shown) {
+void TerminalRenderer::record(Position at, const console::Cell& shown) {
     std::size_t index = indexOf(at);
     shadow_[index] = shown;
     known_[index] = true;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

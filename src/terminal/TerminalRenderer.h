@@ -19,7 +19,7 @@
 #include "console/ScreenState.h"
 #include "terminal/Sgr.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 struct TerminalSize {
     int rows = 25;
@@ -29,11 +29,11 @@ struct TerminalSize {
 
 class TerminalRenderer {
   public:
-    TerminalRenderer(ColourForm form, GlyphTable glyphs, TerminalSize size = {});
+    TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size = {});
 
     // The bytes that make the terminal show `screen`. The first call, and the first after a
     // resize or `invalidate`, clears the terminal and then draws every cell the clear left wrong.
-    std::string render(const ScreenState& screen);
+    std::string render(const console::ScreenState& screen);
 
     // The terminal has a new size; the next render repaints.
     void resize(TerminalSize size);
@@ -44,11 +44,11 @@ class TerminalRenderer {
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
     // below its last one; the terminal erased, in its own background, from below that row and
     // below the last row that shows a character.
-    std::string farewell(const ScreenState& screen) const;
+    std::string farewell(const console::ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
     // The terminal bytes of each code page 437 byte's glyph.
-    const GlyphTable& glyphs() const { return glyphs_; }
+    const charset::GlyphTable& glyphs() const { return glyphs_; }
 
   private:
     struct Position {
@@ -57,17 +57,18 @@ class TerminalRenderer {
         bool operator==(const Position&) const = default;
     };
 
-    void followCursor(const ScreenState& screen);
-    void repaint(const ScreenState& screen, std::string& out);
-    void scrollWindow(const ScreenState& screen, std::string& out);
+    void followCursor(const console::ScreenState& screen);
+    void repaint(const console::ScreenState& screen, std::string& out);
+    void scrollWindow(const console::ScreenState& screen, std::string& out);
     void scrollTerminalRows(int top, int bottom, int count, std::optional<std::uint8_t> fill,
                             std::string& out);
-    void drawChangedCells(const ScreenState& screen, std::string& out);
+    void drawChangedCells(const console::ScreenState& screen, std::string& out);
     // The terminal's row shows the model's row as it is now.
-    void noteRowDrawn(const ScreenState& screen, int row);
-    void drawChangedRow(const ScreenState& screen, int row, int columns, std::string& out);
-    int drawBlankRun(const ScreenState& screen, Position start, int columns, std::string& out);
-    void drawCell(Position at, const Cell& cell, std::string& out);
+    void noteRowDrawn(const console::ScreenState& screen, int row);
+    void drawChangedRow(const console::ScreenState& screen, int row, int columns, std::string& out);
+    int drawBlankRun(const console::ScreenState& screen, Position start, int columns,
+                     std::string& out);
+    void drawCell(Position at, const console::Cell& cell, std::string& out);
     void eraseCells(Position start, int count, std::uint8_t attribute, std::string& out);
     void writeGlyph(Position at, std::uint8_t character, std::string& out);
     void setAttribute(std::uint8_t attribute, std::string& out);
@@ -75,15 +76,15 @@ class TerminalRenderer {
     std::string moveSequence(std::optional<Position> from, Position to) const;
     std::string jumpSequence(std::optional<Position> from, Position to) const;
     std::optional<std::string> rewriteSequence(std::optional<Position> from, Position to) const;
-    void placeCursor(const ScreenState& screen, std::string& out);
+    void placeCursor(const console::ScreenState& screen, std::string& out);
 
-    bool isBlank(const Cell& cell) const { return blankGlyph_[cell.character]; }
-    bool shows(Position at, const Cell& wanted) const;
-    int lastRowWithText(const ScreenState& screen) const;
-    int firstUnshown(const ScreenState& screen, int row, int from, int columns) const;
+    bool isBlank(const console::Cell& cell) const { return blankGlyph_[cell.character]; }
+    bool shows(Position at, const console::Cell& wanted) const;
+    int lastRowWithText(const console::ScreenState& screen) const;
+    int firstUnshown(const console::ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
-    std::uint8_t clearAttribute(const ScreenState& screen, int background) const;
-    int commonBlankBackground(const ScreenState& screen, int top, int bottom,
+    std::uint8_t clearAttribute(const console::ScreenState& screen, int background) const;
+    int commonBlankBackground(const console::ScreenState& screen, int top, int bottom,
                               std::vector<int>* blankRows = nullptr) const;
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
     // edge is the model's.
@@ -100,10 +101,10 @@ class TerminalRenderer {
     void forgetRows(int top, int bottom);
     void markErased(int top, int bottom);
     void shiftShadowUp(int top, int bottom, int count);
-    void record(Position at, const Cell& shown);
+    void record(Position at, const console::Cell& shown);
 
     ColourForm form_;
-    GlyphTable glyphs_;
+    charset::GlyphTable glyphs_;
     // The bytes whose glyph is a blank: only their background shows.
     std::array<bool, 256> blankGlyph_{};
     TerminalSize size_;
@@ -114,11 +115,11 @@ class TerminalRenderer {
     // off the terminal are never known.
     int shadowRows_ = 0;
     int shadowColumns_ = 0;
-    std::vector<Cell> shadow_;
+    std::vector<console::Cell> shadow_;
     std::vector<std::uint8_t> known_;
     // The model cells each row was last drawn from, and whether the terminal row still shows
     // them (false once it was cleared, scrolled in or forgotten).
-    std::vector<Cell> drawnFrom_;
+    std::vector<console::Cell> drawnFrom_;
     std::vector<std::uint8_t> rowDrawn_;
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
@@ -127,7 +128,7 @@ class TerminalRenderer {
     std::optional<std::uint8_t> attribute_;
     std::optional<Position> cursorAt_;
     std::optional<bool> cursorShown_;
-    std::optional<CursorShape> cursorShape_;
+    std::optional<console::CursorShape> cursorShape_;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -8,7 +8,7 @@
 #include "terminal/ExitList.h"
 #include "terminal/Signals.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 termios rawSettings(const termios& original) {
     termios raw = original;
@@ -86,4 +86,4 @@ void TerminalSession::giveBack() {
     active_ = false;
 }
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

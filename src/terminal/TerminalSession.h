@@ -9,7 +9,7 @@
 
 #include <termios.h>
 
-namespace mentry::host {
+namespace mentry::terminal {
 
 // No echo, no line editing, no signal keys, no flow control, no CR-to-LF translation and no
 // output processing (the renderer writes CR LF itself); reads return every byte at once.
@@ -52,4 +52,4 @@ class TerminalSession {
     bool active_ = false;
 };
 
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace mentry::host {
+namespace mentry::charset {
 namespace {
 
 struct AnswerCase {
@@ -77,4 +77,4 @@ TEST(AnswerStep, ACharacterCutShortWaitsUnlessTheInputEnds) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace mentry::host {
+namespace mentry::charset {
 namespace {
 
 struct GlyphCase {
@@ -84,4 +84,4 @@ TEST(Cp437, ConstantUtf8GlyphTableMatchesTheEncoding) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::charset

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The bash completion as bash runs it: the function registered for monster-entry, driven through
 # COMP_WORDS and COMP_CWORD as the shell sets them, and the words it offers compared.
-# Usage: check-completion.sh COMPLETION-FILE
+# Usage: check-completion.sh COMPLETION-FILE OPTION-WORDS-PROGRAM (the program prints the
+# program's options as the words offered for them, one a line)
 set -u
 completion=$(realpath "$1")
+options_program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,7 +36,7 @@ expect() {
 registered=$(bash --norc --noprofile -c 'source "$0"; complete -p monster-entry' "$completion")
 expect "complete -p" "complete -F _monster_entry monster-entry" "$registered"
 
-all=$'-h\n--help\n-V\n--version\n--list\n--remove\n--remove-line\n-n\n--dry-run\n--'
+all=$("$options_program") || { echo "FAIL: $options_program printed no options"; exit 1; }
 expect "an empty word offers every option" "$all" "$(offered "$work" C.UTF-8 "")"
 expect "a dash offers every option" "$all" "$(offered "$work" C.UTF-8 -)"
 expect "--re" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 --re)"

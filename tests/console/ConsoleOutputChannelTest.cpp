@@ -31,7 +31,7 @@ class ChannelOutput : public ConsoleFixture {
 };
 
 TEST_F(ChannelOutput, ItemsGoToTheChannelUntilTheStatementEnds) {
-    const ScreenState before = state();
+    const console::ScreenState before = state();
     output.selectOutputChannel(1);
     EXPECT_EQ(output.target(), 1);
     print("Peikko,peikkoon,");
@@ -48,7 +48,7 @@ TEST_F(ChannelOutput, ItemsGoToTheChannelUntilTheStatementEnds) {
 
 TEST_F(ChannelOutput, ALineEndWritesCrLfAndEndsTheStatement) {
     output.selectOutputChannel(1);
-    print("20,12,3,1,6,2,7", FollowUp::LineEnd);
+    print("20,12,3,1,6,2,7", console::FollowUp::LineEnd);
     EXPECT_EQ(channels.written[1], "20,12,3,1,6,2,7\r\n");
     EXPECT_EQ(output.target(), 0);
     expectCursorAt(1, 1);
@@ -58,13 +58,13 @@ TEST_F(ChannelOutput, LongTextsAreNeitherFittedNorWrapped) {
     const std::string line(300, 'x');
     output.selectOutputChannel(1);
     print("ab");
-    print(line, FollowUp::LineEnd);
+    print(line, console::FollowUp::LineEnd);
     EXPECT_EQ(channels.written[1], "ab" + line + "\r\n");
 }
 
 TEST_F(ChannelOutput, ControlBytesGoToTheFileAsTheyAre) {
     output.selectOutputChannel(1);
-    print("a\rb\n\x07\x0c", FollowUp::LineEnd);
+    print("a\rb\n\x07\x0c", console::FollowUp::LineEnd);
     EXPECT_EQ(channels.written[1], "a\rb\n\x07\x0c\r\n");
     EXPECT_EQ(device.bells, 0);
 }

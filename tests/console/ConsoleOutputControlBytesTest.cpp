@@ -33,7 +33,7 @@ TEST_P(CursorByte, MovesTheCursorOnly) {
     const MoveCase move = GetParam();
     letterRows(0x07);
     moveTo(move.from.row, move.from.column);
-    const ScreenState before = state();
+    const console::ScreenState before = state();
     output.writeConsoleByte(move.byte);
     expectCursorAt(move.to.row, move.to.column);
     EXPECT_EQ(state().cells, before.cells);
@@ -60,7 +60,7 @@ TEST_P(GlyphByte, IsWrittenIntoOneCell) {
     screen.setColour(14);
     moveTo(3, 7);
     output.writeConsoleByte(byte);
-    EXPECT_EQ(state().cell(3, 7), (Cell{byte, 0x0E}));
+    EXPECT_EQ(state().cell(3, 7), (console::Cell{byte, 0x0E}));
     expectCursorAt(3, 8);
     EXPECT_EQ(device.bells, 0);
 }
@@ -75,7 +75,7 @@ class ControlByte : public ConsoleFixture {};
 
 TEST_F(ControlByte, BellSoundsWithoutMovingTheCursor) {
     moveTo(3, 7);
-    const ScreenState before = state();
+    const console::ScreenState before = state();
     output.writeConsoleByte(0x07);
     EXPECT_EQ(device.bells, 1);
     EXPECT_EQ(state().cells, before.cells);

@@ -35,14 +35,14 @@ class ConsoleFixture : public ::testing::Test {
     explicit ConsoleFixture(bool outputIsScreen = true)
         : device(deviceWithScreen(outputIsScreen)), output(screen, device) {}
 
-    ScreenState& state() { return screen.state(); }
-    ConsoleCursor& cursor() { return screen.state().cursor; }
+    console::ScreenState& state() { return screen.state(); }
+    console::ConsoleCursor& cursor() { return screen.state().cursor; }
 
     void moveTo(int row, int column) {
         cursor().row = row;
         cursor().column = column;
     }
-    void print(std::string_view text, FollowUp followUp = FollowUp::Nothing) {
+    void print(std::string_view text, console::FollowUp followUp = console::FollowUp::Nothing) {
         output.printItem(text, followUp);
     }
     void expectCursorAt(int row, int column) {
@@ -64,14 +64,14 @@ class ConsoleFixture : public ::testing::Test {
         for (int row = 1; row <= state().rows; ++row) {
             for (int column = 1; column <= state().columns; ++column) {
                 state().cell(row, column) =
-                    Cell{static_cast<std::uint8_t>('A' + row - 1), attribute};
+                    console::Cell{static_cast<std::uint8_t>('A' + row - 1), attribute};
             }
         }
     }
 
     FakeDevice device;
-    TextScreen screen;
-    ConsoleOutput output;
+    console::TextScreen screen;
+    console::ConsoleOutput output;
 };
 
 }  // namespace mentry::test

@@ -20,8 +20,8 @@ class Layout : public ConsoleFixture {};
 TEST_F(Layout, EightyBytesWithALineEndUseExactlyOneRow) {
     ASSERT_EQ(kEighty.size(), 80u);
     moveTo(3, 1);
-    print(kEighty, FollowUp::LineEnd);
-    print("rivi.", FollowUp::LineEnd);
+    print(kEighty, console::FollowUp::LineEnd);
+    print("rivi.", console::FollowUp::LineEnd);
     EXPECT_EQ(rowText(3), kEighty);
     EXPECT_EQ(textAt(4, 1, 6), "rivi. ");
     expectCursorAt(5, 1);
@@ -29,7 +29,7 @@ TEST_F(Layout, EightyBytesWithALineEndUseExactlyOneRow) {
 
 TEST_F(Layout, EightyBytesAtColumnTwoStartOnTheNextRow) {
     moveTo(3, 2);
-    print(kEighty, FollowUp::LineEnd);
+    print(kEighty, console::FollowUp::LineEnd);
     EXPECT_EQ(rowText(3), std::string(80, ' '));
     EXPECT_EQ(rowText(4), kEighty);
     expectCursorAt(5, 1);
@@ -55,7 +55,7 @@ TEST_P(MapKeyEcho, ShowsTheKeyStringAfterThePrompt) {
     const EchoCase echo = GetParam();
     screen.setColour(15);
     print(kGlyphPrompt);
-    print(echo.key, FollowUp::LineEnd);
+    print(echo.key, console::FollowUp::LineEnd);
     EXPECT_EQ(textAt(1, 17, 10), echo.shown + std::string(10 - echo.shown.size(), ' '));
     EXPECT_EQ(rowText(2), std::string(80, ' '));
     expectCursorAt(echo.rowAfter, 1);
@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Layout, TabEchoWritesBlanksInTheCurrentColours) {
     screen.setColour(15);
     print(kGlyphPrompt);
-    print("\t", FollowUp::LineEnd);
+    print("\t", console::FollowUp::LineEnd);
     for (int column = 17; column <= 24; ++column) {
-        EXPECT_EQ(state().cell(1, column), (Cell{' ', 0x0F})) << "column " << column;
+        EXPECT_EQ(state().cell(1, column), (console::Cell{' ', 0x0F})) << "column " << column;
     }
     EXPECT_EQ(attributeAt(1, 25), 0x07);
     expectCursorAt(2, 1);
@@ -85,7 +85,7 @@ TEST_F(Layout, TabEchoWritesBlanksInTheCurrentColours) {
 
 TEST_F(Layout, AltSEchoMovesDownBeforeTheLineEnd) {
     print(kGlyphPrompt);
-    print(std::string("\0\x1f", 2), FollowUp::LineEnd);
+    print(std::string("\0\x1f", 2), console::FollowUp::LineEnd);
     EXPECT_EQ(state().cell(1, 17).character, 0x00);
     EXPECT_EQ(rowText(2), std::string(80, ' '));
     expectCursorAt(3, 1);

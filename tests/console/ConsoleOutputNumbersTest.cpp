@@ -15,7 +15,7 @@ TEST_F(NumberItems, TheErrorReportStandsOnOneRow) {
     moveTo(9, 1);
     print("Odottamaton virhe (");
     output.printItem(std::int16_t{5});
-    print(")! Ohjelma lopetettiin.", FollowUp::LineEnd);
+    print(")! Ohjelma lopetettiin.", console::FollowUp::LineEnd);
 
     const std::string report = "Odottamaton virhe ( 5 )! Ohjelma lopetettiin.";
     ASSERT_EQ(report.size(), 45u);
@@ -28,7 +28,7 @@ TEST_F(NumberItems, TheErrorReportStandsOnOneRow) {
 TEST_F(NumberItems, ThePaletteShowsEachNumberInItsColour) {
     for (int colour = 1; colour <= 15; ++colour) {
         screen.setColour(colour);
-        output.printItem(static_cast<float>(colour), FollowUp::LineEnd);
+        output.printItem(static_cast<float>(colour), console::FollowUp::LineEnd);
     }
     for (int colour = 1; colour <= 15; ++colour) {
         const std::string number = " " + std::to_string(colour) + " ";
@@ -65,7 +65,7 @@ TEST_F(NumberItems, GoToAChannelAsNumberTextAndBlank) {
     output.attachChannels(channels);
     output.selectOutputChannel(1);
     output.printItem(std::int16_t{5});
-    output.printItem(2.5f, FollowUp::LineEnd);
+    output.printItem(2.5f, console::FollowUp::LineEnd);
     EXPECT_EQ(channels.written, " 5  2.5 \r\n");
 }
 

@@ -28,8 +28,8 @@ TEST_F(Redirected, SingleBytesAndTheEchoFollowTheSameRule) {
 }
 
 TEST_F(Redirected, NothingIsWrappedAndTheScreenModelStaysAsItWas) {
-    const ScreenState before = state();
-    print(std::string(100, 'a'), FollowUp::LineEnd);
+    const console::ScreenState before = state();
+    print(std::string(100, 'a'), console::FollowUp::LineEnd);
     EXPECT_EQ(device.output, std::string(100, 'a') + "\r\n");
     EXPECT_EQ(state(), before);
 }
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(Redirected, TheLineEndOfAnItemResetsTheColumn) {
-    print(std::string(79, 'a'), FollowUp::LineEnd);
+    print(std::string(79, 'a'), console::FollowUp::LineEnd);
     device.output.clear();
     print(std::string(80, 'b'));
     EXPECT_EQ(device.output, std::string(80, 'b'));

@@ -58,8 +58,8 @@ TEST_F(ConsoleText, AnEmptyTextNeverMakesALineEnd) {
 
 TEST_F(ConsoleText, AnEmptyTextWithALineEndOnlyMovesToTheNextRow) {
     moveTo(3, 40);
-    const ScreenState before = state();
-    print("", FollowUp::LineEnd);
+    const console::ScreenState before = state();
+    print("", console::FollowUp::LineEnd);
     expectCursorAt(4, 1);
     EXPECT_EQ(state().cells, before.cells);
 }
@@ -125,9 +125,9 @@ TEST_F(ConsoleText, PrintingATextEqualsWritingItsBytesOneByOne) {
     moveTo(20, 1);
     print(text);
 
-    TextScreen byteScreen;
+    console::TextScreen byteScreen;
     FakeDevice byteDevice;
-    ConsoleOutput byteOutput(byteScreen, byteDevice);
+    console::ConsoleOutput byteOutput(byteScreen, byteDevice);
     byteScreen.state().cursor.row = 20;
     for (char byte : text)
         byteOutput.writeConsoleByte(static_cast<std::uint8_t>(byte));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/LineEditorRig.h"
+#include "support/InputRig.h"
 
 namespace mentry::test {
 namespace {
@@ -22,9 +22,11 @@ TEST_F(KeyPollTest, NothingWaitingGivesTheEmptyStringEveryTime) {
 }
 
 TEST_F(KeyPollTest, TypeAheadComesBackInOrderOneKeyPerCall) {
-    rig.type({"a", enter, f1, up, del, extended(scan::kAltX), extended(scan::kShiftTab), ctrlC});
-    for (const std::string& expected : {std::string("a"), enter, f1, up, del, extended(scan::kAltX),
-                                        extended(scan::kShiftTab), std::string("\x03")}) {
+    rig.type({"a", enter, f1, up, del, extended(mentry::keys::scan::kAltX),
+              extended(mentry::keys::scan::kShiftTab), ctrlC});
+    for (const std::string& expected :
+         {std::string("a"), enter, f1, up, del, extended(mentry::keys::scan::kAltX),
+          extended(mentry::keys::scan::kShiftTab), std::string("\x03")}) {
         EXPECT_EQ(poll(), expected);
     }
     EXPECT_EQ(poll(), "");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/LineEditorRig.h"
+#include "support/InputRig.h"
 
 namespace mentry::test {
 namespace {

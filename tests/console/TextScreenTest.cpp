@@ -9,7 +9,7 @@
 #include "runtime/RaiseError.h"
 #include "support/HexByte.h"
 
-namespace mentry {
+namespace mentry::console {
 namespace {
 
 // The code an operation raised, or 0 when it completed.
@@ -410,4 +410,4 @@ TEST(StartScreen, RestoringFromAnotherModeSetsTheStartModeAgain) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::console

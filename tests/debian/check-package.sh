@@ -30,6 +30,9 @@ printf 'Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n' | cmp - "$work/run/MONSTERS.DAT
 readelf -S "$program" | grep -q '[.]symtab' && fail "the program is not stripped"
 [[ $(dpkg-deb -f "$package" Depends) == libc6* ]] ||
     fail "Depends is '$(dpkg-deb -f "$package" Depends)', not the C library alone"
+# The completion is loaded by bash-completion, so apt should bring it along.
+[[ $(dpkg-deb -f "$package" Recommends) == *bash-completion* ]] ||
+    fail "Recommends is '$(dpkg-deb -f "$package" Recommends)', without bash-completion"
 
 echo "== the package's files"
 dpkg-deb -c "$package" | awk '{ print $6 }' >"$work/listed"
@@ -49,6 +52,16 @@ dpkg -i "$package" >/dev/null
 man -w monster-entry >/dev/null || fail "man does not find the installed page"
 bash --norc --noprofile -c 'source /usr/share/bash-completion/completions/monster-entry &&
     complete -p monster-entry' >/dev/null || fail "the installed completion does not load"
+# As a user gets it: bash-completion finds the file by the command's name, here in root's login
+# shell (whose ~/.bashrc on Debian does not load bash-completion; /etc/profile.d does).
+if [[ -r /etc/profile.d/bash_completion.sh ]]; then
+    mkdir "$work/home"
+    env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb bash -l -i -c \
+        '__load_completion monster-entry && complete -p monster-entry' 2>/dev/null |
+        grep -q _monster_entry || fail "bash-completion does not load the installed completion"
+else
+    echo "== bash-completion's loading: skipped, bash-completion is not installed"
+fi
 dpkg -r monster-entry >/dev/null
 # Every file is gone, and every directory too unless another package holds it.
 left=""

@@ -2,6 +2,11 @@
 // every report number that the program can show explained.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+#include "support/OptionEntries.h"
 #include "support/PipeRun.h"
 
 namespace mentry::test {
@@ -50,9 +55,10 @@ TEST(Manual, ExplainsEveryReportAndEveryOption) {
     for (const char* part :
          {"Odottamaton virhe (", "Redo from start", "Hit any key to return to system"})
         EXPECT_NE(withSingleBlanks(diagnostics).find(part), std::string::npos) << part;
-    for (const char* option : {"-h, --help", "-V, --version", "--list", "--remove NAME",
-                               "--remove-line LINE", "-n, --dry-run", "--     "})
-        EXPECT_NE(text.find("\n       " + std::string(option)), std::string::npos) << option;
+    std::vector<std::string> options = optionEntries();
+    options.push_back(std::string(cli::kEndOfOptions) + "     ");  // the entry's text follows
+    for (const std::string& option : options)
+        EXPECT_NE(text.find("\n       " + option), std::string::npos) << option;
     for (const char* variable : {"TERM", "COLORTERM", "LANG, LC_ALL, LC_CTYPE"})
         EXPECT_NE(text.find("\n       " + std::string(variable)), std::string::npos) << variable;
     for (const char* file : {"MONSTERS.DAT", "MONSTERS.BAK"})

@@ -17,8 +17,8 @@
 namespace mentry::fuzz {
 namespace {
 
-using host::AnswerCharset;
-using host::AnswerStep;
+using charset::AnswerCharset;
+using charset::AnswerStep;
 using Kind = AnswerStep::Kind;
 
 // A character is at most four bytes: a short input meets every way characters follow each other.
@@ -80,7 +80,7 @@ void checkUtf8Steps(const AnswerCharset& utf8, std::string_view bytes) {
     while (!bytes.empty()) {
         const AnswerStep step = utf8.read(bytes, false);
         if (step.kind == Kind::Character && step.byte != 0xFF) {
-            FUZZ_CHECK(host::encodeUtf8(host::cp437ToUnicode(step.byte)) ==
+            FUZZ_CHECK(charset::encodeUtf8(charset::cp437ToUnicode(step.byte)) ==
                        bytes.substr(0, step.length));
         }
         bytes.remove_prefix(step.length);
@@ -96,7 +96,7 @@ void checkLatin1(const AnswerCharset& latin1, std::string_view bytes) {
             FUZZ_CHECK(step.kind == Kind::Byte);
             continue;
         }
-        const std::optional<std::uint8_t> cp437 = host::unicodeToCp437(byte);
+        const std::optional<std::uint8_t> cp437 = charset::unicodeToCp437(byte);
         FUZZ_CHECK(step.kind == (cp437 ? Kind::Character : Kind::NoCp437Form));
         if (cp437) FUZZ_CHECK(step.byte == *cp437);
     }
@@ -108,7 +108,7 @@ void checkGlyphsReadBack(const AnswerCharset& utf8, std::string_view cp437) {
     std::string expected;
     for (char c : cp437) {
         const auto byte = static_cast<std::uint8_t>(c);
-        written += host::encodeUtf8(host::cp437ToUnicode(byte));
+        written += charset::encodeUtf8(charset::cp437ToUnicode(byte));
         expected += byte == 0x00 || byte == 0xFF ? ' ' : c;
     }
     FUZZ_CHECK(utf8.toCp437(written) == expected);

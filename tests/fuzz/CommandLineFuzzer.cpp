@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "fuzz/FuzzCheck.h"
-#include "runtime/CommandLine.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool looksLikeAnOption(const std::string& argument) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace mentry;
+    using namespace mentry::cli;
     if (size == 0) return 0;
     const std::vector<std::string> arguments =
         argumentsFrom(std::string_view(reinterpret_cast<const char*>(data), size));

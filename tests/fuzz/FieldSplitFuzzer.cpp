@@ -8,28 +8,29 @@
 #include <string_view>
 #include <variant>
 
-#include "console/FieldInput.h"
+#include "fieldinput/FieldInput.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace mentry::fuzz {
 namespace {
 
-constexpr FieldKind kKinds[] = {FieldKind::ShortInteger, FieldKind::Text, FieldKind::Single,
-                                FieldKind::Double, FieldKind::LongInteger};
+constexpr numtext::FieldKind kKinds[] = {numtext::FieldKind::ShortInteger, numtext::FieldKind::Text,
+                                         numtext::FieldKind::Single, numtext::FieldKind::Double,
+                                         numtext::FieldKind::LongInteger};
 constexpr std::size_t kMostFields = 6;
 
 // The variant alternative that holds a value of `kind`.
-std::size_t alternativeOf(FieldKind kind) {
+std::size_t alternativeOf(numtext::FieldKind kind) {
     switch (kind) {
-        case FieldKind::ShortInteger:
+        case numtext::FieldKind::ShortInteger:
             return 0;
-        case FieldKind::Text:
+        case numtext::FieldKind::Text:
             return 1;
-        case FieldKind::Single:
+        case numtext::FieldKind::Single:
             return 2;
-        case FieldKind::Double:
+        case numtext::FieldKind::Double:
             return 3;
-        case FieldKind::LongInteger:
+        case numtext::FieldKind::LongInteger:
             return 4;
     }
     return 99;
@@ -37,8 +38,8 @@ std::size_t alternativeOf(FieldKind kind) {
 
 // The first byte gives the number of fields, one byte each then gives a field's kind, and the
 // rest is the answer line.
-FieldList fieldListFrom(std::string_view& input) {
-    FieldList list{.options = field_option::kNoQuestionMark, .kinds = {}};
+fieldinput::FieldList fieldListFrom(std::string_view& input) {
+    fieldinput::FieldList list{.options = fieldinput::field_option::kNoQuestionMark, .kinds = {}};
     if (input.empty()) return list;
     const std::size_t count = 1 + static_cast<std::uint8_t>(input[0]) % kMostFields;
     input.remove_prefix(1);
@@ -49,7 +50,8 @@ FieldList fieldListFrom(std::string_view& input) {
     return list;
 }
 
-void checkValues(const std::string& line, const FieldList& list, const FieldsResult& result) {
+void checkValues(const std::string& line, const fieldinput::FieldList& list,
+                 const fieldinput::FieldsResult& result) {
     FUZZ_CHECK(result.values.size() == list.kinds.size());
     for (std::size_t i = 0; i < list.kinds.size(); ++i) {
         FUZZ_CHECK(result.values[i].index() == alternativeOf(list.kinds[i]));
@@ -68,10 +70,11 @@ std::size_t skipBlanks(std::string_view line, std::size_t at) {
 }
 
 // A one-field number question is exactly one number and blanks.
-void checkOneNumber(const std::string& line, FieldKind kind, const FieldsResult& result) {
-    const NumberResult<NumberRead> read = textToNumber(line, 0, kind);
+void checkOneNumber(const std::string& line, numtext::FieldKind kind,
+                    const fieldinput::FieldsResult& result) {
+    const numtext::NumberResult<numtext::NumberRead> read = numtext::textToNumber(line, 0, kind);
     if (!read.ok()) {
-        FUZZ_CHECK(result.conversionError == conversionErrorCode(read.error()));
+        FUZZ_CHECK(result.conversionError == fieldinput::conversionErrorCode(read.error()));
         return;
     }
     FUZZ_CHECK(!result.conversionError);
@@ -79,7 +82,7 @@ void checkOneNumber(const std::string& line, FieldKind kind, const FieldsResult&
 }
 
 // A one-field text question: a quoted text and blanks, or an unquoted one without a comma.
-void checkOneText(const std::string& line, const FieldsResult& result) {
+void checkOneText(const std::string& line, const fieldinput::FieldsResult& result) {
     const std::size_t first = skipBlanks(line, 0);
     if (first < line.size() && line[first] == '"') {
         const std::size_t close = line.find('"', first + 1);
@@ -104,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace mentry;
     using namespace mentry::fuzz;
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    const FieldList list = fieldListFrom(input);
+    const fieldinput::FieldList list = fieldListFrom(input);
     if (list.kinds.empty()) return 0;
     const std::string line(input);
-    const FieldsResult result = splitFields(line, list);
+    const fieldinput::FieldsResult result = fieldinput::splitFields(line, list);
     if (result.accepted) {
         FUZZ_CHECK(!result.conversionError);
         checkValues(line, list, result);
@@ -118,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        *result.conversionError == errc::TypeMismatch);
         }
     }
-    if (list.kinds.size() == 1 && list.kinds[0] == FieldKind::Text) checkOneText(line, result);
-    if (list.kinds.size() == 1 && list.kinds[0] != FieldKind::Text) {
+    if (list.kinds.size() == 1 && list.kinds[0] == numtext::FieldKind::Text)
+        checkOneText(line, result);
+    if (list.kinds.size() == 1 && list.kinds[0] != numtext::FieldKind::Text) {
         checkOneNumber(line, list.kinds[0], result);
     }
     return 0;

@@ -11,19 +11,19 @@
 namespace mentry::fuzz {
 namespace {
 
-using host::KeyDecoder;
+using keyboard::KeyDecoder;
 
-void checkKey(const KeyPress& key) {
-    if (key.kind == KeyPress::Kind::Text) FUZZ_CHECK(key.bytes.size() == 1);
-    if (key.kind != KeyPress::Kind::Key) return;
+void checkKey(const keys::KeyPress& key) {
+    if (key.kind == keys::KeyPress::Kind::Text) FUZZ_CHECK(key.bytes.size() == 1);
+    if (key.kind != keys::KeyPress::Kind::Key) return;
     const bool single = key.bytes.size() == 1;
     const bool extended = key.bytes.size() == 2 && key.bytes[0] == '\0';
     FUZZ_CHECK(single || extended);
 }
 
 // Takes every key decided by `nowMs`; what is still undecided then must wait for a later time.
-void drain(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<KeyPress>& keys) {
-    while (std::optional<KeyPress> key = decoder.next(nowMs)) {
+void drain(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<keys::KeyPress>& keys) {
+    while (std::optional<keys::KeyPress> key = decoder.next(nowMs)) {
         checkKey(*key);
         keys.push_back(std::move(*key));
     }
@@ -32,7 +32,7 @@ void drain(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<KeyPress>& keys
     }
 }
 
-void finish(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<KeyPress>& keys) {
+void finish(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<keys::KeyPress>& keys) {
     decoder.flush();
     FUZZ_CHECK(!decoder.deadline());
     drain(decoder, nowMs, keys);
@@ -41,9 +41,9 @@ void finish(KeyDecoder& decoder, std::uint64_t nowMs, std::vector<KeyPress>& key
 
 // Each chunk is a control byte (how many bytes follow, 1 to 8, and how long before they came,
 // in steps of 4 ms) and its bytes.
-std::vector<KeyPress> decodeTimed(std::uint8_t erase, std::string_view input) {
+std::vector<keys::KeyPress> decodeTimed(std::uint8_t erase, std::string_view input) {
     KeyDecoder decoder(erase);
-    std::vector<KeyPress> keys;
+    std::vector<keys::KeyPress> keys;
     keys.reserve(input.size() + 1);
     std::uint64_t now = 0;
     while (!input.empty()) {
@@ -61,10 +61,10 @@ std::vector<KeyPress> decodeTimed(std::uint8_t erase, std::string_view input) {
 }
 
 // The bytes in reads of the given lengths, all at the same moment, then decided at the end.
-std::vector<KeyPress> decodeInReads(std::uint8_t erase, std::string_view bytes,
-                                    std::size_t readLength) {
+std::vector<keys::KeyPress> decodeInReads(std::uint8_t erase, std::string_view bytes,
+                                          std::size_t readLength) {
     KeyDecoder decoder(erase);
-    std::vector<KeyPress> keys;
+    std::vector<keys::KeyPress> keys;
     keys.reserve(bytes.size() + 1);
     for (std::size_t at = 0; at < bytes.size(); at += readLength) {
         decoder.feed(bytes.substr(at, readLength), 0);
@@ -74,9 +74,10 @@ std::vector<KeyPress> decodeInReads(std::uint8_t erase, std::string_view bytes,
     return keys;
 }
 
-std::vector<KeyPress> decodeSplit(std::uint8_t erase, std::string_view bytes, std::size_t split) {
+std::vector<keys::KeyPress> decodeSplit(std::uint8_t erase, std::string_view bytes,
+                                        std::size_t split) {
     KeyDecoder decoder(erase);
-    std::vector<KeyPress> keys;
+    std::vector<keys::KeyPress> keys;
     keys.reserve(bytes.size() + 1);
     decoder.feed(bytes.substr(0, split), 0);
     drain(decoder, 0, keys);
@@ -86,7 +87,7 @@ std::vector<KeyPress> decodeSplit(std::uint8_t erase, std::string_view bytes, st
     return keys;
 }
 
-bool sameKeys(const std::vector<KeyPress>& a, const std::vector<KeyPress>& b) {
+bool sameKeys(const std::vector<keys::KeyPress>& a, const std::vector<keys::KeyPress>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].kind != b[i].kind || a[i].bytes != b[i].bytes) return false;
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     decodeTimed(erase, bytes);
 
-    const std::vector<mentry::KeyPress> whole = decodeInReads(erase, bytes, bytes.size() + 1);
+    const std::vector<mentry::keys::KeyPress> whole = decodeInReads(erase, bytes, bytes.size() + 1);
     const std::size_t split = bytes.size() * (data[0] >> 1) / 127;
     FUZZ_CHECK(sameKeys(decodeSplit(erase, bytes, split), whole));
     FUZZ_CHECK(sameKeys(decodeInReads(erase, bytes, 1), whole));

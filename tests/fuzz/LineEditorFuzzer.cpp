@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/LineEditorRig.h"
 #include "fuzz/FuzzCheck.h"
+#include "support/InputRig.h"
 
 namespace mentry::fuzz {
 namespace {
@@ -57,7 +57,7 @@ void typeKeys(InputRig& rig, std::string_view keys) {
     rig.device.typeKey("\r");  // every script ends its last answer
 }
 
-void checkCursor(const ConsoleCursor& cursor) {
+void checkCursor(const console::ConsoleCursor& cursor) {
     FUZZ_CHECK(cursor.row >= 1 && cursor.row <= 25);
     FUZZ_CHECK(cursor.column >= 1 && cursor.column <= 81);
 }
@@ -69,7 +69,7 @@ struct Place {
     int column;
 };
 
-Place startPlace(const ScreenState& state) {
+Place startPlace(const console::ScreenState& state) {
     const long long row = state.cursor.row + static_cast<long long>(state.windowScrolls);
     if (state.cursor.column > 80) return {row + 1, 1};
     return {row, state.cursor.column};
@@ -77,7 +77,7 @@ Place startPlace(const ScreenState& state) {
 
 // Where each byte of the answer stands now, the bytes whose rows are still on the screen must
 // show it.
-void checkShown(const ScreenState& state, Place start, const std::string& text) {
+void checkShown(const console::ScreenState& state, Place start, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long offset = start.column - 1 + static_cast<long long>(i);
         const long long row = start.row + offset / 80 - static_cast<long long>(state.windowScrolls);
@@ -94,7 +94,7 @@ void checkAnswer(InputRig& rig, const Setup& setup, Place start, const std::stri
     FUZZ_CHECK(text.find_first_of("\r\t\n") == std::string::npos);
     // Keys the keyboard cannot deliver as characters never reach the text.
     if (setup.fromKeyboard) FUZZ_CHECK(text.find_first_of("\xFD\xE0\xF0") == std::string::npos);
-    const ScreenState& state = rig.state();
+    const console::ScreenState& state = rig.state();
     FUZZ_CHECK(state.cells.size() == 80u * 25u);
     checkCursor(state.cursor);
     if (setup.toScreen) {
@@ -120,7 +120,7 @@ void editLines(InputRig& rig, const Setup& setup) {
         FUZZ_CHECK(!setup.fromKeyboard);
         FUZZ_CHECK(error.code == errc::InputPastEndOfFile);
     }
-    for (const ConsoleCursor& cursor : rig.device.cursorsShown)
+    for (const console::ConsoleCursor& cursor : rig.device.cursorsShown)
         checkCursor(cursor);
     checkCursor(rig.state().cursor);
 }

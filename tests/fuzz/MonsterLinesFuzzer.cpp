@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/MonsterLines.h"
 #include "fuzz/FuzzCheck.h"
-#include "listing/MonsterLines.h"
 
 namespace mentry::fuzz {
+using namespace datafile;
 namespace {
 
 // The line's bytes as the dialogue would have written its fields.
@@ -58,9 +59,10 @@ void checkFieldsOnly(const MonsterLine& checked, std::string_view text, bool end
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace mentry;
+    using namespace mentry::datafile;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     const std::vector<MonsterLine> lines = readMonsterLines(file);
-    const std::size_t window = std::min(file.size(), FileEnd::kMarkWindow);
+    const std::size_t window = std::min(file.size(), kTextEndWindow);
     const FileEnd fileEnd = FileEnd::of(file.size(), file.substr(file.size() - window));
     std::size_t start = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {

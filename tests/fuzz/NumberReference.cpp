@@ -39,7 +39,7 @@ int upper(int byte) {
 }
 
 void readDecimal(Text& text, ReferenceScan& scan) {
-    DecimalParts& parts = scan.decimal;
+    numtext::DecimalParts& parts = scan.decimal;
     bool point = false, letter = false;
     std::int64_t whole = 0;  // the digits before the point, stopped once past 32 bits
     text.passBlanks();
@@ -80,7 +80,7 @@ void readDecimal(Text& text, ReferenceScan& scan) {
         }
         parts.exponent = static_cast<int>(negative ? -exponent : exponent);
     }
-    scan.model = modelConversion(parts);
+    scan.model = numtext::modelConversion(parts);
     scan.overflow = scan.model.overflow;
     scan.value = scan.model.value;
     const std::int64_t integer = parts.negative ? -whole : whole;
@@ -115,7 +115,7 @@ void readBased(Text& text, ReferenceScan& scan) {
         any = true;
         if (digits > 0xFFFFFFFFu) {
             // Digits past 32 bits are refused.
-            scan.error = NumberError::Overflow;
+            scan.error = numtext::NumberError::Overflow;
             return;
         }
     }
@@ -152,8 +152,8 @@ ReferenceScan referenceScan(std::string_view line) {
     const bool isSuffix = suffix == '%' || suffix == '&' || suffix == '!' || suffix == '#';
     if (isSuffix) text.take();
     scan.isShortInteger = !scan.isReal && fitsShort(scan.integer);
-    if (suffix == '%' && !scan.isShortInteger) scan.error = NumberError::TypeMismatch;
-    if (suffix == '&' && scan.isReal) scan.error = NumberError::TypeMismatch;
+    if (suffix == '%' && !scan.isShortInteger) scan.error = numtext::NumberError::TypeMismatch;
+    if (suffix == '&' && scan.isReal) scan.error = numtext::NumberError::TypeMismatch;
     if (suffix == '&') scan.isShortInteger = false;
     scan.end = text.at();
     return scan;
@@ -164,42 +164,42 @@ namespace {
 // Rounds to an integer, ties to even, or Overflow outside the integer type.
 template <class Integer>
 ReferenceResult rounded(const ReferenceScan& scan) {
-    if (scan.overflow) return {NumberError::Overflow, {}};
+    if (scan.overflow) return {numtext::NumberError::Overflow, {}};
     const double value = std::nearbyint(scan.value);
     if (!(value >= std::numeric_limits<Integer>::min() &&
           value <= std::numeric_limits<Integer>::max())) {
-        return {NumberError::Overflow, {}};
+        return {numtext::NumberError::Overflow, {}};
     }
     return {std::nullopt, static_cast<Integer>(value)};
 }
 
 ReferenceResult single(const ReferenceScan& scan) {
-    if (scan.overflow) return {NumberError::Overflow, {}};
+    if (scan.overflow) return {numtext::NumberError::Overflow, {}};
     if (scan.based) return {std::nullopt, static_cast<float>(scan.value)};
-    if (!scan.model.single) return {NumberError::Overflow, {}};
+    if (!scan.model.single) return {numtext::NumberError::Overflow, {}};
     return {std::nullopt, *scan.model.single};
 }
 
 }  // namespace
 
-ReferenceResult referenceConvert(const ReferenceScan& scan, FieldKind kind) {
+ReferenceResult referenceConvert(const ReferenceScan& scan, numtext::FieldKind kind) {
     if (scan.error) return {scan.error, {}};
     switch (kind) {
-        case FieldKind::Single:
+        case numtext::FieldKind::Single:
             return single(scan);
-        case FieldKind::Double:
-            if (scan.overflow) return {NumberError::Overflow, {}};
+        case numtext::FieldKind::Double:
+            if (scan.overflow) return {numtext::NumberError::Overflow, {}};
             return {std::nullopt, scan.value};
-        case FieldKind::ShortInteger:
+        case numtext::FieldKind::ShortInteger:
             if (scan.isShortInteger) return {std::nullopt, static_cast<std::int16_t>(scan.integer)};
             return rounded<std::int16_t>(scan);
-        case FieldKind::LongInteger:
+        case numtext::FieldKind::LongInteger:
             if (!scan.isReal) return {std::nullopt, scan.integer};
             return rounded<std::int32_t>(scan);
-        case FieldKind::Text:
+        case numtext::FieldKind::Text:
             break;
     }
-    return {NumberError::TypeMismatch, {}};
+    return {numtext::NumberError::TypeMismatch, {}};
 }
 
 }  // namespace mentry::fuzz

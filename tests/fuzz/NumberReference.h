@@ -13,10 +13,10 @@
 namespace mentry::fuzz {
 
 struct ReferenceScan {
-    std::optional<NumberError> error;  // what reading the text alone raises
+    std::optional<numtext::NumberError> error;  // what reading the text alone raises
     bool based = false;
-    DecimalParts decimal;  // for a decimal text
-    ModelConversion model;
+    numtext::DecimalParts decimal;  // for a decimal text
+    numtext::ModelConversion model;
     double value = 0.0;  // the based form's value, or the model's for a decimal text
     std::int32_t integer = 0;
     bool isReal = false;
@@ -28,11 +28,11 @@ struct ReferenceScan {
 ReferenceScan referenceScan(std::string_view line);
 
 struct ReferenceResult {
-    std::optional<NumberError> error;
-    NumberValue value;
+    std::optional<numtext::NumberError> error;
+    numtext::NumberValue value;
 };
 
 // The field kind applied to the reference scan.
-ReferenceResult referenceConvert(const ReferenceScan& scan, FieldKind kind);
+ReferenceResult referenceConvert(const ReferenceScan& scan, numtext::FieldKind kind);
 
 }  // namespace mentry::fuzz

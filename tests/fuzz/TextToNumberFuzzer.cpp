@@ -16,8 +16,9 @@
 namespace mentry::fuzz {
 namespace {
 
-constexpr FieldKind kNumberKinds[] = {FieldKind::ShortInteger, FieldKind::Single, FieldKind::Double,
-                                      FieldKind::LongInteger};
+constexpr numtext::FieldKind kNumberKinds[] = {
+    numtext::FieldKind::ShortInteger, numtext::FieldKind::Single, numtext::FieldKind::Double,
+    numtext::FieldKind::LongInteger};
 
 std::size_t leadingBlanks(std::string_view line) {
     std::size_t count = 0;
@@ -37,20 +38,20 @@ bool sameBits(Number got, Number want) {
     }
 }
 
-bool sameValue(const NumberValue& got, const NumberValue& want) {
+bool sameValue(const numtext::NumberValue& got, const numtext::NumberValue& want) {
     if (got.index() != want.index()) return false;
     return std::visit([&](auto value) { return sameBits(value, std::get<decltype(value)>(want)); },
                       got);
 }
 
 void checkScan(std::string_view line, const ReferenceScan& reference) {
-    const NumberResult<NumberScan> result = scanNumber(line, 0);
+    const numtext::NumberResult<numtext::NumberScan> result = numtext::scanNumber(line, 0);
     FUZZ_CHECK(result.ok() == !reference.error);
     if (!result.ok()) {
         FUZZ_CHECK(result.error() == *reference.error);
         return;
     }
-    const NumberScan* scan = &result.value();
+    const numtext::NumberScan* scan = &result.value();
     FUZZ_CHECK(scan->end <= line.size());
     FUZZ_CHECK(scan->end <= leadingBlanks(line) + 255);
     FUZZ_CHECK(scan->end == reference.end);
@@ -61,15 +62,15 @@ void checkScan(std::string_view line, const ReferenceScan& reference) {
     if (!scan->isReal) FUZZ_CHECK(scan->integer == reference.integer);
 }
 
-void checkKind(std::string_view line, const ReferenceScan& reference, FieldKind kind) {
-    const NumberResult<NumberRead> result = textToNumber(line, 0, kind);
+void checkKind(std::string_view line, const ReferenceScan& reference, numtext::FieldKind kind) {
+    const numtext::NumberResult<numtext::NumberRead> result = numtext::textToNumber(line, 0, kind);
     const ReferenceResult expected = referenceConvert(reference, kind);
     FUZZ_CHECK(result.ok() == !expected.error);
     if (!result.ok()) {
         FUZZ_CHECK(result.error() == *expected.error);
         return;
     }
-    const NumberRead* read = &result.value();
+    const numtext::NumberRead* read = &result.value();
     FUZZ_CHECK(read->end == reference.end);
     FUZZ_CHECK(sameValue(read->value, expected.value));
     if (const float* single = std::get_if<float>(&read->value)) {
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const ReferenceScan reference = referenceScan(line);
     checkScan(line, reference);
-    for (mentry::FieldKind kind : kNumberKinds)
+    for (mentry::numtext::FieldKind kind : kNumberKinds)
         checkKind(line, reference, kind);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "keyboard/KeyDecoder.h"
 #include "keyboard/KeyPressText.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 namespace {
 
 using testing::keysText;
@@ -22,7 +22,7 @@ struct SequenceCase {
 std::string decodeWhole(const std::string& bytes) {
     KeyDecoder decoder;
     decoder.feed(bytes, 0);
-    std::vector<KeyPress> keys;
+    std::vector<keys::KeyPress> keys;
     while (auto key = decoder.next(KeyDecoder::kEscapeTimeoutMs))
         keys.push_back(*key);
     return keysText(keys);
@@ -202,4 +202,4 @@ TEST(KeyDecoderKeys, SeveralInOneRead) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

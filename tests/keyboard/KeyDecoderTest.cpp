@@ -11,14 +11,14 @@
 #include "keyboard/KeyPressText.h"
 #include "keyboard/KeySequenceTable.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 namespace {
 
 using testing::keysText;
 
 // Everything that comes out by `nowMs`.
 std::string drain(KeyDecoder& decoder, std::uint64_t nowMs) {
-    std::vector<KeyPress> keys;
+    std::vector<keys::KeyPress> keys;
     while (auto key = decoder.next(nowMs))
         keys.push_back(*key);
     return keysText(keys);
@@ -77,7 +77,7 @@ TEST(KeyDecoderTyping, GlyphsOfControlBytesAreText) {
 
 // Typed in the locale's own character set: Latin-1 ä, ö and § are one byte each.
 TEST(KeyDecoderTyping, LocaleCharacterSetThroughIconv) {
-    std::unique_ptr<TypedCharset> latin1 = TypedCharset::forCodeset("ISO-8859-1");
+    std::unique_ptr<charset::TypedCharset> latin1 = charset::TypedCharset::forCodeset("ISO-8859-1");
     ASSERT_TRUE(latin1);
     KeyDecoder decoder(0x7F, latin1.get());
     decoder.feed(
@@ -85,12 +85,12 @@ TEST(KeyDecoderTyping, LocaleCharacterSetThroughIconv) {
         "a\x1b[A",
         0);
     EXPECT_EQ(drain(decoder, 1000), "text 84 | text 94 | text 15 | unreported | 61 | 00 48");
-    EXPECT_FALSE(TypedCharset::forCodeset("UTF-8"));
-    EXPECT_FALSE(TypedCharset::forCodeset("ANSI_X3.4-1968"));
+    EXPECT_FALSE(charset::TypedCharset::forCodeset("UTF-8"));
+    EXPECT_FALSE(charset::TypedCharset::forCodeset("ANSI_X3.4-1968"));
 }
 
 TEST(KeyDecoderTyping, MultiByteLocaleCharacterWaitsForItsRest) {
-    std::unique_ptr<TypedCharset> eucJp = TypedCharset::forCodeset("EUC-JP");
+    std::unique_ptr<charset::TypedCharset> eucJp = charset::TypedCharset::forCodeset("EUC-JP");
     ASSERT_TRUE(eucJp);
     KeyDecoder decoder(0x7F, eucJp.get());
     decoder.feed("\xa8", 0);  // the first half of a box-drawing line
@@ -479,4 +479,4 @@ TEST(KeyDecoderSequences, ExpandedFormsAndAltForms) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace mentry::host {
+namespace mentry::keyboard {
 namespace {
 
 struct NameCase {
@@ -49,4 +49,4 @@ TEST(KeyNames, EveryReportedCodeHasOneNameAndNoOtherCodeHasOne) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyPress.h"
+#include "keys/KeyPress.h"
 
-namespace mentry::host::testing {
+namespace mentry::keyboard::testing {
 
-inline std::string keyText(const KeyPress& key) {
-    if (key.kind == KeyPress::Kind::Unreported) return "unreported";
-    if (key.kind == KeyPress::Kind::Break) return "break";
-    std::string text = key.kind == KeyPress::Kind::Text ? "text" : "";
+inline std::string keyText(const keys::KeyPress& key) {
+    if (key.kind == keys::KeyPress::Kind::Unreported) return "unreported";
+    if (key.kind == keys::KeyPress::Kind::Break) return "break";
+    std::string text = key.kind == keys::KeyPress::Kind::Text ? "text" : "";
     for (char byte : key.bytes) {
         char hex[4];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(byte));
@@ -23,13 +23,13 @@ inline std::string keyText(const KeyPress& key) {
     return text;
 }
 
-inline std::string keysText(const std::vector<KeyPress>& keys) {
+inline std::string keysText(const std::vector<keys::KeyPress>& keys) {
     std::string text;
-    for (const KeyPress& key : keys) {
+    for (const keys::KeyPress& key : keys) {
         if (!text.empty()) text += " | ";
         text += keyText(key);
     }
     return text;
 }
 
-}  // namespace mentry::host::testing
+}  // namespace mentry::keyboard::testing

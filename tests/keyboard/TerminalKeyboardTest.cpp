@@ -15,7 +15,7 @@
 
 #include "keyboard/KeyPressText.h"
 
-namespace mentry::host {
+namespace mentry::keyboard {
 namespace {
 
 using testing::keyText;
@@ -44,7 +44,7 @@ class Pipe {
 // With `wait`, as the device waits for a key: asleep until input (or a break) comes, or the
 // terminal hangs up.
 std::string nextText(TerminalKeyboard& keyboard, bool wait) {
-    std::optional<KeyPress> key = keyboard.next();
+    std::optional<keys::KeyPress> key = keyboard.next();
     while (wait && !key && !keyboard.hungUp()) {
         keyboard.awaitInput();
         key = keyboard.take();
@@ -261,4 +261,4 @@ TEST(TerminalKeyboardPty, HangUpEndsTheWait) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::keyboard

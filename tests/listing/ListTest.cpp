@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "support/HeldLock.h"
 #include "support/PipeRun.h"
 #include "support/PtyScreen.h"
 #include "support/Sanitizers.h"
@@ -162,6 +165,27 @@ TEST(ListThroughAPipe, WaitsForAWritersLockAndShowsItsWholeLine) {
                   "\n   2  Hiisi   hiiteen    H      5     9     8     7     6     5     4   3\n"),
               std::string::npos)
         << run.out;
+}
+
+// A file replaced while the listing waits for its lock (an editor that saves by renaming) is
+// not the one the name holds: the listing shows what the name holds once the lock is free.
+TEST(ListThroughAPipe, ShowsTheFileThatReplacedTheOneItWaitedFor) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kPeikko);
+    HeldLock lock(dir.filePath("MONSTERS.DAT"));
+    std::thread editor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        dir.writeFile("MONSTERS.NEW", "Hiisi,hiiteen,H,5,9,8,7,6,5,4,3\r\n");
+        EXPECT_EQ(
+            ::rename(dir.filePath("MONSTERS.NEW").c_str(), dir.filePath("MONSTERS.DAT").c_str()),
+            0);
+        lock.release();
+    });
+    const PipeResult run = list(dir);
+    editor.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Hiisi"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Peikko"), std::string::npos) << run.out;
 }
 
 std::string manyPeikkos(int lines) {

@@ -11,7 +11,7 @@
 #include "numtext/NumberExtendedArithmetic.h"
 #include "numtext/TextToNumber.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 struct ProductCase {
@@ -99,4 +99,4 @@ TEST(ExtendedArithmetic, NoRoundingModeOfTheCallerChangesTheResult) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace mentry {
+namespace mentry::numtext {
 
 namespace {
 
@@ -109,4 +109,4 @@ ModelConversion modelConversion(const DecimalParts& parts) {
     return model;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

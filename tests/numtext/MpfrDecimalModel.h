@@ -10,7 +10,7 @@
 
 #include "numtext/NumberExtendedArithmetic.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 // A decimal number as it was written: its digits in order without the point.
 struct DecimalParts {
@@ -38,4 +38,4 @@ inline std::ostream& operator<<(std::ostream& out, const ExtendedValue& value) {
     return out << "0x" << std::hex << value.significand << std::dec << " x 2^" << value.exponent;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -6,7 +6,7 @@
 
 #include "numtext/TextToNumber.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 inline constexpr std::size_t kWholeText = std::string::npos;
 
@@ -28,4 +28,4 @@ inline NumberOutcome readNumber(const std::string& text, FieldKind kind) {
     return outcome;
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext

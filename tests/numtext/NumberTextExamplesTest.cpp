@@ -7,7 +7,7 @@
 
 #include "numtext/NumberText.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 struct FloatExample {
@@ -104,4 +104,4 @@ TEST(Trimming, DataFileFieldIsTheBodyWithItsMinus) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

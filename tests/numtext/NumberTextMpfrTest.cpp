@@ -12,7 +12,7 @@
 
 #include "numtext/NumberText.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 // The first eight significant digits of the exact value, truncated: magnitude ~ digits x
@@ -131,4 +131,4 @@ TEST(NumberToText, MillionSinglesAgreeWithExactDigits) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -8,7 +8,7 @@
 
 #include "numtext/NumberReadCase.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 struct KindCase {
@@ -190,4 +190,4 @@ TEST(TextToNumberKinds, ScanFlagsFollowTheText) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -11,7 +11,7 @@
 #include "numtext/NumberPowersOfTen.h"
 #include "numtext/NumberReadCase.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 TEST(PowersOfTen, FactorsAreTheNearestExtendedValues) {
@@ -170,4 +170,4 @@ TEST(TextToNumberMpfr, MillionDecimalTextsAgreeWithTheExactModel) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -7,7 +7,7 @@
 
 #include "numtext/NumberReadCase.h"
 
-namespace mentry {
+namespace mentry::numtext {
 namespace {
 
 struct SingleCase {
@@ -92,4 +92,4 @@ TEST(TextToNumberSingle, AnswersOfTheDialogue) {
 }
 
 }  // namespace
-}  // namespace mentry
+}  // namespace mentry::numtext

@@ -9,20 +9,20 @@
 
 namespace mentry::test {
 
-class FakeDevice : public ConsoleDevice {
+class FakeDevice : public console::ConsoleDevice {
   public:
-    bool keyboard = true;            // standard input is the keyboard
-    bool screen = true;              // standard output is the screen
-    std::deque<KeyPress> keys;       // keyboard type-ahead
-    std::deque<std::uint8_t> input;  // redirected standard input
-    std::string output;              // bytes written to standard output
+    bool keyboard = true;                     // standard input is the keyboard
+    bool screen = true;                       // standard output is the screen
+    std::deque<mentry::keys::KeyPress> keys;  // keyboard type-ahead
+    std::deque<std::uint8_t> input;           // redirected standard input
+    std::string output;                       // bytes written to standard output
     int presents = 0;
     int bells = 0;
     int discards = 0;
     int awaits = 0;
 
     void typeKey(std::string bytes) {
-        keys.push_back(KeyPress{KeyPress::Kind::Key, std::move(bytes)});
+        keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Key, std::move(bytes)});
     }
     void typeText(const std::string& text) {
         for (char c : text)
@@ -30,16 +30,21 @@ class FakeDevice : public ConsoleDevice {
     }
     // A character typed as text (a glyph of the terminal's character set): its byte.
     void typeCharacter(std::uint8_t byte) {
-        keys.push_back(KeyPress{KeyPress::Kind::Text, std::string(1, static_cast<char>(byte))});
+        keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Text,
+                                              std::string(1, static_cast<char>(byte))});
     }
-    void typeBreak() { keys.push_back(KeyPress{KeyPress::Kind::Break, {}}); }
-    void typeUnreported() { keys.push_back(KeyPress{KeyPress::Kind::Unreported, {}}); }
+    void typeBreak() {
+        keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Break, {}});
+    }
+    void typeUnreported() {
+        keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Unreported, {}});
+    }
 
     bool inputIsKeyboard() override { return keyboard; }
     bool outputIsScreen() override { return screen; }
-    std::optional<KeyPress> nextKey(bool /*wait*/) override {
+    std::optional<mentry::keys::KeyPress> nextKey(bool /*wait*/) override {
         if (keys.empty()) return std::nullopt;  // a script never waits forever
-        KeyPress key = keys.front();
+        mentry::keys::KeyPress key = keys.front();
         keys.pop_front();
         return key;
     }
@@ -56,7 +61,7 @@ class FakeDevice : public ConsoleDevice {
         return byte;
     }
     bool inputByteWaiting() override { return !input.empty(); }
-    void present(const ScreenState&) override { ++presents; }
+    void present(const console::ScreenState&) override { ++presents; }
     void bell() override {
         ++bells;
         output += '\a';

@@ -11,7 +11,7 @@
 #include "support/TempDir.h"
 #include "terminal/Sgr.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 namespace {
 
 using test::PtyOptions;
@@ -26,8 +26,8 @@ int expectedIndex(int pcColour) {
 }
 
 std::string glyphOf(int byte) {
-    char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(byte));
-    return glyph == U' ' ? " " : encodeUtf8(glyph);
+    char32_t glyph = charset::cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    return glyph == U' ' ? " " : charset::encodeUtf8(glyph);
 }
 
 // The probe running, its first screen shown.
@@ -269,4 +269,4 @@ TEST_F(DisplayPty, ResizeRepaintsWhileKeysArePolled) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -15,7 +15,7 @@
 #include "terminal/ExitList.h"
 #include "terminal/TerminalSession.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 namespace {
 
 class ExitListTest : public ::testing::Test {
@@ -100,15 +100,15 @@ TEST(ExitListTermios, RawModeIsGivenBack) {
 }
 
 TEST(GlyphTable, LocaleCharacterSets) {
-    EXPECT_TRUE(isUtf8Codeset("UTF-8"));
-    EXPECT_TRUE(isUtf8Codeset("utf8"));
-    EXPECT_FALSE(isUtf8Codeset("ISO-8859-1"));
-    GlyphTable latin1 = glyphsForCodeset("ISO-8859-1");
+    EXPECT_TRUE(charset::isUtf8Codeset("UTF-8"));
+    EXPECT_TRUE(charset::isUtf8Codeset("utf8"));
+    EXPECT_FALSE(charset::isUtf8Codeset("ISO-8859-1"));
+    charset::GlyphTable latin1 = charset::glyphsForCodeset("ISO-8859-1");
     EXPECT_EQ(latin1[0x94], "\xf6");  // ö
     EXPECT_EQ(latin1['A'], "A");
     EXPECT_EQ(latin1[0x01], "?");  // the smiley has no Latin-1 form
-    GlyphTable ascii = glyphsForCodeset("ANSI_X3.4-1968");
-    for (const Glyph& glyph : ascii)
+    charset::GlyphTable ascii = charset::glyphsForCodeset("ANSI_X3.4-1968");
+    for (const charset::Glyph& glyph : ascii)
         EXPECT_EQ(glyph.size(), 1u);
 }
 
@@ -135,7 +135,7 @@ TEST(GlyphTable, EnvironmentCodesetFromTheLocaleName) {
         set("LC_ALL", c.all);
         set("LC_CTYPE", c.ctype);
         set("LANG", c.lang);
-        EXPECT_EQ(isUtf8Codeset(environmentCodeset()), c.utf8)
+        EXPECT_EQ(charset::isUtf8Codeset(charset::environmentCodeset()), c.utf8)
             << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
             << (c.lang ? c.lang : "-");
     }
@@ -145,18 +145,18 @@ TEST(GlyphTable, EnvironmentCodesetFromTheLocaleName) {
 // are wide, so each byte is shown by one byte; in UTF-8 every glyph is one column wide.
 TEST(GlyphTable, EveryGlyphTakesOneCell) {
     for (const char* codeset : {"EUC-JP", "GB18030", "SHIFT_JIS", "BIG5"}) {
-        GlyphTable table = glyphsForCodeset(codeset);
+        charset::GlyphTable table = charset::glyphsForCodeset(codeset);
         for (std::size_t byte = 0; byte < 256; ++byte)
             EXPECT_EQ(table[byte].size(), 1u) << codeset << " byte " << byte;
         EXPECT_EQ(table['A'], "A") << codeset;
     }
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     for (int byte = 0; byte < 256; ++byte) {
-        char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        char32_t glyph = charset::cp437ToUnicode(static_cast<std::uint8_t>(byte));
         EXPECT_EQ(::wcwidth(static_cast<wchar_t>(glyph)), 1) << "byte " << byte;
     }
     std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -10,7 +10,7 @@
 #include "terminal/TerminalRenderer.h"
 #include "terminal/VtermView.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 namespace {
 
 using test::VtermView;
@@ -19,21 +19,21 @@ int expectedIndex(int pcColour) {
     return (pcColour >= 8 ? 8 : 0) + ansiColour(pcColour);
 }
 
-bool isBlank(const Cell& cell) {
-    return cp437ToUnicode(cell.character) == U' ';
+bool isBlank(const console::Cell& cell) {
+    return charset::cp437ToUnicode(cell.character) == U' ';
 }
 
 // Every model cell that the terminal has room for shows its glyph, colours and blink; of a blank
 // only the background can be seen. `top` and `left`: the model row and column in the terminal's
 // first row and column.
-void expectShows(const VtermView& view, const ScreenState& model, TerminalSize size, int top = 1,
-                 int left = 1) {
+void expectShows(const VtermView& view, const console::ScreenState& model, TerminalSize size,
+                 int top = 1, int left = 1) {
     for (int row = 1; row <= std::min(model.rows - top + 1, size.rows); ++row) {
         for (int column = 1; column <= std::min(model.columns - left + 1, size.columns); ++column) {
-            const Cell& cell = model.cell(top + row - 1, left + column - 1);
+            const console::Cell& cell = model.cell(top + row - 1, left + column - 1);
             VTermScreenCell shown = view.cell(row, column);
             SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
-            char32_t glyph = cp437ToUnicode(cell.character);
+            char32_t glyph = charset::cp437ToUnicode(cell.character);
             ASSERT_EQ(view.character(row, column), glyph == 0 ? U' ' : glyph);
             ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.bg));
             ASSERT_EQ(shown.bg.indexed.idx, expectedIndex((cell.attribute >> 4) & 0x07));
@@ -59,22 +59,22 @@ void expectNothingBeyond(const VtermView& view, TerminalSize size) {
 }
 
 // The console's scroll of the text window, as the model does it.
-void scrollModelWindow(ScreenState& model, std::uint8_t attribute) {
+void scrollModelWindow(console::ScreenState& model, std::uint8_t attribute) {
     for (int row = model.windowTop; row < model.windowBottom; ++row)
         for (int column = 1; column <= model.columns; ++column)
             model.cell(row, column) = model.cell(row + 1, column);
     for (int column = 1; column <= model.columns; ++column)
-        model.cell(model.windowBottom, column) = Cell{0x20, attribute};
+        model.cell(model.windowBottom, column) = console::Cell{0x20, attribute};
     ++model.windowScrolls;
 }
 
-void writeText(ScreenState& model, int row, int column, const std::string& text,
+void writeText(console::ScreenState& model, int row, int column, const std::string& text,
                std::uint8_t attribute) {
     for (char c : text)
-        model.cell(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+        model.cell(row, column++) = console::Cell{static_cast<std::uint8_t>(c), attribute};
 }
 
-void fillRows(ScreenState& model) {
+void fillRows(console::ScreenState& model) {
     for (int row = 1; row <= model.rows; ++row)
         writeText(model, row, 1, "Row " + std::to_string(row) + std::string(70, 'x'),
                   static_cast<std::uint8_t>(row % 16));
@@ -85,7 +85,7 @@ class RendererTest : public ::testing::Test {
     explicit RendererTest(TerminalSize size = {}, TerminalSize viewSize = {})
         : size_(size),
           view_(viewSize.rows, viewSize.columns),
-          renderer_(ColourForm::Ansi16, utf8Glyphs(), size) {}
+          renderer_(ColourForm::Ansi16, charset::utf8Glyphs(), size) {}
 
     std::string present() {
         std::string bytes = renderer_.render(model_);
@@ -103,14 +103,14 @@ class RendererTest : public ::testing::Test {
             for (int i = 0; i < edits; ++i) {
                 int row = 1 + static_cast<int>(random() % 25);
                 int column = 1 + static_cast<int>(random() % 80);
-                model_.cell(row, column) = Cell{static_cast<std::uint8_t>(random() % 256),
-                                                static_cast<std::uint8_t>(random() % 256)};
+                model_.cell(row, column) = console::Cell{static_cast<std::uint8_t>(random() % 256),
+                                                         static_cast<std::uint8_t>(random() % 256)};
             }
             if (random() % 4 == 0) blankRun(random);
             if (random() % 5 == 0) scrollModelWindow(model_, static_cast<std::uint8_t>(random()));
-            model_.cursor = ConsoleCursor{1 + static_cast<int>(random() % 25),
-                                          1 + static_cast<int>(random() % 81), random() % 2 == 0,
-                                          CursorShape::Underline};
+            model_.cursor = console::ConsoleCursor{
+                1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 81),
+                random() % 2 == 0, console::CursorShape::Underline};
             followCursor();
             present();
             ASSERT_NO_FATAL_FAILURE(expectShows(view_, model_, size_, top_, left_))
@@ -140,7 +140,7 @@ class RendererTest : public ::testing::Test {
         int last = std::min(80, first + static_cast<int>(random() % 30));
         const auto background = random() % 8;
         for (int column = first; column <= last; ++column)
-            model_.cell(row, column) = Cell{
+            model_.cell(row, column) = console::Cell{
                 kBlanks[random() % 3],
                 static_cast<std::uint8_t>(background << 4 | (random() % 2) << 7 | random() % 16)};
     }
@@ -150,12 +150,12 @@ class RendererTest : public ::testing::Test {
     int left_ = 1;
     VtermView view_;
     TerminalRenderer renderer_;
-    ScreenState model_;
+    console::ScreenState model_;
 };
 
 TEST_F(RendererTest, FirstPresentClearsAndPaintsEveryCell) {
     fillRows(model_);
-    model_.cell(25, 1) = Cell{'1', 0x07};
+    model_.cell(25, 1) = console::Cell{'1', 0x07};
     std::string bytes = present();
     // Cleared in black, in the colours of the first text, which then needs no switch.
     EXPECT_EQ(bytes.rfind("\x1b[0;34;40m\x1b[H\x1b[2JRow 1x", 0), 0u)
@@ -175,7 +175,7 @@ TEST_F(RendererTest, NothingChangedWritesNothing) {
 
 TEST_F(RendererTest, ChangedCellIsPositionedColouredAndWritten) {
     present();
-    model_.cell(3, 5) = Cell{'X', 0x1E};
+    model_.cell(3, 5) = console::Cell{'X', 0x1E};
     EXPECT_EQ(present(), "\x1b[3;5H\x1b[93;44mX");
     expectShows(view_, model_, size_);
 }
@@ -183,14 +183,14 @@ TEST_F(RendererTest, ChangedCellIsPositionedColouredAndWritten) {
 TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
     present();
     writeText(model_, 10, 1, "Nimi: ", 0x0F);  // the prompt, drawn before the editor waits
-    model_.cursor = ConsoleCursor{10, 7, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{10, 7, true, console::CursorShape::Underline};
     present();
     for (std::uint8_t typed : {std::uint8_t{'P'}, std::uint8_t{0x94}, std::uint8_t{0xDB}}) {
-        model_.cell(10, model_.cursor.column) = Cell{typed, 0x0F};
+        model_.cell(10, model_.cursor.column) = console::Cell{typed, 0x0F};
         ++model_.cursor.column;
         std::string bytes = present();
         EXPECT_LE(bytes.size(), 4u) << "byte " << int(typed);
-        EXPECT_EQ(bytes, encodeUtf8(cp437ToUnicode(typed)));
+        EXPECT_EQ(bytes, charset::encodeUtf8(charset::cp437ToUnicode(typed)));
     }
     expectShows(view_, model_, size_);
     EXPECT_EQ(view_.cursor().row, 9);
@@ -201,9 +201,9 @@ TEST_F(RendererTest, TypedCharacterNeedsNoPositioningOrColour) {
 // a positioned rewrite. Longer steps back along the row take the shorter of CUB and CUP.
 TEST_F(RendererTest, StepsBackAlongTheRowAreBackspacesOrCub) {
     writeText(model_, 10, 1, "Nimi: abc", 0x0F);
-    model_.cursor = ConsoleCursor{10, 10, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{10, 10, true, console::CursorShape::Underline};
     present();
-    model_.cell(10, 9) = Cell{0x20, 0x0F};
+    model_.cell(10, 9) = console::Cell{0x20, 0x0F};
     model_.cursor.column = 9;
     EXPECT_EQ(present(), "\b \b");
     expectShows(view_, model_, size_);
@@ -221,9 +221,9 @@ TEST_F(RendererTest, StepsBackAlongTheRowAreBackspacesOrCub) {
 // still needs no colour switch.
 TEST_F(RendererTest, FirstTypedCharacterAfterAFreshPromptNeedsNoColour) {
     writeText(model_, 1, 1, "Nimi: ", 0x0F);
-    model_.cursor = ConsoleCursor{1, 7, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{1, 7, true, console::CursorShape::Underline};
     present();
-    model_.cell(1, 7) = Cell{'P', 0x0F};
+    model_.cell(1, 7) = console::Cell{'P', 0x0F};
     ++model_.cursor.column;
     EXPECT_EQ(present(), "P");
     expectShows(view_, model_, size_);
@@ -234,11 +234,11 @@ TEST_F(RendererTest, BlanksDifferOnlyByTheirBackground) {
     present();
     for (std::uint8_t attribute : std::to_array<std::uint8_t>({0x0F, 0x8C, 0x01}))
         for (std::uint8_t blank : std::to_array<std::uint8_t>({0x20, 0x00, 0xFF}))
-            model_.cell(3, 10 + blank % 7) = model_.cell(20, 5) = Cell{blank, attribute};
+            model_.cell(3, 10 + blank % 7) = model_.cell(20, 5) = console::Cell{blank, attribute};
     EXPECT_EQ(present(), "");
     // Written in the background alone: the yellow text goes on without a switch back.
-    model_.cell(3, 4) = Cell{0x20, 0x17};
-    model_.cell(3, 5) = Cell{'d', 0x0E};
+    model_.cell(3, 4) = console::Cell{0x20, 0x17};
+    model_.cell(3, 5) = console::Cell{'d', 0x0E};
     EXPECT_EQ(present(), "\x1b[44m \x1b[40md");
     expectShows(view_, model_, size_);
 }
@@ -247,9 +247,9 @@ TEST_F(RendererTest, RunsOfBlanksAreErasedInTheirBackground) {
     fillRows(model_);
     present();
     for (int column = 10; column <= 80; ++column)
-        model_.cell(5, column) = Cell{0x20, 0x07};
+        model_.cell(5, column) = console::Cell{0x20, 0x07};
     for (int column = 20; column <= 60; ++column)
-        model_.cell(6, column) = Cell{0x00, 0x1F};
+        model_.cell(6, column) = console::Cell{0x00, 0x1F};
     EXPECT_EQ(present(), "\x1b[5;10H\x1b[66X\x1b[6;20H\x1b[44m\x1b[41X");
     expectShows(view_, model_, size_);
     // A short run between changes is cheaper written than erased and moved past, and so is a
@@ -306,18 +306,18 @@ TEST_F(RendererTest, ResizeRepaintsTheWholeScreen) {
 }
 
 TEST_F(RendererTest, CursorFollowsVisibilityAndShape) {
-    model_.cursor = ConsoleCursor{5, 10, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 10, true, console::CursorShape::Underline};
     EXPECT_NE(present().find("\x1b[4 q\x1b[?25h"), std::string::npos);
     EXPECT_EQ(view_.cursor().row, 4);
     EXPECT_EQ(view_.cursor().col, 9);
-    model_.cursor.shape = CursorShape::LowerHalf;
+    model_.cursor.shape = console::CursorShape::LowerHalf;
     EXPECT_EQ(present(), "\x1b[2 q");
     model_.cursor.visible = false;
     EXPECT_EQ(present(), "\x1b[?25l");
 }
 
 TEST_F(RendererTest, FullRowShowsTheCursorInTheLastColumn) {
-    model_.cursor = ConsoleCursor{3, 81, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{3, 81, true, console::CursorShape::Underline};
     present();
     EXPECT_EQ(view_.cursor().row, 2);
     EXPECT_EQ(view_.cursor().col, 79);
@@ -329,7 +329,7 @@ TEST_F(RendererTest, FirstPaintDrawsBlankRowsOfAnotherBackground) {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
             model_.cell(row, column) =
-                Cell{0x20, row <= 20 ? std::uint8_t{0x17} : std::uint8_t{0x47}};
+                console::Cell{0x20, row <= 20 ? std::uint8_t{0x17} : std::uint8_t{0x47}};
     writeText(model_, 1, 1, "Nimi:", 0x1E);
     present();
     expectShows(view_, model_, size_);
@@ -345,7 +345,7 @@ TEST_F(RendererTest, ScrolledRowsAreDrawnWhenTheirTextIsWhatTheRowHeldBefore) {
     writeText(model_, 24, 1, "same text", 0x1F);
     present();
     expectShows(view_, model_, size_);
-    model_.cell(12, 3) = Cell{'X', 0x1F};
+    model_.cell(12, 3) = console::Cell{'X', 0x1F};
     EXPECT_EQ(present(), "\x1b[12;3HX");
 }
 
@@ -356,9 +356,9 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
 // Below it the terminal is erased in its own background, and below any text the model shows
 // further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
-    model_.cursor = ConsoleCursor{5, 1, false, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 1, false, console::CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
-    model_.cursor = ConsoleCursor{5, 12, false, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
     model_.cell(8, 3).character = 'x';
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
@@ -366,7 +366,7 @@ TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
     model_.cell(8, 3).character = ' ';
     model_.cell(25, 80).character = ' ';
-    model_.cursor = ConsoleCursor{25, 3, false, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{25, 3, false, console::CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
 }
 
@@ -378,7 +378,8 @@ class SmallTerminalTest : public RendererTest {
 // The rows that hold the cursor are always shown: the view follows the cursor down and up.
 TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     fillRows(model_);
-    model_.cursor = ConsoleCursor{22, 5, true, CursorShape::Underline};  // below the top 20 rows
+    model_.cursor = console::ConsoleCursor{
+        22, 5, true, console::CursorShape::Underline};  // below the top 20 rows
     std::string bytes = present();
     expectShows(view_, model_, size_, 3);
     expectNothingBeyond(view_, size_);
@@ -387,30 +388,31 @@ TEST_F(SmallTerminalTest, ShowsTheRowsAroundTheCursorAndNothingOutside) {
     for (int i = 0; i < 2; ++i)
         scrollModelWindow(model_, 0x70);
     writeText(model_, 24, 60, "0123456789ABCDEFGHIJ", 0x1F);
-    model_.cursor = ConsoleCursor{24, 62, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{24, 62, true, console::CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 5);
     expectNothingBeyond(view_, size_);
     EXPECT_EQ(view_.character(20, 62), U'2');
-    model_.cursor = ConsoleCursor{5, 70, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 70, true, console::CursorShape::Underline};
     EXPECT_EQ(present(), "\x1b[1;70H");
     // Right of the terminal: the view follows across as far as the cursor goes, and comes back to
     // the row's start as soon as the cursor is in reach of it.
-    model_.cursor = ConsoleCursor{5, 75, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 75, true, console::CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 5, 6);
     expectNothingBeyond(view_, size_);
     EXPECT_EQ(view_.cursor().row, 0);  // the view's rows and columns count from 0
     EXPECT_EQ(view_.cursor().col, 69);
-    model_.cursor = ConsoleCursor{5, 81, true, CursorShape::Underline};  // past a full row
+    model_.cursor =
+        console::ConsoleCursor{5, 81, true, console::CursorShape::Underline};  // past a full row
     present();
     expectShows(view_, model_, size_, 5, 11);
     EXPECT_EQ(view_.cursor().col, 69);
-    model_.cursor = ConsoleCursor{5, 40, true, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{5, 40, true, console::CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 5, 1);
     EXPECT_EQ(view_.cursor().col, 39);
-    model_.cursor = ConsoleCursor{1, 1, false, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{1, 1, false, console::CursorShape::Underline};
     present();
     expectShows(view_, model_, size_, 1);
 }
@@ -454,7 +456,7 @@ TEST_F(ShortTerminalTest, ClearsInBlackAndShowsTwentyFourRows) {
 }
 
 TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
-    model_.cursor = ConsoleCursor{20, 4, false, CursorShape::Underline};
+    model_.cursor = console::ConsoleCursor{20, 4, false, console::CursorShape::Underline};
     EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[20;1H\r\n");
 }
 
@@ -473,21 +475,21 @@ TEST(RendererColours, SameScreenInEachForm) {
          "\x1b[0;38;2;170;0;0;48;2;0;0;0;5m\x1b[H\x1b[2JA"
          "\x1b[38;2;170;85;0;48;2;0;0;170;25mB\x1b[?25l"},
     };
-    ScreenState model;
-    model.cell(1, 1) = Cell{'A', 0x84};
-    model.cell(1, 2) = Cell{'B', 0x16};
+    console::ScreenState model;
+    model.cell(1, 1) = console::Cell{'A', 0x84};
+    model.cell(1, 2) = console::Cell{'B', 0x16};
     for (const Case& c : cases) {
-        TerminalRenderer renderer(c.form, utf8Glyphs());
+        TerminalRenderer renderer(c.form, charset::utf8Glyphs());
         EXPECT_EQ(renderer.render(model), c.bytes) << static_cast<int>(c.form);
     }
 }
 
 // The palette entries reach the screen as indexed colours, not as the terminal's own sixteen.
 TEST(RendererColours, Palette256GivesTheNearestEntries) {
-    TerminalRenderer renderer(ColourForm::Palette256, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::Palette256, charset::utf8Glyphs());
     VtermView view(25, 80);
-    ScreenState model;
-    model.cell(1, 1) = Cell{'B', 0x16};
+    console::ScreenState model;
+    model.cell(1, 1) = console::Cell{'B', 0x16};
     view.feed(renderer.render(model));
     VTermScreenCell brown = view.cell(1, 1);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&brown.fg));
@@ -500,11 +502,11 @@ TEST(RendererColours, Palette256GivesTheNearestEntries) {
 }
 
 TEST(RendererColours, TrueColourGivesThePaletteColours) {
-    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
-    ScreenState model;
-    model.cell(1, 1) = Cell{'A', 0x84};
-    model.cell(1, 2) = Cell{'B', 0x16};
+    console::ScreenState model;
+    model.cell(1, 1) = console::Cell{'A', 0x84};
+    model.cell(1, 2) = console::Cell{'B', 0x16};
     view.feed(renderer.render(model));
     VTermScreenCell red = view.cell(1, 1);
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&red.fg));
@@ -522,15 +524,15 @@ TEST(RendererColours, TrueColourGivesThePaletteColours) {
 // Erased cells and a scrolled-in row are exactly black in 24-bit colour too, not the terminal's
 // own background.
 TEST(RendererColours, TrueColourErasesInExactBlack) {
-    TerminalRenderer renderer(ColourForm::TrueColour, utf8Glyphs());
+    TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
-    ScreenState model;
+    console::ScreenState model;
     view.feed(renderer.render(model));
     for (int column = 1; column <= 80; ++column)
-        model.cell(24, column) = Cell{'x', 0x07};
+        model.cell(24, column) = console::Cell{'x', 0x07};
     view.feed(renderer.render(model));
     for (int column = 1; column <= 80; ++column)
-        model.cell(24, column) = Cell{0x20, 0x07};
+        model.cell(24, column) = console::Cell{0x20, 0x07};
     model.windowScrolls = 1;
     view.feed(renderer.render(model));
     for (auto [row, column] : {std::pair{1, 1}, std::pair{23, 80}, std::pair{24, 1}}) {
@@ -541,4 +543,4 @@ TEST(RendererColours, TrueColourErasesInExactBlack) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::terminal

@@ -6,7 +6,7 @@
 
 #include "terminal/Sgr.h"
 
-namespace mentry::host {
+namespace mentry::terminal {
 namespace {
 
 TEST(Palette, LevelsScaleToFullRange) {
@@ -139,4 +139,4 @@ TEST(Palette256, EachColourIsItsNearestCubeOrGreyEntry) {
 }
 
 }  // namespace
-}  // namespace mentry::host
+}  // namespace mentry::terminal

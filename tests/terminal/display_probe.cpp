@@ -15,9 +15,9 @@
 
 namespace {
 
-using mentry::Cell;
-using mentry::CursorShape;
-using mentry::ScreenState;
+using mentry::console::Cell;
+using mentry::console::CursorShape;
+using mentry::console::ScreenState;
 
 void put(ScreenState& screen, int row, int column, std::string_view text, std::uint8_t attribute) {
     for (char c : text)
@@ -37,7 +37,7 @@ ScreenState probeScreen() {
     put(screen, 12, 1, "Nimi: ", 0x0F);
     for (int key = 1; key <= 10; ++key)
         put(screen, 25, 1 + (key - 1) * 8, std::to_string(key), 0x07);
-    screen.cursor = mentry::ConsoleCursor{12, 7, true, CursorShape::Underline};
+    screen.cursor = mentry::console::ConsoleCursor{12, 7, true, CursorShape::Underline};
     return screen;
 }
 
@@ -53,12 +53,13 @@ void scrollWindow(ScreenState& screen) {
 }
 
 // One key's effect; false when the probe should end.
-bool apply(ScreenState& screen, mentry::host::TerminalDevice& device, const mentry::KeyPress& key) {
-    if (key.kind == mentry::KeyPress::Kind::Break) {
+bool apply(ScreenState& screen, mentry::terminal::TerminalDevice& device,
+           const mentry::keys::KeyPress& key) {
+    if (key.kind == mentry::keys::KeyPress::Kind::Break) {
         put(screen, 13, 1, "BREAK", 0x07);
         return true;
     }
-    if (key.kind == mentry::KeyPress::Kind::Unreported || key.bytes.size() != 1) return true;
+    if (key.kind == mentry::keys::KeyPress::Kind::Unreported || key.bytes.size() != 1) return true;
     char c = key.bytes[0];
     switch (c) {
         case 'q':
@@ -93,7 +94,7 @@ bool apply(ScreenState& screen, mentry::host::TerminalDevice& device, const ment
 }
 
 // Redirected input: its bytes go on row 13, and to a redirected output as they are.
-void copyInput(ScreenState& screen, mentry::host::TerminalDevice& device) {
+void copyInput(ScreenState& screen, mentry::terminal::TerminalDevice& device) {
     int column = 1;
     while (auto byte = device.readInputByte()) {
         if (column <= screen.columns) screen.cell(13, column++) = Cell{*byte, 0x07};
@@ -104,7 +105,7 @@ void copyInput(ScreenState& screen, mentry::host::TerminalDevice& device) {
 }  // namespace
 
 int main() {
-    mentry::host::TerminalDevice device;
+    mentry::terminal::TerminalDevice device;
     device.start();
     ScreenState screen = probeScreen();
     if (!device.inputIsKeyboard()) {
@@ -117,7 +118,7 @@ int main() {
         device.present(screen);
         auto key = device.nextKey(!polling);
         if (polling && !key) device.awaitInput();
-        if (key && key->kind == mentry::KeyPress::Kind::Key && key->bytes == "p") {
+        if (key && key->kind == mentry::keys::KeyPress::Kind::Key && key->bytes == "p") {
             polling = true;
             put(screen, 13, 1, "polling", 0x07);
             continue;

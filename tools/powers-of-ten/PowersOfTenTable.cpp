@@ -90,7 +90,7 @@ std::string header() {
 
 #include "numtext/NumberExtendedArithmetic.h"
 
-namespace mentry {
+namespace mentry::numtext {
 
 inline constexpr int kPowerOfTenPositions = 3;
 // The sixty-fours digit stops at 5: the decimal scale is limited to -346..314.
@@ -108,7 +108,7 @@ constexpr ExtendedValue powerOfTenFactor(bool negative, int position, int digit)
     return negative ? kNegativePowersOfTen[index] : kPositivePowersOfTen[index];
 }
 
-}  // namespace mentry
+}  // namespace mentry::numtext
 )";
     return out.str();
 }

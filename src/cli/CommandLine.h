@@ -1,0 +1,29 @@
+#pragma once
+// src/cli/: the command line, on top of the commands it starts. Read as GNU tools read theirs:
+// -h/--help, -V/--version, --list, --remove NAME, --remove-line LINE, -n/--dry-run and "--"; long
+// options may be shortened as long as they stay unambiguous, and take their value as
+// "--remove NAME" or "--remove=NAME". Help, version and usage errors are answered here, before
+// anything else happens.
+#include <optional>
+#include <string>
+
+#include "removal/RemovalRequest.h"
+#include "runtime/ExitStatus.h"
+
+namespace mentry::cli {
+
+enum class Action { Dialogue, List, Remove, Help, Version, UsageError };
+
+struct CommandLine {
+    Action action = Action::Dialogue;
+    std::string complaint;  // for a usage error, e.g. "unrecognized option '--bogus'"
+    RemovalRequest removal;
+};
+
+CommandLine readCommandLine(int argc, const char* const* argv);
+
+// Writes the help or version text, or the usage error, and returns the exit status; nothing for
+// the actions that run. Help or version text that cannot be written is an error.
+std::optional<ExitStatus> answerCommandLine(const CommandLine& line);
+
+}  // namespace mentry::cli

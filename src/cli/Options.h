@@ -1,0 +1,41 @@
+#pragma once
+// The program's options, one entry each: what the command line reads, and what the tests of the
+// manual page and of the bash completion hold them to.
+#include <array>
+#include <string_view>
+
+namespace mentry::cli {
+
+enum class Option { Help, Version, List, Remove, RemoveLine, DryRun };
+
+struct OptionSpec {
+    std::string_view name;       // the long form, without its "--"
+    char letter;                 // the short form ("-h"), or 0 for none
+    std::string_view valueName;  // what its value is called ("NAME"), or empty for none
+    Option option;
+
+    constexpr bool takesValue() const { return !valueName.empty(); }
+};
+
+inline constexpr std::array<OptionSpec, 6> kOptions{{
+    {"help", 'h', "", Option::Help},
+    {"version", 'V', "", Option::Version},
+    {"list", 0, "", Option::List},
+    {"remove", 0, "NAME", Option::Remove},
+    {"remove-line", 0, "LINE", Option::RemoveLine},
+    {"dry-run", 'n', "", Option::DryRun},
+}};
+
+// Every argument after it is an operand.
+inline constexpr std::string_view kEndOfOptions = "--";
+
+// A letter stands alone or among others ("-hV"), so it takes no value.
+constexpr bool lettersTakeNoValue() {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.letter != 0 && spec.takesValue()) return false;
+    }
+    return true;
+}
+static_assert(lettersTakeNoValue(), "a lettered option with a value needs a reader of its own");
+
+}  // namespace mentry::cli

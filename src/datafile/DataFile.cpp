@@ -1,0 +1,134 @@
+#include "datafile/DataFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "datafile/DataFileName.h"
+#include "files/FileLock.h"
+#include "files/FileReasons.h"
+#include "posix/FileDescriptor.h"
+#include "posix/ReadAt.h"
+#include "posix/StandardDescriptors.h"
+
+namespace mentry::datafile {
+namespace {
+
+// The piece of the file read at a time; a longer line makes it grow to hold the line.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+// The same file opened once more, so that its lock goes with this descriptor and not with the one
+// the lines are read through; nothing where the system cannot name an open file.
+posix::FileDescriptor openedAgain(int descriptor) {
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    return posix::FileDescriptor(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+// The file that `name` holds, open and under a shared lock, with its status; the lock goes with
+// `lockHolder` where the system can name an open file, else with `file`.
+struct LockedFile {
+    posix::FileDescriptor file;
+    posix::FileDescriptor lockHolder;
+};
+
+std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, struct stat& status) {
+    auto failure = [&name](int error) { return DataFileFailure{name, std::strerror(error)}; };
+    const auto lookAtName = [&name](struct stat& named) { return ::stat(name.c_str(), &named); };
+    for (;;) {
+        // Without O_NONBLOCK a FIFO of that name would wait for a writer.
+        posix::FileDescriptor file(posix::awayFromStandardDescriptors(
+            ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
+        if (!file.isOpen()) return failure(errno);
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        if (S_ISDIR(status.st_mode)) return failure(EISDIR);
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
+
+        posix::FileDescriptor lockedAgain = openedAgain(file.get());
+        const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
+        const NamedLock lock = lockAsNamed(locked, {status.st_dev, status.st_ino}, LockKind::Shared,
+                                           LockWait{kLockBound, {}}, lookAtName);
+        if (lock.failure)
+            return DataFileFailure{name,
+                                   std::string(kLockedByAnotherProgram) + "; try again later"};
+        if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
+        if (::fstat(file.get(), &status) != 0) return failure(errno);
+        return LockedFile{std::move(file), std::move(lockedAgain)};
+    }
+}
+
+}  // namespace
+
+std::variant<DataFile, DataFileFailure> DataFile::open() {
+    // The entry the dialogue appends to, found by the same rule.
+    std::string name = findDataFile();
+    struct stat status {};
+    auto opened = openLocked(name, status);
+    if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
+    // The lock is given back as this returns, once the last bytes are read.
+    LockedFile& locked = std::get<LockedFile>(opened);
+    DataFile data(std::move(name), std::move(locked.file));
+    const auto size = static_cast<std::size_t>(status.st_size);
+    data.lastBytes_.resize(std::min(size, kTextEndWindow));
+    const std::size_t lastStart = size - data.lastBytes_.size();
+    const long got = posix::readAt(data.descriptor_.get(), lastStart, data.lastBytes_.data(),
+                                   data.lastBytes_.size());
+    if (got < 0) return DataFileFailure{data.name_, std::strerror(errno)};
+    data.lastBytes_.resize(static_cast<std::size_t>(got));
+    data.end_ = FileEnd::of(lastStart + data.lastBytes_.size(), data.lastBytes_);
+    return data;
+}
+
+long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
+    const std::size_t lastStart = end_.size - lastBytes_.size();
+    if (offset >= lastStart) {
+        const std::size_t from = std::min(offset - lastStart, lastBytes_.size());
+        const std::size_t taken = std::min(count, lastBytes_.size() - from);
+        std::memcpy(into, lastBytes_.data() + from, taken);
+        return static_cast<long>(taken);
+    }
+    return posix::readAt(descriptor_.get(), offset, into, std::min(count, lastStart - offset));
+}
+
+bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
+                           LinePlace from) const {
+    std::vector<char> piece(kPieceBytes);
+    std::size_t pieceOffset = from.offset;  // where in the file piece[0] is
+    std::size_t held = 0;
+    MonsterLine line;
+    line.number = from.number;
+    for (bool atEnd = false; !atEnd;) {
+        const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
+        if (got < 0) return false;
+        atEnd = got == 0;
+        held += static_cast<std::size_t>(got);
+        std::size_t start = 0;
+        auto deliver = [&](std::size_t stop, bool ended) {
+            line.offset = pieceOffset + start;
+            readMonsterLine({piece.data() + start, stop - start}, ended, end_, check, line);
+            use(line);
+            ++line.number;
+        };
+        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
+            const auto stop =
+                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
+            deliver(stop, true);
+            start = stop + 1;
+        }
+        if (atEnd && start < held) deliver(held, false);
+        std::memmove(piece.data(), piece.data() + start, held - start);
+        pieceOffset += start;
+        held -= start;
+        if (held == piece.size()) piece.resize(piece.size() * 2);
+    }
+    return true;
+}
+
+}  // namespace mentry::datafile

@@ -1,0 +1,20 @@
+#pragma once
+// How a monster's line is written: its fields one after another, each but the last followed by
+// the separator, the line ended by CR LF. The text of the file ends at the end-of-text mark (see
+// files/TextEnd.h).
+#include <string_view>
+
+#include "files/TextEnd.h"
+#include "runtime/LineEnd.h"
+
+namespace mentry::datafile {
+
+inline constexpr char kFieldSeparator = ',';
+
+// Bytes that would end or cut a line: a line end, or the end-of-text mark after which the next
+// run writes its line over the rest of this one.
+inline constexpr std::string_view kLineBreakingBytes("\r\n\x1A", 3);
+static_assert(kLineBreakingBytes.substr(0, 2) == kLineEnd &&
+              kLineBreakingBytes[2] == kEndOfTextMark);
+
+}  // namespace mentry::datafile

@@ -1,0 +1,65 @@
+#pragma once
+// MONSTERS.DAT read back: the eleven fields of every line, and what is wrong with a line that is
+// not a monster line as the dialogue writes it (eleven fields, numbers where numbers belong, CR LF
+// at the end, no end-of-file mark that the next added monster would be written over, names in
+// code page 437 rather than UTF-8). A line is read where it lies: its fields are views of the
+// bytes it was read from, so that a file of any size is read one line at a time.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/MonsterRecord.h"
+#include "files/TextEnd.h"
+
+namespace mentry::datafile {
+
+// What a line's check needs to know of the end of its file: the next added monster is written
+// from the first end-of-file mark among the last 128 bytes.
+struct FileEnd {
+    std::size_t size = 0;                       // the file's length
+    std::size_t mark = std::string_view::npos;  // where that mark is, if there is one
+
+    // `lastBytes`: the file's last min(size, kTextEndWindow) bytes.
+    static FileEnd of(std::size_t size, std::string_view lastBytes);
+};
+
+struct MonsterLine {
+    std::size_t number = 0;  // 1 for the first line of the file
+    std::size_t offset = 0;  // where in the file it starts
+    // The comma-separated parts, the map character's own comma joined back; of them the first
+    // eleven as views of the bytes the line was read from (code page 437).
+    std::size_t parts = 0;
+    std::array<std::string_view, kMonsterFieldCount> firstParts{};
+    // What is wrong, in words; the bytes quoted from the line are code page 437. Filled only when
+    // the line is read with its check.
+    std::vector<std::string> problems;
+    bool shown = true;  // false for a line that holds nothing but the end-of-file mark
+
+    std::span<const std::string_view> fields() const {
+        return {firstParts.data(), parts < kMonsterFieldCount ? parts : kMonsterFieldCount};
+    }
+};
+
+enum class LineCheck { FieldsOnly, WithProblems };
+
+// One line of the file: `text` is its bytes up to its LF, which `ended` says it has; `line`'s
+// number and offset are set, the rest is filled in (its problems only WithProblems).
+void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
+                     MonsterLine& line);
+
+// Every line of bytes that are a whole file, in order, with their problems. The lines' fields
+// are views of `file`.
+void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use);
+std::vector<MonsterLine> readMonsterLines(std::string_view file);
+
+// A number field: an optional sign, digits with at most one point, an optional exponent (E or D,
+// an optional sign, digits). Nothing for any other text, the empty one included.
+bool isNumberField(std::string_view field);
+std::optional<double> numberFieldValue(std::string_view field);
+
+}  // namespace mentry::datafile

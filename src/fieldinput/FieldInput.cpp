@@ -1,0 +1,38 @@
+#include "fieldinput/FieldInput.h"
+
+#include "runtime/Messages.h"
+
+namespace mentry::fieldinput {
+
+std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
+                                                const Acceptable& acceptable,
+                                                std::string_view refused) {
+    for (;;) {
+        // No line end before the prompt: it wraps where it stands, byte by byte.
+        writeText(prompt);
+        if ((fieldList.options & field_option::kNoQuestionMark) == 0) writeText("? ");
+        const std::string line = editor_.readEditedLine(refused);
+        if ((fieldList.options & field_option::kNoLineEnd) == 0) output_.consoleLineEnd();
+        FieldsResult result = splitFields(line, fieldList);
+        if (result.accepted && acceptable && !acceptable(result.values)) result = FieldsResult{};
+        if (result.accepted) return std::move(result.values);
+        writeRetry(result);
+    }
+}
+
+void FieldInput::writeText(std::string_view text) {
+    for (char byte : text)
+        output_.writeConsoleByte(static_cast<std::uint8_t>(byte));
+}
+
+void FieldInput::writeRetry(const FieldsResult& failed) {
+    output_.consoleLineEnd();
+    if (failed.conversionError) {
+        writeText(errorMessage(*failed.conversionError));
+        output_.consoleLineEnd();
+    }
+    writeText(messageText(errc::RedoFromStart));
+    output_.consoleLineEnd();
+}
+
+}  // namespace mentry::fieldinput

@@ -1,0 +1,11 @@
+#pragma once
+// The words standard error gives for the two refusals that every user of a file meets, so that
+// the dialogue, the listing and the removal say them alike.
+namespace mentry {
+
+// Another program held the file's lock past the bound.
+inline constexpr const char* kLockedByAnotherProgram = "locked by another program";
+// Neither a disk file nor a pipe: a terminal or a device that swallows or invents bytes.
+inline constexpr const char* kNotARegularFile = "not a regular file";
+
+}  // namespace mentry

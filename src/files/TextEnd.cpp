@@ -1,0 +1,12 @@
+#include "files/TextEnd.h"
+
+#include <algorithm>
+
+namespace mentry {
+
+std::size_t textEndIn(std::string_view lastBytes) {
+    const std::size_t windowStart = lastBytes.size() - std::min(lastBytes.size(), kTextEndWindow);
+    return lastBytes.find(kEndOfTextMark, windowStart);
+}
+
+}  // namespace mentry
