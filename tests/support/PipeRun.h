@@ -11,13 +11,14 @@ struct PipeResult {
     std::string err;
 };
 
-// `env` holds extra or overriding "NAME=VALUE" (a bare "NAME" removes it); the default is the
-// inherited environment with LANG/LC_ALL=C.UTF-8 and no LANGUAGE: English messages.
 // The C locale, whose transcript of a dialogue keeps code page 437's bytes as they are (every
 // other locale gets its letters in its own character set).
 inline const std::vector<std::string> kCodePage437Locale = {"LANG=C", "LC_ALL=C"};
 
-PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::string workDir = "",
-                        std::vector<std::string> env = {}, int timeoutMs = 10000);
+// `env` holds extra or overriding "NAME=VALUE" (a bare "NAME" removes it); the default is the
+// inherited environment with LANG/LC_ALL=C.UTF-8 and no LANGUAGE: English messages.
+PipeResult runWithPipes(std::vector<std::string> argv, const std::string& input,
+                        const std::string& workDir = "", const std::vector<std::string>& env = {},
+                        int timeoutMs = 10000);
 
 }  // namespace mentry::test

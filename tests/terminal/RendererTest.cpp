@@ -138,7 +138,7 @@ class RendererTest : public ::testing::Test {
         int row = 1 + static_cast<int>(random() % 25);
         int first = 1 + static_cast<int>(random() % 80);
         int last = std::min(80, first + static_cast<int>(random() % 30));
-        int background = static_cast<int>(random() % 8);
+        const auto background = random() % 8;
         for (int column = first; column <= last; ++column)
             model_.cell(row, column) = console::Cell{
                 kBlanks[random() % 3],
@@ -233,8 +233,8 @@ TEST_F(RendererTest, FirstTypedCharacterAfterAFreshPromptNeedsNoColour) {
 TEST_F(RendererTest, BlanksDifferOnlyByTheirBackground) {
     writeText(model_, 3, 1, "abc", 0x0E);
     present();
-    for (std::uint8_t attribute : {0x0F, 0x8C, 0x01})
-        for (std::uint8_t blank : {0x20, 0x00, 0xFF})
+    for (std::uint8_t attribute : std::to_array<std::uint8_t>({0x0F, 0x8C, 0x01}))
+        for (std::uint8_t blank : std::to_array<std::uint8_t>({0x20, 0x00, 0xFF}))
             model_.cell(3, 10 + blank % 7) = model_.cell(20, 5) = console::Cell{blank, attribute};
     EXPECT_EQ(present(), "");
     // Written in the background alone: the yellow text goes on without a switch back.
@@ -357,18 +357,36 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
 // Below it the terminal is erased in its own background, and below any text the model shows
 // further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
+    // Rendered first, as the device does: the rows' text is known from their drawing.
+    const auto farewell = [&] {
+        present();
+        return renderer_.farewell(model_);
+    };
     model_.cursor = console::ConsoleCursor{5, 1, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[5;1H\x1b[J");
     model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
     model_.cell(8, 3).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
     model_.cell(25, 80).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H");
     model_.cell(8, 3).character = ' ';
     model_.cell(25, 80).character = ' ';
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
+    // A window scroll moves the text up: the last text row with it.
+    writeText(model_, 24, 1, "x", 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\x1b[J\x1b[6;1H");
+    scrollModelWindow(model_, 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[24;1H\x1b[J\x1b[6;1H");
+    model_.cell(23, 1).character = ' ';
     model_.cursor = console::ConsoleCursor{25, 3, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\r\n");
+}
+
+TEST_F(RendererTest, FarewellOfAScreenNotRenderedLooksAtItsCells) {
+    model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
+    model_.cell(8, 3).character = 'x';
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
 }
 
 class SmallTerminalTest : public RendererTest {
