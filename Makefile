@@ -55,7 +55,7 @@ TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
         deps-deb deps-deb-arm64 deps-format deps-tidy build run install uninstall test \
         test-normal test-asan test-aarch64 build-types test-clang deb deb-arm64 test-deb \
-        test-deb-arm64 fuzz bench screenshots format format-check tidy clean
+        test-deb-arm64 fuzz bench screenshots format format-check po-check tidy clean
 
 all: build
 
@@ -280,6 +280,11 @@ tidy: deps-tidy
 	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	$(TIDY_SOURCES) | sort | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_BUILD) --quiet \
 	  --warnings-as-errors='*'
+
+# Fails when po/monster-entry.pot is not what xgettext extracts from the sources, or a catalogue is
+# not complete (msgfmt --check, a fuzzy, untranslated or left-over entry); make test checks it too.
+po-check: deps-build
+	sh tests/po/check-catalogues.sh .
 
 # Fails on any source that clang-format would change, and shows how.
 format-check: deps-format
