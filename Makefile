@@ -216,7 +216,7 @@ test-clang: deps-test deps-fuzz $(CLANG_BUILD)/build.ninja
 # the tree's other builds is reused. `make deb` leaves the amd64 (native) package in the tree's
 # top directory and checks it with lintian; `make deb-arm64` cross-builds the arm64 one in
 # $(DEB_ARM64_BUILD)/.
-DEB_SOURCES := CMakeLists.txt LICENSE README.md cmake completion debian doc src
+DEB_SOURCES := CMakeLists.txt LICENSE README.md cmake completion debian doc po src
 
 # $(call build-package,DIRECTORY,ENVIRONMENT,OPTIONS)
 define build-package

@@ -3,26 +3,32 @@
 #include <libintl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 
 namespace mentry {
 namespace {
 
+constexpr std::string_view kCatalogues = "/share/locale";
+
 // The catalogues beside the program: <prefix>/bin/monster-entry reads <prefix>/share/locale, and
 // the build tree's <build>/src/monster-entry reads <build>/share/locale, where the build puts
-// them; so an installed program, a package and `make run` each find their own.
-std::string catalogueDirectory() {
-    std::array<char, 4096> path{};
+// them; so an installed program, a package and `make run` each find their own. In `path`,
+// without taking memory: the first text may be the report of memory that ran out.
+bool catalogueDirectory(std::array<char, 4096>& path) {
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return {};
+    if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return false;
     std::string_view program(path.data(), static_cast<std::size_t>(length));
     for (int up = 0; up < 2; ++up) {
         const std::size_t slash = program.rfind('/');
-        if (slash == std::string_view::npos) return {};
+        if (slash == std::string_view::npos) return false;
         program = program.substr(0, slash);
     }
-    return std::string(program) + "/share/locale";
+    if (program.size() + kCatalogues.size() >= path.size()) return false;
+    std::copy(kCatalogues.begin(), kCatalogues.end(), path.begin() + program.size());
+    path[program.size() + kCatalogues.size()] = '\0';
+    return true;
 }
 
 // Once, at the first text: the locale is read only by runs that speak, so the dialogue's start
@@ -32,8 +38,8 @@ void useUserLanguage() {
     static const bool bound = [] {
         std::setlocale(LC_CTYPE, "");
         std::setlocale(LC_MESSAGES, "");
-        const std::string directory = catalogueDirectory();
-        if (!directory.empty()) ::bindtextdomain(kTextDomain, directory.c_str());
+        std::array<char, 4096> directory{};
+        if (catalogueDirectory(directory)) ::bindtextdomain(kTextDomain, directory.data());
         return true;
     }();
     (void)bound;
