@@ -15,6 +15,10 @@ FORMAT_PACKAGES := clang-format
 # `make bench` adds its anchors and counters: dash and bash as the shells measured against, column
 # and awk for the listing, valgrind for the instructions of a typed key.
 BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
+# `make mutants` is a Python script that uses git to find the files changed; `make coverage`
+# reads the counters of an instrumented build with gcovr.
+MUTANTS_PACKAGES := python3 git
+COVERAGE_PACKAGES := gcovr python3
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
@@ -38,17 +42,21 @@ TYPES_BUILD := build-types
 CLANG_BUILD := build-clang
 DEB_BUILD := build-deb
 DEB_ARM64_BUILD := build-deb-arm64
+MUTANTS_BUILD := build-mutants
+COVERAGE_BUILD := build-coverage
 BUILD_DIRS := $(RUN_BUILD) $(BUILD) $(ASAN_BUILD) $(AARCH64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) \
-              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(DEB_ARM64_BUILD)
+              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(DEB_ARM64_BUILD) \
+              $(MUTANTS_BUILD) $(COVERAGE_BUILD)
 
 CONFIGURE := cmake -S . -G Ninja
 # The test runs treat every warning as an error; the program's own builds do not.
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
-        deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
-        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
-        bench screenshots format format-check clean
+        deps-deb deps-deb-arm64 deps-format deps-mutants deps-coverage build run install \
+        uninstall test test-normal test-asan test-aarch64 build-types build-clang deb deb-arm64 \
+        test-deb test-deb-arm64 fuzz bench screenshots format format-check mutants coverage \
+        clean
 
 all: build
 
@@ -89,6 +97,10 @@ deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
 deps-format:
 	$(call install-missing,$(FORMAT_PACKAGES))
+deps-mutants: deps-test
+	$(call install-missing,$(MUTANTS_PACKAGES))
+deps-coverage: deps-test
+	$(call install-missing,$(COVERAGE_PACKAGES))
 deps-deb: deps-build
 	$(call install-missing,$(DEB_PACKAGES))
 deps-deb-arm64: deps-deb deps-arm64-architecture
@@ -272,6 +284,47 @@ bench: deps-bench
 	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target monster-entry monster-bench
 	./$(BENCH_BUILD)/tests/bench/monster-bench
+
+# Faults put into the program one at a time (tools/mutants/mutants.py): COUNT mutants drawn with
+# SEED over FILES (default: the files under src/ changed since main, committed or not), each built
+# in a scratch copy of the tree ($(MUTANTS_BUILD)/tree, with its own build directory, kept from
+# run to run) and run against ctest until a test fails. Prints each survivor as a diff and a score
+# per folder. CTEST_ARGS adds to ctest's arguments (`CTEST_ARGS='-E Soak'`). Not run by CI.
+SEED ?= 1
+COUNT ?= 10
+FILES ?=
+CTEST_ARGS ?=
+
+mutants: deps-mutants
+	python3 tools/mutants/mutants.py --work $(MUTANTS_BUILD) --seed $(SEED) --count $(COUNT) \
+	  --jobs $(JOBS) --ctest-args "$(CTEST_ARGS)" $(FILES)
+
+# Line and branch coverage of src/ by the whole suite, per folder, from a build instrumented with
+# --coverage (Debug, so that lines are lines). Its counters start from zero each run. The runs
+# that a test makes as another user (nobody) write their counters too: the directories that hold
+# them are open to everyone. A process that still cannot write them says so in gcov-errors.log
+# when the environment reaches it, on its standard error otherwise. A failing test is reported
+# but does not stop the report; the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
+# A report to read: there is no target figure.
+COVERAGE_FLAGS := --coverage
+
+coverage: deps-coverage
+	$(TEST_CONFIGURE) -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS="$(COVERAGE_FLAGS)" -DCMAKE_CXX_FLAGS="$(COVERAGE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)"
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod -R a+w {} +
+	cd $(COVERAGE_BUILD) && GCOV_ERROR_FILE=$(abspath $(COVERAGE_BUILD))/gcov-errors.log \
+	  ctest -j $(JOBS) >ctest.log 2>&1 || \
+	  { echo "Some tests failed in the coverage build:"; sed -n '/tests FAILED:/,$$p' ctest.log; }
+	mkdir -p $(COVERAGE_BUILD)/coverage
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'src/' \
+	  --exclude-directories '.*/CMakeFiles/[0-9][0-9.]*$$' \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --json-summary $(COVERAGE_BUILD)/coverage/summary.json \
+	  --html-details $(COVERAGE_BUILD)/coverage/index.html
+	python3 tools/coverage/per-folder.py $(COVERAGE_BUILD)/coverage/summary.json
 
 clean:
 	rm -rf $(BUILD_DIRS) monster-entry_*.deb
