@@ -307,11 +307,14 @@ mutants: deps-mutants
 # but does not stop the report; the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
 # A report to read: there is no target figure.
 COVERAGE_FLAGS := --coverage
+# Every process writes its counters at its end, many system calls more: a test that steps through
+# the calls of a run's end makes many more steps, and takes longer than the suites' bound.
+COVERAGE_TEST_TIMEOUT := 1200
 
 coverage: deps-coverage
 	$(TEST_CONFIGURE) -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_FLAGS="$(COVERAGE_FLAGS)" -DCMAKE_CXX_FLAGS="$(COVERAGE_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)"
+	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)" -DMENTRY_TEST_TIMEOUT=$(COVERAGE_TEST_TIMEOUT)
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod -R a+w {} +

@@ -215,7 +215,7 @@ def run_tests(build, folder, jobs, ctest_args, log):
     """The mutant's own folder's tests first, then the whole suite: a quick kill when the
     folder's tests see the fault, the whole suite otherwise."""
     # The suites bound each test themselves; --timeout bounds any test that does not.
-    common = ["--stop-on-failure", "--output-on-failure", "--timeout", "180", "-j", str(jobs),
+    common = ["--stop-on-failure", "--output-on-failure", "--timeout", "240", "-j", str(jobs),
               *ctest_args]
     elapsed = 0.0
     folder_tests = build / "tests" / folder
