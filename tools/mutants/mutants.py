@@ -293,10 +293,11 @@ def main():
         log = logs / f"mutant-{number}.log"
         try:
             target.write_text("\n".join(lines))
-            code, built = run(["cmake", "--build", str(build), "-j", str(args.jobs)], log)
+            built_log = logs / f"mutant-{number}-build.log"
+            code, built = run(["cmake", "--build", str(build), "-j", str(args.jobs)], built_log)
             if code != 0:
                 score[folder]["no build"] += 1
-                print(f"{label}: does not build", flush=True)
+                print(f"{label}: does not build (see {built_log})", flush=True)
                 continue
             code, seconds = run_tests(build, folder_of(name), args.jobs, ctest_args, log)
         finally:
