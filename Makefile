@@ -307,19 +307,19 @@ mutants: deps-mutants
 # but does not stop the report; the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
 # A report to read: there is no target figure.
 COVERAGE_FLAGS := --coverage
-# Every process writes its counters at its end, many system calls more: a test that steps through
-# the calls of a run's end makes many more steps, and takes longer than the suites' bound.
-COVERAGE_TEST_TIMEOUT := 1200
+# Every process writes its counters at its end, hundreds of system calls more: the test that
+# signals a run at each call of its end then takes about twenty minutes, and is left out.
+COVERAGE_LEFT_OUT := TerminalSignalSteps[.]AnEndingSignal
 
 coverage: deps-coverage
 	$(TEST_CONFIGURE) -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_FLAGS="$(COVERAGE_FLAGS)" -DCMAKE_CXX_FLAGS="$(COVERAGE_FLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)" -DMENTRY_TEST_TIMEOUT=$(COVERAGE_TEST_TIMEOUT)
+	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)"
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod -R a+w {} +
 	cd $(COVERAGE_BUILD) && GCOV_ERROR_FILE=$(abspath $(COVERAGE_BUILD))/gcov-errors.log \
-	  ctest -j $(JOBS) >ctest.log 2>&1 || \
+	  ctest -j $(JOBS) -E '$(COVERAGE_LEFT_OUT)' >ctest.log 2>&1 || \
 	  { echo "Some tests failed in the coverage build:"; sed -n '/tests FAILED:/,$$p' ctest.log; }
 	mkdir -p $(COVERAGE_BUILD)/coverage
 	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'src/' \
