@@ -301,10 +301,11 @@ mutants: deps-mutants
 
 # Line and branch coverage of src/ by the whole suite, per folder, from a build instrumented with
 # --coverage (Debug, so that lines are lines). Its counters start from zero each run. The runs
-# that a test makes as another user (nobody) write their counters too: the directories that hold
-# them are open to everyone. A process that still cannot write them says so in gcov-errors.log
-# when the environment reaches it, on its standard error otherwise. A failing test is reported
-# but does not stop the report; the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
+# that a test makes as another user (nobody) cannot write a counter file that a run as root made
+# first, and say so where the test reads the program's output: the failed tests run once more
+# after the counter files are opened to everyone. A test that still fails is reported but does
+# not stop the report (a run under a file-size limit may fail to write its counters and end on
+# that); the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
 # A report to read: there is no target figure.
 COVERAGE_FLAGS := --coverage
 # Every process writes its counters at its end, hundreds of system calls more: the test that
@@ -318,9 +319,11 @@ coverage: deps-coverage
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod -R a+w {} +
-	cd $(COVERAGE_BUILD) && GCOV_ERROR_FILE=$(abspath $(COVERAGE_BUILD))/gcov-errors.log \
-	  ctest -j $(JOBS) -E '$(COVERAGE_LEFT_OUT)' >ctest.log 2>&1 || \
-	  { echo "Some tests failed in the coverage build:"; sed -n '/tests FAILED:/,$$p' ctest.log; }
+	cd $(COVERAGE_BUILD) && { ctest -j $(JOBS) -E '$(COVERAGE_LEFT_OUT)' >ctest.log 2>&1 || \
+	  { find . -name '*.gcda' -exec chmod a+w {} + && \
+	    ctest -j $(JOBS) --rerun-failed >ctest-again.log 2>&1; } || \
+	  { echo "Some tests failed in the coverage build:"; \
+	    sed -n '/tests FAILED:/,$$p' ctest-again.log; }; }
 	mkdir -p $(COVERAGE_BUILD)/coverage
 	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'src/' \
 	  --exclude-directories '.*/CMakeFiles/[0-9][0-9.]*$$' \
