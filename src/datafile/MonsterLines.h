@@ -45,6 +45,12 @@ struct MonsterLine {
     }
 };
 
+// The bytes of one line in the file, its line end included.
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 enum class LineCheck { FieldsOnly, WithProblems };
 
 // One line of the file: `text` is its bytes up to its LF, which `ended` says it has; `line`'s
