@@ -63,6 +63,11 @@ void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, Line
 void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use);
 std::vector<MonsterLine> readMonsterLines(std::string_view file);
 
+// A line whose eleven fields the dialogue could have written: a one-key map character, numbers
+// where numbers belong and no byte that ends or cuts a line inside them. Its line end, and text
+// that looks like UTF-8, do not matter here.
+bool holdsMonsterFields(const MonsterLine& line);
+
 // A number field: an optional sign, digits with at most one point, an optional exponent (E or D,
 // an optional sign, digits). Nothing for any other text, the empty one included.
 bool isNumberField(std::string_view field);

@@ -65,6 +65,10 @@ std::string quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+void reportDryRun(const std::string& fileName) {
+    diagnose("--dry-run", fileName + " was not changed");
+}
+
 std::string lineText(std::string_view file, const LineSpan& span) {
     std::string_view text = file.substr(span.begin, span.end - span.begin);
     if (text.ends_with('\n')) text.remove_suffix(1);

@@ -48,4 +48,7 @@ std::string lineText(std::string_view file, const LineSpan& span);
 
 std::string quoted(const std::string& text);
 
+// That a dry run changed nothing in the file of that name.
+void reportDryRun(const std::string& fileName);
+
 }  // namespace mentry

@@ -16,9 +16,9 @@ using namespace datafile;
 namespace {
 
 ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
-    diagnose(subject, refusal.fileReplaced ? refusal.reason
-                                           : refusal.reason + "; " +
-                                                 std::string(kRemovalWords.nothingDone));
+    diagnose(subject, refusal.fileReplaced
+                          ? refusal.reason
+                          : refusal.reason + "; " + std::string(kRemovalWords.nothingDone));
     return exitcode::Failed;
 }
 
@@ -39,7 +39,7 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
             return refuse(file.name(), *refusal);
     }
     posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[*index]}));
-    if (request.dryRun) diagnose("--dry-run", file.name() + " was not changed");
+    if (request.dryRun) reportDryRun(file.name());
     return exitcode::Completed;
 }
 

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Includes run downward only: the entry point > the command line > removal, listing, monster;
+# Includes run downward only: the entry point > the command line > edit > removal, listing,
+# monster;
 # monster > fieldinput > lineeditor > console > keys, numtext, runtime > posix; monster, listing
 # and removal > datafile > files. The data file's room holds MONSTERS.DAT's layout and line
 # format on top of the files; the listing stands on it and shows through the terminal; the
-# removal stands on it beside the listing and uses the listing's table. The terminal stands
+# removal stands on it beside the listing and uses the listing's table; the edit runs the
+# dialogue and takes its line as the removal does. The terminal stands
 # beside the console: charset at its foot, keyboard above it and the key vocabulary (keys),
 # terminal on top (it owns the keyboard it reads). Of the console, the terminal takes only the
 # device interface it implements and the reader of redirected characters it makes. Prints every
@@ -28,6 +30,7 @@ allowed() {
         monster) echo "monster datafile fieldinput files console keys numtext runtime posix" ;;
         listing) echo "listing datafile terminal keyboard charset keys files console numtext runtime posix" ;;
         removal) echo "removal datafile listing files charset keys console numtext runtime posix" ;;
+        edit) echo "edit monster removal datafile listing fieldinput lineeditor files charset keyboard terminal console keys numtext runtime posix" ;;
         cli) echo "cli removal runtime posix" ;;
         *) echo "" ;;
     esac
