@@ -55,13 +55,16 @@ const OptionCase kOptionCases[] = {
      2,
      "",
      "monster-entry: --list and a removal cannot be asked for together\n" + kTry},
-    {{"-n"}, 2, "", "monster-entry: --dry-run goes with --remove, --remove-line, --edit or "
-                    "--edit-line\n" + kTry},
+    {{"-n"},
+     2,
+     "",
+     "monster-entry: --dry-run goes with --remove, --remove-line, --edit or "
+     "--edit-line\n" +
+         kTry},
     {{"--dry-run", "--list"},
      2,
      "",
-     "monster-entry: --dry-run goes with --remove, --remove-line, --edit or --edit-line\n" +
-         kTry},
+     "monster-entry: --dry-run goes with --remove, --remove-line, --edit or --edit-line\n" + kTry},
     {{"--edit"}, 2, "", "monster-entry: option '--edit' requires an argument\n" + kTry},
     {{"--edit-line", "x"}, 2, "", "monster-entry: invalid line number 'x'\n" + kTry},
     {{"--e", "x"}, 2, "", "monster-entry: option '--e' is ambiguous\n" + kTry},
