@@ -67,7 +67,7 @@ constexpr std::string_view kHelp =
     "       nothing was changed (the line was changed meanwhile: the new line is\n"
     "       shown on standard error)\n"
     "  2    the command line was not understood\n"
-    "  130  the run was broken off with Ctrl+C or Ctrl+Break; nothing was written\n"
+    "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
     "Full documentation: man monster-entry\n";
 
