@@ -106,10 +106,12 @@ TEST(Edit, ThePipeShowsTheOldAndTheNewRowAfterTheClosingScreen) {
                   "   2  Örkki  örkkiin    o      4    30     3     1     0     2     1   5\n");
 }
 
-// Answers that leave the line as it was write nothing, no backup either, and say so.
+// Answers that leave the line as it was write nothing, no backup either, and say so: also a
+// colour asked again after "Redo from start" and after one out of range, then kept.
 TEST(Edit, AnEditThatChangesNothingWritesNothing) {
     for (const std::vector<std::string>& given :
-         {std::vector<std::string>{}, std::vector<std::string>{"", "", "o", "4.0"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"", "", "o", "4.0"},
+          std::vector<std::string>{"", "", "", "abc\n0\n"}}) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", wholeFile());
         const PipeResult run = editIn(dir, {"--edit-line", "2"}, answers(given));
