@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 
 namespace mentry::test {

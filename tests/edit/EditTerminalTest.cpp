@@ -2,7 +2,7 @@
 // map-key screen, the keys edit them, and the closing screen says what became of the file.
 #include <gtest/gtest.h>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 
 namespace mentry::test {
