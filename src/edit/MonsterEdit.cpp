@@ -74,7 +74,7 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
 // line. The new line keeps it.
 std::string MonsterEdit::lineEnd() const {
     const std::string_view last = oldFields_.back();
-    const std::size_t fieldsEnd = std::size_t(last.data() + last.size() - oldLine_.data());
+    const auto fieldsEnd = static_cast<std::size_t>(last.data() + last.size() - oldLine_.data());
     return oldLine_.substr(fieldsEnd);
 }
 
