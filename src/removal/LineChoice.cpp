@@ -35,24 +35,6 @@ std::uint8_t folded(char byte) {
     }
 }
 
-// Edits (a byte put in, taken out or changed) from one name to the other, letter case aside.
-std::size_t distance(std::string_view from, std::string_view to) {
-    std::vector<std::size_t> row(to.size() + 1);
-    for (std::size_t j = 0; j <= to.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= from.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= to.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = folded(from[i - 1]) == folded(to[j - 1]) ? 0 : 1;
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + change});
-            diagonal = above;
-        }
-    }
-    return row[to.size()];
-}
-
 }  // namespace
 
 std::optional<std::string_view> monsterName(const MonsterLine& line) {
@@ -60,45 +42,82 @@ std::optional<std::string_view> monsterName(const MonsterLine& line) {
     return line.fields()[0];
 }
 
-std::vector<LineSpan> lineSpans(const std::vector<MonsterLine>& lines, std::size_t fileSize) {
-    std::vector<LineSpan> spans;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t end = i + 1 < lines.size() ? lines[i + 1].offset : fileSize;
-        spans.push_back({lines[i].offset, end});
-    }
-    return spans;
+KeptLine::KeptLine(const MonsterLine& line, const LineBytes& bytes)
+    : bytes_(bytes.held), range_(bytes.range), number_(line.number), ended_(bytes.ended) {}
+
+MonsterLine KeptLine::line(const FileEnd& end) const {
+    MonsterLine line;
+    line.number = number_;
+    line.offset = range_.begin;
+    readMonsterLine(bytes_, ended_, end, LineCheck::FieldsOnly, line);
+    return line;
 }
 
-LineChoice lineNamed(const std::vector<MonsterLine>& lines, std::string_view cp437Name) {
-    std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (monsterName(lines[i]) == cp437Name) named.push_back(i);
-    }
-    if (named.size() == 1) return ChosenLine{named[0]};
-    if (named.size() > 1) return SeveralNamed{named};
-
-    std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, index
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = monsterName(lines[i]))
-            ranked.emplace_back(distance(cp437Name, *name), i);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    NoSuchName none;
-    for (const auto& candidate : ranked) {
-        if (none.closest.size() == kClosestShown) break;
-        const auto name = monsterName(lines[candidate.second]);
-        const bool seen =
-            std::any_of(none.closest.begin(), none.closest.end(),
-                        [&](std::size_t shown) { return monsterName(lines[shown]) == name; });
-        if (!seen) none.closest.push_back(candidate.second);
-    }
-    return none;
+std::string_view KeptLine::text() const {
+    std::string_view text = bytes_;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return text;
 }
 
-LineChoice lineNumbered(const std::vector<MonsterLine>& lines, std::size_t number) {
-    if (number == 0 || number > lines.size()) return NoSuchLine{lines.size()};
-    return ChosenLine{number - 1};
+LineSearch::LineSearch(std::optional<std::string> cp437Name, std::size_t number)
+    : name_(std::move(cp437Name)), number_(number) {}
+
+bool LineSearch::holds(const MonsterLine& line) const {
+    return name_ ? monsterName(line) == *name_ : line.number == number_;
+}
+
+void LineSearch::see(const MonsterLine& line, const LineBytes& bytes) {
+    ++lines_;
+    if (!holds(line)) return;
+    if (++matches_ == 1) chosen_ = KeptLine(line, bytes);
+}
+
+// Only the cells within `bound` of the diagonal can stay within the bound: a name can be no
+// closer than the difference of the lengths, so most names are passed over at once.
+std::size_t boundedDistance(std::string_view from, std::string_view to, std::size_t bound,
+                            std::vector<std::size_t>& row) {
+    if (from.size() > to.size()) std::swap(from, to);
+    const std::size_t beyond = bound + 1;
+    if (to.size() - from.size() > bound) return beyond;
+    row.assign(to.size() + 1, beyond);
+    for (std::size_t j = 0; j <= std::min(to.size(), bound); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        const std::size_t first = i > bound ? i - bound : 1;
+        const std::size_t last = std::min(to.size(), i + bound);
+        std::size_t diagonal = row[first - 1];
+        row[first - 1] = first == 1 && i <= bound ? i : beyond;
+        std::size_t smallest = row[first - 1];
+        for (std::size_t j = first; j <= last; ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = folded(from[i - 1]) == folded(to[j - 1]) ? 0 : 1;
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + change, beyond});
+            diagonal = above;
+            smallest = std::min(smallest, row[j]);
+        }
+        if (smallest > bound) return beyond;
+    }
+    return row[to.size()];
+}
+
+void ClosestNames::see(const MonsterLine& line) {
+    const auto name = monsterName(line);
+    if (!name) return;
+    // Among equals the earlier line stays: a name enters only when it is nearer than the last.
+    const bool full = closest_.size() == kClosestShown;
+    const std::size_t bound =
+        full ? closest_.back().distance - 1 : std::max(wanted_.size(), name->size());
+    if (full && closest_.back().distance == 0) return;
+    const std::size_t distance = boundedDistance(wanted_, *name, bound, row_);
+    if (distance > bound) return;
+    if (std::any_of(closest_.begin(), closest_.end(),
+                    [&](const Name& shown) { return shown.cp437 == *name; }))
+        return;  // the same name on an earlier line, as near
+    const auto place =
+        std::upper_bound(closest_.begin(), closest_.end(), distance,
+                         [](std::size_t d, const Name& shown) { return d < shown.distance; });
+    closest_.insert(place, Name{distance, line.number, std::string(*name)});
+    if (closest_.size() > kClosestShown) closest_.pop_back();
 }
 
 }  // namespace mentry

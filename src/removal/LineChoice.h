@@ -1,46 +1,84 @@
 #pragma once
 // Which line of MONSTERS.DAT a removal takes out: the one whose name field holds exactly the given
 // bytes, or the line of a number as --list counts them. A name that no line or several lines
-// hold chooses nothing.
+// hold chooses nothing. The lines are looked at as they are read, one at a time, so that what is
+// kept of them does not grow with the file.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "datafile/BoundedLines.h"
 #include "datafile/MonsterLines.h"
 
 namespace mentry {
 
-// The bytes of one line in the file, its line end included.
-struct LineSpan {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-// Where each line lies in a file of `fileSize` bytes: from its start to the next line's.
-std::vector<LineSpan> lineSpans(const std::vector<datafile::MonsterLine>& lines,
-                                std::size_t fileSize);
-
-struct ChosenLine {
-    std::size_t index;  // into the lines
-};
-struct NoSuchLine {
-    std::size_t lines;  // how many the file has
-};
-struct NoSuchName {
-    std::vector<std::size_t> closest;  // indices of the nearest names, nearest first
-};
-struct SeveralNamed {
-    std::vector<std::size_t> indices;
-};
-using LineChoice = std::variant<ChosenLine, NoSuchLine, NoSuchName, SeveralNamed>;
-
 // The name field of a line; nothing for a line without fields (the end-of-file mark alone).
 std::optional<std::string_view> monsterName(const datafile::MonsterLine& line);
 
-LineChoice lineNamed(const std::vector<datafile::MonsterLine>& lines, std::string_view cp437Name);
-LineChoice lineNumbered(const std::vector<datafile::MonsterLine>& lines, std::size_t number);
+// One line kept beyond its reading: as much of it as was held, and where it lies.
+class KeptLine {
+  public:
+    KeptLine() = default;
+    KeptLine(const datafile::MonsterLine& line, const datafile::LineBytes& bytes);
+
+    datafile::ByteRange range() const { return range_; }
+    std::size_t number() const { return number_; }
+    // Its fields, read again from the kept bytes: views of this line, as long as it lives.
+    datafile::MonsterLine line(const datafile::FileEnd& end) const;
+    // Its text without the line end, in code page 437.
+    std::string_view text() const;
+
+  private:
+    std::string bytes_;
+    datafile::ByteRange range_;
+    std::size_t number_ = 0;
+    bool ended_ = false;
+};
+
+// The lines that a request chooses among, seen one by one.
+class LineSearch {
+  public:
+    // By name (code page 437), or by number when `name` is nothing.
+    LineSearch(std::optional<std::string> cp437Name, std::size_t number);
+    void see(const datafile::MonsterLine& line, const datafile::LineBytes& bytes);
+
+    std::size_t lines() const { return lines_; }
+    std::size_t matches() const { return matches_; }  // 1 when exactly one line is chosen
+    const KeptLine& chosen() const { return chosen_; }
+    bool holds(const datafile::MonsterLine& line) const;  // one of the matches
+
+  private:
+    std::optional<std::string> name_;
+    std::size_t number_;
+    std::size_t lines_ = 0;
+    std::size_t matches_ = 0;
+    KeptLine chosen_;
+};
+
+// The names nearest to one that no line holds, by edits (a byte put in, taken out or changed,
+// letter case aside): the nearest first, the earlier line first among equals, each name once.
+class ClosestNames {
+  public:
+    struct Name {
+        std::size_t distance;
+        std::size_t number;  // the line's
+        std::string cp437;
+    };
+
+    explicit ClosestNames(std::string cp437Name) : wanted_(std::move(cp437Name)) {}
+    void see(const datafile::MonsterLine& line);
+    const std::vector<Name>& closest() const { return closest_; }
+
+  private:
+    std::string wanted_;
+    std::vector<Name> closest_;
+    std::vector<std::size_t> row_;  // the distance's working row, kept from name to name
+};
+
+// Edits from one name to the other, letter case aside; above `bound`, bound + 1.
+std::size_t boundedDistance(std::string_view from, std::string_view to, std::size_t bound,
+                            std::vector<std::size_t>& row);
 
 }  // namespace mentry

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "charset/GlyphTable.h"
 #include "datafile/DataFileReplacement.h"
@@ -22,6 +21,8 @@ using namespace datafile;
 namespace {
 
 constexpr std::string_view kNothingRemoved = "; nothing was removed";
+// What is gathered for standard error before it is written.
+constexpr std::size_t kReportPiece = 64 * 1024;
 
 ExitStatus refuse(std::string_view subject, const std::string& reason) {
     diagnose(subject, reason);
@@ -32,63 +33,53 @@ std::string quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-std::string lineText(std::string_view file, const LineSpan& span) {
-    std::string_view text = file.substr(span.begin, span.end - span.begin);
-    if (text.ends_with('\n')) text.remove_suffix(1);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    return localeText(text);
+ExitStatus unreadable(const DataFileReplacement& file) {
+    return refuse(file.name(), std::strerror(errno) + std::string(kNothingRemoved));
 }
 
-std::string closestNames(const std::vector<MonsterLine>& lines, const NoSuchName& none) {
-    if (none.closest.empty()) return "the file holds no monsters";
-    std::string text = none.closest.size() == 1 ? "the closest name is " : "the closest names are ";
-    for (std::size_t i = 0; i < none.closest.size(); ++i) {
-        const MonsterLine& line = lines[none.closest[i]];
+std::string closestNames(const ClosestNames& ranked) {
+    const auto& closest = ranked.closest();
+    if (closest.empty()) return "the file holds no monsters";
+    std::string text = closest.size() == 1 ? "the closest name is " : "the closest names are ";
+    for (std::size_t i = 0; i < closest.size(); ++i) {
         if (i > 0) text += ", ";
-        text += quoted(localeText(*monsterName(line))) + " on line " + std::to_string(line.number);
+        text +=
+            quoted(localeText(closest[i].cp437)) + " on line " + std::to_string(closest[i].number);
     }
     return text;
 }
 
-// The file as read under the lock, line by line as --list numbers it.
-struct ReadLines {
-    const std::string& name;
-    const std::string& bytes;
-    std::vector<MonsterLine> lines;
-    std::vector<LineSpan> spans;
-};
-
-void reportSeveral(const ReadLines& file, const SeveralNamed& several, const std::string& typed) {
-    diagnose(file.name, std::to_string(several.indices.size()) + " lines have the name " +
-                            quoted(typed) + std::string(kNothingRemoved) + ":");
-    std::string lines;
-    for (const std::size_t index : several.indices) {
-        lines += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
-                 lineText(file.bytes, file.spans[index]) + "\n";
-    }
-    posix::writeAll(STDERR_FILENO, lines);
-    diagnose("remove one of them with --remove-line LINE");
+// The names are ranked with the lock given back: a dialogue waiting to write need not wait.
+ExitStatus reportNoSuchName(DataFileReplacement& file, const std::string& typed,
+                            const std::string& cp437) {
+    file.unlock();
+    ClosestNames ranked(cp437);
+    if (!file.forEachLine(LineCheck::FieldsOnly,
+                          [&](const MonsterLine& line, const LineBytes&) { ranked.see(line); }))
+        return unreadable(file);
+    return refuse(file.name(), "no monster is named " + quoted(typed) +
+                                   std::string(kNothingRemoved) + "; " + closestNames(ranked));
 }
 
-// Says why when the request chooses no single line; false when it does.
-bool reportUnchosen(const ReadLines& file, const LineChoice& choice,
-                    const RemovalRequest& request) {
-    if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
-        diagnose(file.name, "there is no line " + std::to_string(request.line) + ", the file has " +
-                                std::to_string(none->lines) + std::string(kNothingRemoved));
-        return true;
-    }
-    if (const auto* none = std::get_if<NoSuchName>(&choice)) {
-        diagnose(file.name, "no monster is named " + quoted(*request.name) +
-                                std::string(kNothingRemoved) + "; " +
-                                closestNames(file.lines, *none));
-        return true;
-    }
-    if (const auto* several = std::get_if<SeveralNamed>(&choice)) {
-        reportSeveral(file, *several, *request.name);
-        return true;
-    }
-    return false;
+ExitStatus reportSeveral(DataFileReplacement& file, const LineSearch& search,
+                         const std::string& typed) {
+    file.unlock();
+    diagnose(file.name(), std::to_string(search.matches()) + " lines have the name " +
+                              quoted(typed) + std::string(kNothingRemoved) + ":");
+    std::string lines;
+    const bool read = file.forEachLine(
+        LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
+            if (!search.holds(line)) return;
+            const KeptLine kept(line, bytes);
+            lines += file.name() + ":" + std::to_string(line.number) + ": " +
+                     localeText(kept.text()) + "\n";
+            if (lines.size() >= kReportPiece)
+                posix::writeAll(STDERR_FILENO, std::exchange(lines, {}));
+        });
+    posix::writeAll(STDERR_FILENO, lines);
+    if (!read) return unreadable(file);
+    diagnose("remove one of them with --remove-line LINE");
+    return exitcode::Failed;
 }
 
 }  // namespace
@@ -108,23 +99,28 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (const auto refusal = file.open())
         return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
 
-    ReadLines contents{file.name(), file.bytes(), readMonsterLines(file.bytes()), {}};
-    contents.spans = lineSpans(contents.lines, file.bytes().size());
-    const LineChoice choice = request.name ? lineNamed(contents.lines, name.cp437)
-                                           : lineNumbered(contents.lines, request.line);
-    if (reportUnchosen(contents, choice, request)) return exitcode::Failed;
+    LineSearch search(request.name ? std::optional(name.cp437) : std::nullopt, request.line);
+    if (!file.forEachLine(LineCheck::FieldsOnly,
+                          [&search](const MonsterLine& line, const LineBytes& bytes) {
+                              search.see(line, bytes);
+                          }))
+        return unreadable(file);
+    if (search.matches() == 0 && !request.name)
+        return refuse(file.name(), "there is no line " + std::to_string(request.line) +
+                                       ", the file has " + std::to_string(search.lines()) +
+                                       std::string(kNothingRemoved));
+    if (search.matches() == 0) return reportNoSuchName(file, *request.name, name.cp437);
+    if (search.matches() > 1) return reportSeveral(file, search, *request.name);
 
-    const std::size_t index = std::get<ChosenLine>(choice).index;
-    if (const auto refusal = file.checkReplaceable())
+    if (const auto refusal = file.prepare())
         return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
     if (!request.dryRun) {
-        const LineSpan span = contents.spans[index];
-        const std::string& old = file.bytes();
-        const std::string kept = old.substr(0, span.begin) + old.substr(span.end);
-        if (const auto refusal = file.replaceWith(kept))
-            return refuse(file.name(), refusal->reason);
+        if (const auto refusal = file.replace(search.chosen().range(), {}))
+            return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
     }
-    posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[index]}));
+    for (const std::string& warning : file.warnings())
+        diagnose(file.name(), warning);
+    posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({search.chosen().line(file.end())}));
     if (request.dryRun) diagnose("--dry-run", file.name() + " was not changed");
     return exitcode::Completed;
 }

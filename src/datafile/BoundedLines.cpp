@@ -1,0 +1,80 @@
+#include "datafile/BoundedLines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "posix/ReadAt.h"
+
+namespace mentry::datafile {
+namespace {
+
+constexpr std::size_t kSkipPiece = 64 * 1024;
+
+// Reads past the rest of a line that did not fit from `at`: where its LF is, or the end.
+long lineFeedFrom(int descriptor, std::size_t at, std::size_t size) {
+    std::vector<char> skipped(kSkipPiece);
+    while (at < size) {
+        const long got =
+            posix::readAt(descriptor, at, skipped.data(), std::min(skipped.size(), size - at));
+        if (got <= 0) return got < 0 ? -1 : long(size);
+        if (const void* lineFeed = std::memchr(skipped.data(), '\n', std::size_t(got)))
+            return long(at) + (static_cast<const char*>(lineFeed) - skipped.data());
+        at += std::size_t(got);
+    }
+    return long(size);
+}
+
+}  // namespace
+
+bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, const LineUse& use) {
+    std::vector<char> piece(kLineHeld);
+    std::size_t pieceOffset = 0;  // where in the file piece[0] is
+    std::size_t held = 0;
+    MonsterLine line;
+    line.number = 1;
+    auto deliver = [&](std::size_t start, std::size_t stop, bool ended, std::size_t rangeEnd) {
+        line.offset = pieceOffset + start;
+        const std::string_view text(piece.data() + start, stop - start);
+        readMonsterLine(text, ended, end, check, line);
+        use(line, LineBytes{{line.offset, rangeEnd}, text, ended});
+        ++line.number;
+    };
+    while (pieceOffset + held < end.size) {
+        const long got =
+            posix::readAt(descriptor, pieceOffset + held, piece.data() + held,
+                          std::min(piece.size() - held, end.size - pieceOffset - held));
+        if (got < 0) return false;
+        if (got == 0) break;  // cut short by another program: what there is
+        held += std::size_t(got);
+        const bool atEnd = pieceOffset + held >= end.size;
+        std::size_t start = 0;
+        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
+            const auto stop =
+                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
+            deliver(start, stop, true, pieceOffset + stop + 1);
+            start = stop + 1;
+        }
+        if (start == 0 && held == piece.size() && !atEnd) {
+            // One line fills the piece: it is given as far as it is held.
+            const long lineFeed = lineFeedFrom(descriptor, pieceOffset + held, end.size);
+            if (lineFeed < 0) return false;
+            const bool ended = std::size_t(lineFeed) < end.size;
+            deliver(0, held, ended, std::size_t(lineFeed) + (ended ? 1 : 0));
+            pieceOffset = std::size_t(lineFeed) + (ended ? 1 : 0);
+            held = 0;
+            continue;
+        }
+        if (atEnd && start < held) {
+            deliver(start, held, false, pieceOffset + held);
+            start = held;
+        }
+        std::memmove(piece.data(), piece.data() + start, held - start);
+        pieceOffset += start;
+        held -= start;
+    }
+    if (held > 0) deliver(0, held, false, pieceOffset + held);
+    return true;
+}
+
+}  // namespace mentry::datafile
