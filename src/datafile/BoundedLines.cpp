@@ -1,6 +1,9 @@
 #include "datafile/BoundedLines.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -11,10 +14,15 @@ namespace {
 
 constexpr std::size_t kSkipPiece = 64 * 1024;
 
-// Reads past the rest of a line that did not fit from `at`: where its LF is, or the end.
+// Reads past the rest of a line that did not fit from `at`: where its LF is, or the end. A hole
+// holds no LF, so it is passed over unread.
 long lineFeedFrom(int descriptor, std::size_t at, std::size_t size) {
     std::vector<char> skipped(kSkipPiece);
     while (at < size) {
+        const off_t data = ::lseek(descriptor, off_t(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO) return long(size);
+        if (data > off_t(at)) at = std::min(size, std::size_t(data));
+        if (at == size) break;
         const long got =
             posix::readAt(descriptor, at, skipped.data(), std::min(skipped.size(), size - at));
         if (got <= 0) return got < 0 ? -1 : long(size);

@@ -274,7 +274,18 @@ ChannelFailure FileChannel::synchronise() {
     const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
-    return synchroniseNewName();
+    // The line is on the disk: a directory that fails to follow loses it only in a crash, and
+    // a run that reported it unwritten would have it added twice.
+    if (const ChannelFailure failure = synchroniseNewName()) warnOfUnsynchronisedName(failure);
+    return {};
+}
+
+void FileChannel::warnOfUnsynchronisedName(const ChannelFailure& failure) const {
+    if (::isatty(STDERR_FILENO) != 0) return;
+    diagnose(hostPath_,
+             "the line is on the disk, but the new file's name could not be put "
+             "there (" +
+                 std::string(std::strerror(failure.hostError)) + "): a crash may lose the file");
 }
 
 // A file this channel made is found after a crash only when its directory entry is on the disk.

@@ -95,6 +95,7 @@ class FileChannel {
     ChannelFailure writeAll(const char* bytes, std::size_t count);
     ChannelFailure synchronise();
     ChannelFailure synchroniseNewName() const;
+    void warnOfUnsynchronisedName(const ChannelFailure& failure) const;
     void dropUnfinishedLine();
     ChannelFailure failed(ChannelFailure failure);
     ChannelFailure closeHost();
