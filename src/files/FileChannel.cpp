@@ -270,6 +270,16 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
     return {};
 }
 
+// Bytes that stood after the end-of-file mark were never part of the text; the lines written
+// over the mark must not make the rest of them a broken line of it.
+ChannelFailure FileChannel::cutAfterLines() {
+    if (!regularFile_ || !endMarkFound_ || appendPosition_ >= mark_->originalEnd) return {};
+    int result;
+    MENTRY_RETRY(result, ::ftruncate(descriptor_.get(), appendPosition_));
+    if (result != 0) return failed(transferFailure(errno));
+    return {};
+}
+
 ChannelFailure FileChannel::synchronise() {
     const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
@@ -338,6 +348,7 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
         if (!locked_) failure = writeOut(wait);
         if (!failure) failure = writeWholeLines(true);
     }
+    if (!failure && wroteOut_) failure = cutAfterLines();
     if (!failure && wroteOut_) failure = synchronise();
     // The lines are on the disk (or undone): nothing is left for a signal to take back.
     mark_->disarm();

@@ -93,6 +93,7 @@ class FileChannel {
     ChannelFailure reopen();
     ChannelFailure writeWholeLines(bool all);
     ChannelFailure writeAll(const char* bytes, std::size_t count);
+    ChannelFailure cutAfterLines();
     ChannelFailure synchronise();
     ChannelFailure synchroniseNewName() const;
     void warnOfUnsynchronisedName(const ChannelFailure& failure) const;

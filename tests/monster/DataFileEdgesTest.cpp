@@ -1,5 +1,5 @@
-// What the dialogue makes of a MONSTERS.DAT that is no file (a socket) and of a new file whose
-// name does not reach the disk.
+// What the dialogue makes of a MONSTERS.DAT that is no file (a socket), of a new file whose
+// name does not reach the disk, and of the bytes after an end-of-file mark.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -56,6 +56,17 @@ TEST(DataFileEdges, ANewFileWhoseDirectoryFailsToReachTheDiskKeepsItsLine) {
                   std::string::npos)
             << run.err;
     }
+}
+
+// The bytes after an end-of-file mark were never part of the text: the line goes in over the
+// mark, and what stood after it does not become a broken line after the new one.
+TEST(DataFileEdges, TheBytesAfterAnEndOfFileMarkAreCutByTheNewLine) {
+    TempDir dir;
+    const std::string text = "Hiisi,hiiteen,H,5,1,1,1,1,1,1,3\r\n";
+    dir.writeFile("MONSTERS.DAT", text + "\x1A" + std::string(100, 'x'));
+    const PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), text + kPeikkoLine);
 }
 
 }  // namespace

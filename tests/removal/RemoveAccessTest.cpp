@@ -247,5 +247,25 @@ TEST(RemoveAccess, ADirectoryThatMayBeWrittenButNotReadTakesTheRemoval) {
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }
 
+// Once the new file has its name, a directory whose fsync fails changes nothing a run can see:
+// the removal stands (a retry would take out another line) and says what a crash could undo.
+TEST(RemoveAccess, TheLastDirectorySynchronisationFailingLeavesTheRemovalStanding) {
+    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", wholeFile());
+    // The new file's fsync, the old one's, the directory's after the backup, after the file.
+    const PipeResult run =
+        runWithPipes({"strace", "-qq", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=4",
+                      MENTRY_BINARY, "--remove-line", "2"},
+                     "", dir.path(), {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "monster-entry: MONSTERS.DAT: the file was replaced, but its directory could not be "
+              "put on the disk (Input/output error): after a crash the old file may be back\n");
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(2));
+    EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
+}
+
 }  // namespace
 }  // namespace mentry::test
