@@ -52,7 +52,7 @@ constexpr std::string_view kHelp =
     "       well formed or the file cannot be read; with --remove or\n"
     "       --remove-line, nothing was removed\n"
     "  2    the command line was not understood\n"
-    "  130  the run was broken off with Ctrl+C or Ctrl+Break; nothing was written\n"
+    "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
     "Full documentation: man monster-entry\n";
 

@@ -54,6 +54,12 @@ void UndoMark::disarm() noexcept {
     if (resumeEnds != nullptr) resumeEnds();  // a signal that waited may end the process here
 }
 
+void UndoMark::stand() noexcept {
+    if (linesStand != nullptr) linesStand();
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    disarm();
+}
+
 void UndoMark::undo() const noexcept {
     if (armed == 0) return;
     struct stat status {};
@@ -284,9 +290,6 @@ ChannelFailure FileChannel::synchronise() {
     const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
-    // The line is on the disk: a directory that fails to follow loses it only in a crash, and
-    // a run that reported it unwritten would have it added twice.
-    if (const ChannelFailure failure = synchroniseNewName()) warnOfUnsynchronisedName(failure);
     return {};
 }
 
@@ -350,9 +353,17 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
     }
     if (!failure && wroteOut_) failure = cutAfterLines();
     if (!failure && wroteOut_) failure = synchronise();
-    // The lines are on the disk (or undone): nothing is left for a signal to take back.
-    mark_->disarm();
+    // The lines are on the disk (or undone): nothing is left for a signal to take back, also
+    // while the name of a file the channel made follows them there.
     const bool onTheDisk = !failure && wroteOut_;
+    if (onTheDisk) {
+        mark_->stand();
+        // A directory that fails to follow loses the line only in a crash, and a run that
+        // reported it unwritten would have it added twice.
+        if (const ChannelFailure named = synchroniseNewName()) warnOfUnsynchronisedName(named);
+    } else {
+        mark_->disarm();
+    }
     const ChannelFailure closeFailure = closeHost();
     if (failure) return failure;
     if (!closeFailure) return {};

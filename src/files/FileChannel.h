@@ -35,6 +35,8 @@ struct UndoMark {
     // bring here wait meanwhile. None: every signal that ends the process reaches `undo`.
     void (*deferEnds)() = nullptr;
     void (*resumeEnds)() = nullptr;
+    // Run as the lines are on the disk, before the mark is disarmed (see `stand`).
+    void (*linesStand)() = nullptr;
     int descriptor = -1;
     dev_t device = 0;
     ino_t inode = 0;
@@ -44,6 +46,9 @@ struct UndoMark {
 
     void arm(int fd, dev_t fileDevice, ino_t fileInode) noexcept;
     void disarm() noexcept;
+    // The lines are on the disk: told first, so that a signal from then on leaves them be, then
+    // disarmed.
+    void stand() noexcept;
     // The file as if the channel's output had ended at `at` (from `position` on). System calls
     // only: async-signal-safe.
     void restoreFrom(off_t at) const noexcept;

@@ -67,6 +67,7 @@ FileChannels::FileChannels(SignalHookRegistration signals) : signals_(signals) {
     for (UndoMark& mark : marks_) {
         mark.deferEnds = signals_.deferEnds;
         mark.resumeEnds = signals_.resumeEnds;
+        mark.linesStand = signals_.linesStand;
     }
 }
 

@@ -28,6 +28,9 @@ struct SignalHookRegistration {
     // end the process without the hook wait (see UndoMark).
     void (*deferEnds)() = nullptr;
     void (*resumeEnds)() = nullptr;
+    // A file's lines are on the disk: from then a signal neither undoes them nor tells of a run
+    // that wrote nothing.
+    void (*linesStand)() = nullptr;
 };
 
 class FileChannels : public ChannelSink {

@@ -8,12 +8,14 @@ namespace mentry::keyboard {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kNullScanCode = 0x03;
 constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kSubstitute = 0x1A;
-constexpr std::size_t kMouseReportLength = 6;  // ESC [ M, button, column, row
+constexpr std::uint8_t kStringTerminator = 0x9C;  // ST in its 8-bit form (ESC \ in seven bits)
+constexpr std::size_t kMouseReportLength = 6;     // ESC [ M, button, column, row
 // A control sequence still going on at this length ends there, however the bytes were read: the
 // bytes after it are keys of their own, and no stream of parameter bytes fills the memory.
 constexpr std::size_t kLongestSequence = 256;
@@ -141,6 +143,7 @@ void KeyDecoder::clear() {
     pending_.clear();
     ready_.clear();
     inString_ = false;
+    stringCharacterLeft_ = 0;
     open_.reset();
 }
 
@@ -195,7 +198,7 @@ void KeyDecoder::decide(bool timedOut) {
 std::size_t KeyDecoder::continueString(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::uint8_t byte = byteAt(bytes, i);
-        if (byte == kBell || byte == kCancel || byte == kSubstitute) {
+        if (byte == kBell || byte == kCancel || byte == kSubstitute || endsStringAsSt(byte)) {
             endString();
             return i + 1;
         }
@@ -212,8 +215,29 @@ std::size_t KeyDecoder::continueString(std::string_view bytes) {
     return bytes.size();
 }
 
+// In UTF-8 the 8-bit ST is also the last byte of some characters (Ĝ is C4 9C), which a title
+// in the string may hold: it ends the string only outside a character. In a character set of
+// single bytes it is always ST.
+bool KeyDecoder::endsStringAsSt(std::uint8_t byte) {
+    if (charset_ != nullptr) return byte == kStringTerminator;
+    const bool outsideCharacter = stringCharacterLeft_ == 0;
+    if (byte >= 0xF0 && byte <= 0xF4) {
+        stringCharacterLeft_ = 3;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        stringCharacterLeft_ = 2;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        stringCharacterLeft_ = 1;
+    } else if (byte >= 0x80 && byte <= 0xBF && stringCharacterLeft_ > 0) {
+        --stringCharacterLeft_;
+    } else {
+        stringCharacterLeft_ = 0;
+    }
+    return byte == kStringTerminator && outsideCharacter;
+}
+
 void KeyDecoder::endString() {
     inString_ = false;
+    stringCharacterLeft_ = 0;
     ready_.push_back(unreportedKey());
 }
 
@@ -285,6 +309,7 @@ KeyDecoder::Step KeyDecoder::altStep(std::string_view bytes, bool timedOut) cons
         return {1, typedKey(kEsc)};
     }
     if (auto key = altKey(second)) return {2, *key};
+    if (second == kTab && linuxConsole_) return {2, pcKey(NamedKey::BackTab, modifier::kNone)};
     if (second >= 0x80) {
         Step character = characterStep(bytes.substr(1), timedOut);
         if (character.length == 0) return {};

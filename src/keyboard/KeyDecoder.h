@@ -11,11 +11,13 @@
 //   byte behind; rxvt's Shift keys, which end in the intermediate '$', are those keys only when
 //   nothing that continues the sequence follows within kEscapeTimeoutMs;
 // - Esc and a letter, digit, minus or equals: that Alt key; Esc before a sequence: Alt with that
-//   key (as rxvt sends it); Esc and any other key: Unreported;
+//   key (as rxvt sends it); Esc and Tab: Shift+Tab on the Linux console, which sends it for that
+//   key, elsewhere Alt+Tab, which is not reported; Esc and any other key: Unreported;
 // - Esc with nothing after it for kEscapeTimeoutMs, or Esc followed by an Esc that does not
 //   start such an Alt sequence: the Esc key;
 // - a string the terminal sends (OSC ESC ], DCS ESC P, APC ESC _, PM ESC ^, SOS ESC X, ended by
-//   BEL or ESC \, broken off by CAN, SUB or another Esc, or by kEscapeTimeoutMs without a byte):
+//   BEL, ESC \ or the 8-bit ST 0x9C, broken off by CAN, SUB or another Esc, or by
+//   kEscapeTimeoutMs without a byte):
 //   swallowed as one Unreported key as it comes, so that a long one takes no memory; the
 //   introducer with nothing after it is the Alt key it also is;
 // - an X10 mouse report (ESC [ M and three bytes): one Unreported key;
@@ -51,8 +53,10 @@ class KeyDecoder {
 
     // `erase` is the terminal's erase character (0x7F or 0x08); it decodes as Backspace 0x08.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
-    explicit KeyDecoder(std::uint8_t erase = 0x7F, const charset::TypedCharset* charset = nullptr)
-        : erase_(erase), charset_(charset) {}
+    // `linuxConsole`: the terminal is the Linux console, whose Shift+Tab is Esc and Tab.
+    explicit KeyDecoder(std::uint8_t erase = 0x7F, const charset::TypedCharset* charset = nullptr,
+                        bool linuxConsole = false)
+        : erase_(erase), charset_(charset), linuxConsole_(linuxConsole) {}
 
     // Bytes that came by `nowMs`. Time passes only in `next`: bytes fed before the undecided
     // ones were timed out there count as having come in time, because a reader that was busy
@@ -79,6 +83,7 @@ class KeyDecoder {
     void decide(bool timedOut);
     // Takes the bytes of the open string from the start of `bytes`; how many it took.
     std::size_t continueString(std::string_view bytes);
+    bool endsStringAsSt(std::uint8_t byte);
     void endString();
     Step step(std::string_view bytes, bool timedOut) const;
     Step escapeStep(std::string_view bytes, bool timedOut) const;
@@ -93,7 +98,10 @@ class KeyDecoder {
 
     std::uint8_t erase_;
     const charset::TypedCharset* charset_;
+    bool linuxConsole_;
     bool inString_ = false;
+    // Continuation bytes still to come of the open string's UTF-8 character.
+    std::uint8_t stringCharacterLeft_ = 0;
     const KeySequenceTable* sequences_ = &KeySequenceTable::standard();
     std::string pending_;
     // The pending bytes' control sequence, while it goes on: a byte at a time, a long one is

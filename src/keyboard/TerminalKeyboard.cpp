@@ -29,8 +29,12 @@ bool readable(const pollfd& watched) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
-                                   const charset::TypedCharset* charset)
-    : fd_(fd), breakFd_(breakFd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset) {}
+                                   const charset::TypedCharset* charset, bool linuxConsole)
+    : fd_(fd),
+      breakFd_(breakFd),
+      wakeFd_(wakeFd),
+      hungUp_(fd < 0),
+      decoder_(erase, charset, linuxConsole) {}
 
 void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
     earlyBytes_ = count;
@@ -92,12 +96,14 @@ bool TerminalKeyboard::drainWake() {
 }
 
 void TerminalKeyboard::readKeys() {
+    if (typedWhileGivenBack_ != nullptr) earlyBytes_ += typedWhileGivenBack_();
     char buffer[kReadChunk];
     ssize_t count;
     MENTRY_RETRY(count, read(fd_, buffer, sizeof buffer));
     if (count > 0) {
         auto size = static_cast<std::size_t>(count);
-        // Cooked mode had turned Enter into a line feed before raw mode was taken.
+        // Cooked mode had turned Enter into a line feed before raw mode was taken (or taken
+        // again).
         for (std::size_t i = 0; i < size && earlyBytes_ > 0; ++i, --earlyBytes_) {
             if (earlyEnterWasLineFeed_ && buffer[i] == '\n') buffer[i] = '\r';
         }

@@ -25,13 +25,20 @@ class TerminalKeyboard {
     // `wakeFd` is the non-blocking read end of a pipe written when the screen must be shown
     // again (a resize, a continue); it ends `awaitInput`, which empties it. -1: none.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
+    // `linuxConsole`: the terminal is the Linux console (see KeyDecoder).
     TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1,
-                     const charset::TypedCharset* charset = nullptr);
+                     const charset::TypedCharset* charset = nullptr, bool linuxConsole = false);
 
     // Bytes that were typed before raw mode was taken: the first `count` bytes read. With
     // `enterWasLineFeed` the terminal's cooked mode turned Enter into a line feed in them, which
     // is turned back.
     void typedBeforeRawMode(std::size_t count, bool enterWasLineFeed);
+    // Asked before each read: how many bytes waiting now were typed while the terminal was given
+    // back for a moment, under the same settings as those before raw mode. Async-signal-safe
+    // counting is the caller's.
+    void countTypedWhileGivenBack(std::size_t (*typedWhileGivenBack)()) {
+        typedWhileGivenBack_ = typedWhileGivenBack;
+    }
 
     // A key when one is there, at once; a wait for one is `awaitInput`, then `take`.
     std::optional<keys::KeyPress> next();
@@ -70,6 +77,7 @@ class TerminalKeyboard {
     bool hungUp_ = false;
     std::size_t earlyBytes_ = 0;
     bool earlyEnterWasLineFeed_ = false;
+    std::size_t (*typedWhileGivenBack_)() = nullptr;
     KeyDecoder decoder_;
     std::deque<keys::KeyPress> queue_;
 };

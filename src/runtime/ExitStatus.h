@@ -8,7 +8,7 @@ enum Status : int {
     Completed = 0,  // the work was done (with --list: every line is well formed)
     Failed = 1,     // a report, answers that ended too soon, a line that is not well formed
     Usage = 2,      // the command line was not understood
-    Break = 130,    // the user's break (Ctrl+C, Ctrl+Break)
+    Break = 130,    // the user's break (Ctrl+C, Ctrl+Break), or SIGINT
 };
 
 }  // namespace exitcode

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
@@ -17,11 +18,16 @@ namespace {
 
 // What the handlers reach; nothing else of the program is touched from a handler.
 struct SignalState {
-    int breakPipe[2] = {-1, -1};
     int wakePipe[2] = {-1, -1};
     int terminalFd = -1;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
+    bool keyboard = false;
+    // Bytes that waited in the keyboard when a handler took the terminal again: typed under the
+    // terminal's own settings while it was given back.
+    std::atomic<int> typedWhileGivenBack = 0;
+    // The run's work is on the disk: an ending signal no longer undoes it or changes the status.
+    volatile std::sig_atomic_t workStands = 0;
     // A handler sees a hook whole or not at all: the function is set after its context and
     // cleared before it, each store a single lock-free one.
     struct Hook {
@@ -42,17 +48,17 @@ constinit SignalState state;
 
 constexpr int kOrphanedRetryMs = 1000;
 
-// Every signal whose default action ends the process, apart from SIGINT (a break key on the
-// terminal), SIGPIPE (ignored, so that output nobody reads any more is dropped by its writer) and
-// SIGXFSZ (ignored, so that a file-size limit shows as a short write), and from the real-time
-// signals, which are handled all alike. First those that a user, a shell or a pipeline sends to
-// end a run, then those of a fault in the program itself, which cannot wait.
+// Every signal whose default action ends the process, apart from SIGPIPE (ignored, so that output
+// nobody reads any more is dropped by its writer) and SIGXFSZ (ignored, so that a file-size limit
+// shows as a short write), and from the real-time signals, which are handled all alike. First those
+// that a user, a shell or a pipeline sends to end a run, then those of a fault in the program
+// itself, which cannot wait.
 //
 // Without a terminal there is nothing to give back, and the handlers are there only for what is
 // buffered for the data file: the signals sent to end a run are handled (the line is undone);
 // the others end it at once, except while a line is on its way to the disk, when they wait until
 // it is there whole (deferEnds): one handler each would cost a system call at every start.
-constexpr int kRequestedEnds[] = {SIGHUP, SIGQUIT, SIGTERM};
+constexpr int kRequestedEnds[] = {SIGINT, SIGHUP, SIGQUIT, SIGTERM};
 constexpr const auto& kFaultEnds = posix::kFaultSignals;
 // The rest are rarely sent: on a terminal they are handled once the first screen is out, and
 // wait until then, so that the first screen does not wait for some forty system calls.
@@ -86,8 +92,18 @@ bool setHandler(int signal, void (*handler)(int)) {
     return ::sigaction(signal, &action, nullptr) == 0;
 }
 
+bool isFault(int signal) {
+    for (int fault : kFaultEnds) {
+        if (signal == fault) return true;
+    }
+    return false;
+}
+
 [[noreturn]] void dieBy(int signal) {
     ExitList::process().leave();
+    // The line is on the disk: the run ended as it was to end, and says so. A fault of the
+    // program's own is still told as one.
+    if (state.workStands != 0 && !isFault(signal)) ::_exit(0);
     for (const auto& hook : state.hooks) {
         if (const Signals::FatalHook run = hook.run.load()) run(hook.context);
     }
@@ -104,17 +120,24 @@ void onEndingSignal(int signal) {
     dieBy(signal);
 }
 
-void onBreak(int) {
-    int savedErrno = errno;
-    poke(state.breakPipe[1]);
-    errno = savedErrno;
-}
-
 void onResize(int) {
     int savedErrno = errno;
     state.resized = 1;
     poke(state.wakePipe[1]);
     errno = savedErrno;
+}
+
+// Takes the terminal again from a handler, once the job is in the foreground, and counts what
+// was typed meanwhile.
+void retake() {
+    ExitList& list = ExitList::process();
+    if (list.taken() || !Signals::inForeground()) return;
+    list.reenter();
+    int waiting = 0;
+    if (state.keyboard && list.taken() && ::ioctl(state.terminalFd, FIONREAD, &waiting) == 0 &&
+        waiting > 0) {
+        state.typedWhileGivenBack += waiting;
+    }
 }
 
 void onStop(int signal) {
@@ -129,8 +152,10 @@ void onStop(int signal) {
     ::sigprocmask(SIG_BLOCK, &only, nullptr);
     setHandler(signal, onStop);
     // The stop may not have happened (a process group without a job-control shell is not
-    // stopped) and it discards a continue sent meanwhile: the next present takes the terminal
-    // again either way.
+    // stopped) and it discards a continue sent meanwhile. The terminal is taken again at once,
+    // before more keys come under its own settings; in the background the next present takes
+    // it once the job is in the foreground.
+    retake();
     state.resumed = 1;
     poke(state.wakePipe[1]);
     errno = savedErrno;
@@ -140,7 +165,7 @@ void onContinue(int) {
     int savedErrno = errno;
     // Taking the terminal from the background would stop the process again; the next present
     // takes it once the job is in the foreground.
-    if (Signals::inForeground()) ExitList::process().reenter();
+    retake();
     state.resumed = 1;
     poke(state.wakePipe[1]);
     errno = savedErrno;
@@ -157,15 +182,16 @@ void leaveAtExit() {
 
 }  // namespace
 
-bool Signals::install(bool breakKeys, int terminalFd) {
+bool Signals::install(bool keyboard, int terminalFd) {
     if (state.installed) return true;
-    // Only a keyboard waits on the pipes.
-    if (breakKeys && (!makePipe(state.breakPipe) || !makePipe(state.wakePipe))) return false;
+    // Only a keyboard waits on the pipe.
+    if (keyboard && !makePipe(state.wakePipe)) return false;
     state.terminalFd = terminalFd;
+    state.keyboard = keyboard;
     bool handled = true;
     for (int signal : kRequestedEnds)
         handled = setHandler(signal, onEndingSignal) && handled;
-    if (breakKeys || terminalFd >= 0) {
+    if (keyboard || terminalFd >= 0) {
         const sigset_t rare = rarelySentEnds();
         handled = ::sigprocmask(SIG_BLOCK, &rare, &state.maskBeforeRareEnds) == 0 && handled;
         state.rareEndsWaiting = true;
@@ -176,7 +202,6 @@ bool Signals::install(bool breakKeys, int terminalFd) {
         handled = setHandler(SIGCONT, onContinue) && handled;
         state.allEndsHandled = true;
     }
-    handled = setHandler(SIGINT, breakKeys ? onBreak : onEndingSignal) && handled;
     // A reader that went away costs its output only; the writer sees the failed write.
     handled = setHandler(SIGPIPE, SIG_IGN) && handled;
     // A file-size limit then shows as a short write that the file channels report.
@@ -208,7 +233,13 @@ void Signals::deferEnds() {
 
 void Signals::resumeEnds() {
     if (state.deferrals == 0 || --state.deferrals > 0 || state.allEndsHandled) return;
+    // Once the work stands they wait for good: the process ends without them.
+    if (state.workStands != 0) return;
     ::sigprocmask(SIG_SETMASK, &state.maskBeforeDeferral, nullptr);
+}
+
+void Signals::workStands() {
+    state.workStands = 1;
 }
 
 void Signals::endByHangUp() {
@@ -248,9 +279,6 @@ void Signals::removeFatalHook(FatalHook hook, void* context) {
     }
 }
 
-int Signals::breakReadFd() {
-    return state.breakPipe[0];
-}
 int Signals::wakeReadFd() {
     return state.wakePipe[0];
 }
@@ -259,6 +287,10 @@ bool Signals::takeResize() {
     if (!state.resized) return false;
     state.resized = 0;
     return true;
+}
+
+std::size_t Signals::takeTypedWhileGivenBack() {
+    return static_cast<std::size_t>(state.typedWhileGivenBack.exchange(0));
 }
 
 bool Signals::takeResume() {

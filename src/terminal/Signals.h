@@ -1,8 +1,9 @@
 #pragma once
 // The signals of a run on a terminal. Whatever ends the process gives the terminal back first
-// (the process exit list); a stop gives it back and a continue takes it again; a break (SIGINT)
-// becomes a byte on a pipe that the keyboard watches; a resize is noted for the next present.
+// (the process exit list); a stop gives it back and a continue takes it again; a resize is noted
+// for the next present. SIGINT ends the run as SIGTERM does: on a terminal Ctrl+C is a key.
 #include <csignal>
+#include <cstddef>
 
 namespace mentry::terminal {
 
@@ -14,14 +15,13 @@ class Signals {
     using FatalHook = void (*)(void* context);
     static constexpr int kMaxFatalHooks = 8;
 
-    // Installs the handlers once. `breakKeys`: SIGINT is a break key for the keyboard (stdin is
-    // the terminal); otherwise it ends the run like SIGTERM. `terminalFd`: the terminal whose
-    // foreground the continue handler checks (-1: none). SIGPIPE is ignored: output that nobody
-    // reads any more is dropped by its writer. Without a terminal only SIGINT, SIGHUP, SIGQUIT
-    // and SIGTERM are handled (for the data file's buffer), every other signal keeps its own
-    // action (see `deferEnds`), and no pipes are made. False when a pipe or a handler cannot be
-    // made.
-    static bool install(bool breakKeys, int terminalFd);
+    // Installs the handlers once. `keyboard`: stdin is the terminal, whose keyboard waits on the
+    // wake-up pipe too. `terminalFd`: the terminal whose foreground the continue handler checks
+    // (-1: none). SIGPIPE is ignored: output that nobody reads any more is dropped by its writer.
+    // Without a terminal only SIGINT, SIGHUP, SIGQUIT and SIGTERM are handled (for the data
+    // file's buffer), every other signal keeps its own action (see `deferEnds`), and no pipe is
+    // made. False when a pipe or a handler cannot be made.
+    static bool install(bool keyboard, int terminalFd);
     // On a terminal the rarely sent signals that end the process wait until this is called, once
     // the first screen is out; then they are handled like the others.
     static void handleRarelySent();
@@ -33,6 +33,11 @@ class Signals {
     // nothing.
     static void deferEnds();
     static void resumeEnds();
+
+    // The run's work is on the disk (the line written): from here a signal that ends the process
+    // undoes nothing and ends it with status 0, once the terminal is given back; the signals
+    // that `deferEnds` holds wait until the process has ended. A fault still ends it as a fault.
+    static void workStands();
 
     // Hooks are added and removed by their owners; a handler never meets one half-added.
     static bool addFatalHook(FatalHook hook, void* context);
@@ -47,10 +52,13 @@ class Signals {
     // draws over the shell.
     static void awaitForeground();
 
-    // Read end of the pipe that gets one byte per SIGINT (-1 before `install`).
-    static int breakReadFd();
     // Read end of the pipe that a resize or a continue wakes (-1 before `install`).
     static int wakeReadFd();
+
+    // How many bytes waited in the keyboard when a stop that did not happen, or a continue, took
+    // the terminal again: typed under the terminal's own settings (Enter as a line feed) while it
+    // was given back. Counted from the last call.
+    static std::size_t takeTypedWhileGivenBack();
 
     // Whether a resize, or a continue after a stop, came since the last call.
     static bool takeResize();

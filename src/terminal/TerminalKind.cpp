@@ -15,6 +15,14 @@ bool environmentShowsPlainText() {
     return showsPlainText(std::getenv("TERM"));
 }
 
+bool namesLinuxConsole(const char* term) {
+    return term != nullptr && std::string_view(term).starts_with("linux");
+}
+
+bool environmentIsLinuxConsole() {
+    return namesLinuxConsole(std::getenv("TERM"));
+}
+
 bool environmentIsXterm() {
     const char* version = std::getenv("XTERM_VERSION");
     return version != nullptr && *version != '\0';

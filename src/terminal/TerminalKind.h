@@ -9,6 +9,10 @@ bool showsPlainText(const char* term);
 // The same for the TERM of this process's environment.
 bool environmentShowsPlainText();
 
+// The terminal is the Linux console: TERM names it (linux, linux-16color, linux-m, ...).
+bool namesLinuxConsole(const char* term);
+bool environmentIsLinuxConsole();
+
 // The terminal is xterm: it names its version in XTERM_VERSION for its children.
 bool environmentIsXterm();
 

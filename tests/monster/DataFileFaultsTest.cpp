@@ -159,13 +159,16 @@ struct InjectionPoint {
     const char* name;
 };
 
+// The sanitizers' leak check cannot run under a tracer and would end a traced run with a failure.
+const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
+
 // A redirected run of the long answers over the old file, with the signal injected at `point`.
 PipeResult runWithSignalAt(const TempDir& dir, const InjectionPoint& point) {
     const std::string inject = std::string("inject=") + point.call +
                                ":signal=" + std::to_string(point.signal) +
                                ":when=" + std::to_string(point.when);
     return runWithPipes({"strace", "-f", "-qq", "-o", "/dev/null", "-e", inject, MENTRY_BINARY},
-                        longAnswers(), dir.path());
+                        longAnswers(), dir.path(), {kNoLeakCheckUnderTracer});
 }
 
 TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
@@ -184,7 +187,8 @@ TEST(DataFileFaults, ASignalAtAnyStepOfTheWriteLeavesTheFileAsItWas) {
 }
 
 // The signals that nobody sends to end a run on request, at the same steps of a redirected run
-// (no terminal, so they are not handled): the file keeps its old bytes or gains the whole line.
+// (no terminal, so they are not handled): they wait until the whole line is on the disk, and from
+// there the run ends as it would have, with the line.
 TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     const InjectionPoint points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
@@ -196,9 +200,9 @@ TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", kOldFile);
         PipeResult run = runWithSignalAt(dir, point);
-        EXPECT_EQ(run.exitCode, 128 + point.signal) << point.call << " " << point.name;
+        EXPECT_EQ(run.exitCode, 0) << point.call << " " << point.name;
         const std::string file = dir.readFile("MONSTERS.DAT");
-        EXPECT_TRUE(file == kOldFile || file == kept + longLine())
+        EXPECT_TRUE(file == kept + longLine())
             << point.call << " " << point.name << ": " << file.size() << " bytes";
     }
 }
@@ -254,9 +258,6 @@ TEST(DataFileFaults, ASigkillAtAnySystemCallLeavesTheOldFileOrTheWholeLine) {
         }
     }
 }
-
-// The sanitizers' leak check cannot run under a tracer and would end a traced run with a failure.
-const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
 
 // Once the line is on the disk a failing close loses nothing: the run succeeds and says so.
 TEST(DataFileFaults, ACloseThatFailsAfterTheSynchronisationIsASuccessWithAWarning) {

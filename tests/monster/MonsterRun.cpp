@@ -1,7 +1,10 @@
 #include "monster/MonsterRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <fstream>
 
 namespace mentry::test {
 
@@ -63,12 +66,37 @@ int pressUntilExit(PtyScreen& screen) {
     return exitCode;
 }
 
+bool asleepInPoll(pid_t pid) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream stat(process + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S')
+        return false;
+    std::ifstream syscall(process + "/syscall");
+    long number = -1;
+    if (!(syscall >> number)) return false;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
+}
+
+void expectWaitingForAKey(PtyScreen& screen) {
+    ASSERT_TRUE(screen.waitFor([&] { return screen.exited() || asleepInPoll(screen.pid()); }))
+        << screen.screenText();
+    EXPECT_FALSE(screen.exited()) << "ended without a key";
+}
+
 void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::string& typed) {
     ASSERT_TRUE(screen.waitForText("Hit any key to return to system")) << screen.screenText();
     EXPECT_EQ(screen.rowText(1), kNamePromptUtf8 + " " + typed + "*Break*");
     EXPECT_EQ(screen.rowText(2), "Hit any key to return to system");
-    EXPECT_FALSE(screen.exited());
-    EXPECT_EQ(pressUntilExit(screen), 130);
+    // Still running, asleep until the key comes: then one key ends the run.
+    expectWaitingForAKey(screen);
+    screen.send("x");
+    EXPECT_EQ(screen.waitExit(), 130);
     EXPECT_TRUE(screen.terminalRestored());
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
 }

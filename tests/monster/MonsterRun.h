@@ -32,9 +32,16 @@ void answer(PtyScreen& screen, const std::string& prompt, const std::string& tex
 // the exit code, or -1 when it does not end.
 int pressUntilExit(PtyScreen& screen);
 
+// Asleep in poll (the process's state and its system call say so): waiting for a key or a
+// signal, not busy and not ended.
+bool asleepInPoll(pid_t pid);
+
+// The program goes on running until a key comes, and waits for it asleep.
+void expectWaitingForAKey(PtyScreen& screen);
+
 // The break end of a name answer typed as `typed`: "*Break*" right behind the text, the prompt
-// "Hit any key to return to system" on the next row, exit 130 after a key, the terminal given back
-// and nothing written.
+// "Hit any key to return to system" on the next row, the run waiting for a key, exit 130 after one
+// key, the terminal given back and nothing written.
 void expectBreakEndOfName(PtyScreen& screen, const TempDir& dir, const std::string& typed);
 
 }  // namespace mentry::test

@@ -213,7 +213,9 @@ SoakOutcome runSoakDialogue(const SoakScript& script) {
         play(*screen, script);
         const int exitCode = finish(*screen);
         if (exitCode == -1) return failed(script, "  - did not end\n", screen.get());
-        const bool brokeOff = screen->screenText().find(kHitAnyKey) != std::string::npos;
+        // The break end, or SIGINT, which ends the run as SIGTERM does.
+        const bool brokeOff =
+            screen->screenText().find(kHitAnyKey) != std::string::npos || exitCode == 130;
         const std::string file = dir.readFile("MONSTERS.DAT");
         const std::string problems = checkEnd(*screen, script, exitCode, file, brokeOff);
         if (!problems.empty()) return failed(script, problems, screen.get());

@@ -214,29 +214,29 @@ TEST(Typing, KeysTypedAheadAnswerTheQuestionsInOrder) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
 }
 
-TEST(Typing, InterruptSignalDuringAQuestionIsABreak) {
-    TempDir dir;
-    auto screen = startOnTerminal(dir);
-    ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
-    screen->send("Peik");
-    ASSERT_TRUE(screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
-    screen->signal(SIGINT);
-    expectBreakEndOfName(*screen, dir, "Peik");
-}
-
-TEST(Typing, InterruptSignalDuringTheKeyPollGivesNoKey) {
-    TempDir dir;
-    auto screen = startOnTerminal(dir);
-    answer(*screen, kNamePromptUtf8, "Peikko");
-    answer(*screen, kInflectedPromptUtf8, "peikkoon");
-    ASSERT_TRUE(screen->waitForText(kGlyphPromptUtf8));
-    screen->signal(SIGINT);
-    screen->pump(300);
-    EXPECT_FALSE(screen->exited());
-    EXPECT_EQ(screen->rowText(1), kGlyphPromptUtf8);
-    answerFromGlyphOn(*screen, "Q");
-    ASSERT_EQ(screen->waitExit(), 0);
-    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "Peikko,peikkoon,Q,2,1,1,1,1,1,1,1\r\n");
+// SIGINT ends the run as SIGTERM does, in a question and at the key poll alike: the terminal
+// given back, nothing written, status 130. On the terminal Ctrl+C is the break key.
+TEST(Typing, InterruptSignalEndsTheRunAsTerminateDoes) {
+    for (bool atTheKeyPoll : {false, true}) {
+        SCOPED_TRACE(atTheKeyPoll ? "at the key poll" : "in a question");
+        TempDir dir;
+        auto screen = startOnTerminal(dir);
+        ASSERT_TRUE(screen->waitForText(kNamePromptUtf8));
+        if (atTheKeyPoll) {
+            answer(*screen, kNamePromptUtf8, "Peikko");
+            answer(*screen, kInflectedPromptUtf8, "peikkoon");
+            ASSERT_TRUE(screen->waitForText(kGlyphPromptUtf8));
+        } else {
+            screen->send("Peik");
+            ASSERT_TRUE(
+                screen->waitFor([&] { return screen->rowText(1) == kNamePrompt + "Peik"; }));
+        }
+        screen->signal(SIGINT);
+        EXPECT_EQ(screen->waitExit(), 128 + SIGINT);
+        EXPECT_TRUE(screen->terminalRestored());
+        EXPECT_EQ(screen->screenText().find("*Break*"), std::string::npos);
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"), "");
+    }
 }
 
 // Up to the tenth colour prompt, with the key labels switched on and enough rejected colours to

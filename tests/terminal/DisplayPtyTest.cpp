@@ -158,8 +158,8 @@ TEST_F(DisplayPty, EndingAndCrashingSignalsGiveTheTerminalBack) {
         int signal;
         const char* key;  // the key that makes the probe raise it, or nothing: sent from outside
     };
-    for (Case c : {Case{SIGTERM, nullptr}, Case{SIGHUP, nullptr}, Case{SIGQUIT, nullptr},
-                   Case{SIGSEGV, "c"}}) {
+    for (Case c : {Case{SIGTERM, nullptr}, Case{SIGINT, nullptr}, Case{SIGHUP, nullptr},
+                   Case{SIGQUIT, nullptr}, Case{SIGSEGV, "c"}}) {
         SCOPED_TRACE("signal " + std::to_string(c.signal));
         start();
         if (c.key != nullptr) {
@@ -171,14 +171,6 @@ TEST_F(DisplayPty, EndingAndCrashingSignalsGiveTheTerminalBack) {
         EXPECT_TRUE(screen().terminalRestored());
         EXPECT_EQ(screen().cursor().row, 13);
     }
-}
-
-TEST_F(DisplayPty, InterruptIsABreakKey) {
-    start();
-    screen().signal(SIGINT);
-    ASSERT_TRUE(screen().waitForText("BREAK"));
-    quit();
-    EXPECT_TRUE(screen().terminalRestored());
 }
 
 TEST_F(DisplayPty, StopGivesTheTerminalBackAndContinueRepaints) {

@@ -156,8 +156,9 @@ class RendererTest : public ::testing::Test {
 TEST_F(RendererTest, FirstPresentClearsAndPaintsEveryCell) {
     fillRows(model_);
     model_.cell(25, 1) = console::Cell{'1', 0x07};
+    model_.attribute = 0x01;
     std::string bytes = present();
-    // Cleared in black, in the colours of the first text, which then needs no switch.
+    // Cleared in black, in the colour in use, which the first text has: it needs no switch.
     EXPECT_EQ(bytes.rfind("\x1b[0;34;40m\x1b[H\x1b[2JRow 1x", 0), 0u)
         << testing::PrintToString(bytes.substr(0, 40));
     expectShows(view_, model_, size_);
@@ -356,18 +357,36 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
 // Below it the terminal is erased in its own background, and below any text the model shows
 // further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
+    // Rendered first, as the device does: the rows' text is known from their drawing.
+    const auto farewell = [&] {
+        present();
+        return renderer_.farewell(model_);
+    };
     model_.cursor = console::ConsoleCursor{5, 1, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[5;1H\x1b[J");
     model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
     model_.cell(8, 3).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
     model_.cell(25, 80).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H");
     model_.cell(8, 3).character = ' ';
     model_.cell(25, 80).character = ' ';
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
+    // A window scroll moves the text up: the last text row with it.
+    writeText(model_, 24, 1, "x", 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\x1b[J\x1b[6;1H");
+    scrollModelWindow(model_, 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[24;1H\x1b[J\x1b[6;1H");
+    model_.cell(23, 1).character = ' ';
     model_.cursor = console::ConsoleCursor{25, 3, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\r\n");
+}
+
+TEST_F(RendererTest, FarewellOfAScreenNotRenderedLooksAtItsCells) {
+    model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
+    model_.cell(8, 3).character = 'x';
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
 }
 
 class SmallTerminalTest : public RendererTest {
@@ -450,6 +469,7 @@ class ShortTerminalTest : public RendererTest {
 };
 
 TEST_F(ShortTerminalTest, ClearsInBlackAndShowsTwentyFourRows) {
+    model_.attribute = 0x0F;
     writeText(model_, 1, 1, "Nimi: ", 0x0F);
     EXPECT_EQ(present(), "\x1b[0;97;40m\x1b[H\x1b[2JNimi:\x1b[?25l");
     randomEdits();
@@ -461,7 +481,7 @@ TEST_F(SmallTerminalTest, FarewellScrollsWhenTheRowBelowIsOffTheTerminal) {
 }
 
 // One screen in each colour form: blinking red on black, then brown on blue, on a screen cleared
-// in the first cell's colours.
+// in the colour in use, the first cell's.
 TEST(RendererColours, SameScreenInEachForm) {
     struct Case {
         ColourForm form;
@@ -476,6 +496,7 @@ TEST(RendererColours, SameScreenInEachForm) {
          "\x1b[38;2;170;85;0;48;2;0;0;170;25mB\x1b[?25l"},
     };
     console::ScreenState model;
+    model.attribute = 0x84;
     model.cell(1, 1) = console::Cell{'A', 0x84};
     model.cell(1, 2) = console::Cell{'B', 0x16};
     for (const Case& c : cases) {
@@ -505,6 +526,7 @@ TEST(RendererColours, TrueColourGivesThePaletteColours) {
     TerminalRenderer renderer(ColourForm::TrueColour, charset::utf8Glyphs());
     VtermView view(25, 80);
     console::ScreenState model;
+    model.attribute = 0x84;
     model.cell(1, 1) = console::Cell{'A', 0x84};
     model.cell(1, 2) = console::Cell{'B', 0x16};
     view.feed(renderer.render(model));

@@ -5,8 +5,7 @@
 //   row 25: the key-label line.
 // Keys: s scroll the window, i/o block/underline cursor, h/v hide/show it, b bell, c crash,
 // p from then on poll for keys as a loop that waits for one key does, anything else is echoed at
-// the cursor; a break writes "BREAK" on row 13. Redirected input is
-// copied to row 13 (and to a redirected output) until it ends.
+// the cursor. Redirected input is copied to row 13 (and to a redirected output) until it ends.
 #include <csignal>
 #include <string>
 
@@ -55,10 +54,6 @@ void scrollWindow(ScreenState& screen) {
 // One key's effect; false when the probe should end.
 bool apply(ScreenState& screen, mentry::terminal::TerminalDevice& device,
            const mentry::keys::KeyPress& key) {
-    if (key.kind == mentry::keys::KeyPress::Kind::Break) {
-        put(screen, 13, 1, "BREAK", 0x07);
-        return true;
-    }
     if (key.kind == mentry::keys::KeyPress::Kind::Unreported || key.bytes.size() != 1) return true;
     char c = key.bytes[0];
     switch (c) {
