@@ -35,27 +35,22 @@ long lineFeedFrom(int descriptor, std::size_t at, std::size_t size) {
 
 }  // namespace
 
-bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, const LineUse& use) {
+bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use) {
     std::vector<char> piece(kLineHeld);
     std::size_t pieceOffset = 0;  // where in the file piece[0] is
     std::size_t held = 0;
-    MonsterLine line;
-    line.number = 1;
+    std::size_t number = 1;
     auto deliver = [&](std::size_t start, std::size_t stop, bool ended, std::size_t rangeEnd) {
-        line.offset = pieceOffset + start;
-        const std::string_view text(piece.data() + start, stop - start);
-        readMonsterLine(text, ended, end, check, line);
-        use(line, LineBytes{{line.offset, rangeEnd}, text, ended});
-        ++line.number;
+        const std::size_t offset = pieceOffset + start;
+        use(number++, LineBytes{{offset, rangeEnd}, {piece.data() + start, stop - start}, ended});
     };
-    while (pieceOffset + held < end.size) {
-        const long got =
-            posix::readAt(descriptor, pieceOffset + held, piece.data() + held,
-                          std::min(piece.size() - held, end.size - pieceOffset - held));
+    while (pieceOffset + held < size) {
+        const long got = posix::readAt(descriptor, pieceOffset + held, piece.data() + held,
+                                       std::min(piece.size() - held, size - pieceOffset - held));
         if (got < 0) return false;
         if (got == 0) break;  // cut short by another program: what there is
         held += std::size_t(got);
-        const bool atEnd = pieceOffset + held >= end.size;
+        const bool atEnd = pieceOffset + held >= size;
         std::size_t start = 0;
         while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
             const auto stop =
@@ -65,9 +60,9 @@ bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, con
         }
         if (start == 0 && held == piece.size() && !atEnd) {
             // One line fills the piece: it is given as far as it is held.
-            const long lineFeed = lineFeedFrom(descriptor, pieceOffset + held, end.size);
+            const long lineFeed = lineFeedFrom(descriptor, pieceOffset + held, size);
             if (lineFeed < 0) return false;
-            const bool ended = std::size_t(lineFeed) < end.size;
+            const bool ended = std::size_t(lineFeed) < size;
             deliver(0, held, ended, std::size_t(lineFeed) + (ended ? 1 : 0));
             pieceOffset = std::size_t(lineFeed) + (ended ? 1 : 0);
             held = 0;
@@ -83,6 +78,16 @@ bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, con
     }
     if (held > 0) deliver(0, held, false, pieceOffset + held);
     return true;
+}
+
+bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, const LineUse& use) {
+    MonsterLine line;
+    return forEachLineBytes(descriptor, end.size, [&](std::size_t number, const LineBytes& bytes) {
+        line.number = number;
+        line.offset = bytes.range.begin;
+        readMonsterLine(bytes.held, bytes.ended, end, check, line);
+        use(line, bytes);
+    });
 }
 
 }  // namespace mentry::datafile

@@ -28,6 +28,12 @@ struct LineBytes {
 };
 
 using LineUse = std::function<void(const MonsterLine&, const LineBytes&)>;
+// A line's number (1 for the first) and its bytes, its fields not yet read.
+using LineBytesUse = std::function<void(std::size_t number, const LineBytes&)>;
+
+// Every line of the file's first `size` bytes, in order, as bytes; they last until `use`
+// returns. False, with errno set, when a read fails.
+bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use);
 
 // Every line of the file's first `end.size` bytes, in order; the line and its views last until
 // `use` returns. False, with errno set, when a read fails.

@@ -179,6 +179,10 @@ bool DataFileReplacement::forEachLine(LineCheck check, const LineUse& use) const
     return forEachBoundedLine(file_.get(), end_, check, use);
 }
 
+bool DataFileReplacement::forEachLineBytes(const LineBytesUse& use) const {
+    return datafile::forEachLineBytes(file_.get(), end_.size, use);
+}
+
 void DataFileReplacement::unlock() {
     int result;
     MENTRY_RETRY(result, ::flock(file_.get(), LOCK_UN));

@@ -44,6 +44,8 @@ class DataFileReplacement {
     // The file's lines as open() found them, a piece at a time. False, with errno set, when a
     // read fails.
     bool forEachLine(LineCheck check, const LineUse& use) const;
+    // The same as bytes, for a look that needs no fields of most lines.
+    bool forEachLineBytes(const LineBytesUse& use) const;
     // Lets other runs write again: the lines can still be read as they were, but the file can
     // no longer be replaced.
     void unlock();

@@ -42,8 +42,8 @@ std::optional<std::string_view> monsterName(const MonsterLine& line) {
     return line.fields()[0];
 }
 
-KeptLine::KeptLine(const MonsterLine& line, const LineBytes& bytes)
-    : bytes_(bytes.held), range_(bytes.range), number_(line.number), ended_(bytes.ended) {}
+KeptLine::KeptLine(std::size_t number, const LineBytes& bytes)
+    : bytes_(bytes.held), range_(bytes.range), number_(number), ended_(bytes.ended) {}
 
 MonsterLine KeptLine::line(const FileEnd& end) const {
     MonsterLine line;
@@ -66,10 +66,21 @@ bool LineSearch::holds(const MonsterLine& line) const {
     return name_ ? monsterName(line) == *name_ : line.number == number_;
 }
 
-void LineSearch::see(const MonsterLine& line, const LineBytes& bytes) {
+void LineSearch::see(std::size_t number, const LineBytes& bytes, const FileEnd& end) {
     ++lines_;
-    if (!holds(line)) return;
-    if (++matches_ == 1) chosen_ = KeptLine(line, bytes);
+    if (name_) {
+        // A line whose bytes do not start with the name cannot have it as its first field: most
+        // lines are passed over without their fields read.
+        if (!bytes.held.starts_with(*name_)) return;
+        MonsterLine line;
+        line.number = number;
+        line.offset = bytes.range.begin;
+        readMonsterLine(bytes.held, bytes.ended, end, LineCheck::FieldsOnly, line);
+        if (!holds(line)) return;
+    } else if (number != number_) {
+        return;
+    }
+    if (++matches_ == 1) chosen_ = KeptLine(number, bytes);
 }
 
 // Only the cells within `bound` of the diagonal can stay within the bound: a name can be no

@@ -21,7 +21,7 @@ std::optional<std::string_view> monsterName(const datafile::MonsterLine& line);
 class KeptLine {
   public:
     KeptLine() = default;
-    KeptLine(const datafile::MonsterLine& line, const datafile::LineBytes& bytes);
+    KeptLine(std::size_t number, const datafile::LineBytes& bytes);
 
     datafile::ByteRange range() const { return range_; }
     std::size_t number() const { return number_; }
@@ -42,7 +42,8 @@ class LineSearch {
   public:
     // By name (code page 437), or by number when `name` is nothing.
     LineSearch(std::optional<std::string> cp437Name, std::size_t number);
-    void see(const datafile::MonsterLine& line, const datafile::LineBytes& bytes);
+    // Line `number`; `end` is the file's, for the fields of a line that may be the one.
+    void see(std::size_t number, const datafile::LineBytes& bytes, const datafile::FileEnd& end);
 
     std::size_t lines() const { return lines_; }
     std::size_t matches() const { return matches_; }  // 1 when exactly one line is chosen

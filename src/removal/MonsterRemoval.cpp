@@ -70,7 +70,7 @@ ExitStatus reportSeveral(DataFileReplacement& file, const LineSearch& search,
     const bool read = file.forEachLine(
         LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
             if (!search.holds(line)) return;
-            const KeptLine kept(line, bytes);
+            const KeptLine kept(line.number, bytes);
             lines += file.name() + ":" + std::to_string(line.number) + ": " +
                      localeText(kept.text()) + "\n";
             if (lines.size() >= kReportPiece)
@@ -100,10 +100,9 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
         return refuse(file.name(), refusal->reason + std::string(kNothingRemoved));
 
     LineSearch search(request.name ? std::optional(name.cp437) : std::nullopt, request.line);
-    if (!file.forEachLine(LineCheck::FieldsOnly,
-                          [&search](const MonsterLine& line, const LineBytes& bytes) {
-                              search.see(line, bytes);
-                          }))
+    if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {
+            search.see(number, bytes, file.end());
+        }))
         return unreadable(file);
     if (search.matches() == 0 && !request.name)
         return refuse(file.name(), "there is no line " + std::to_string(request.line) +
