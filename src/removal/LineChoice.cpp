@@ -83,44 +83,64 @@ void LineSearch::see(std::size_t number, const LineBytes& bytes, const FileEnd& 
     if (++matches_ == 1) chosen_ = KeptLine(number, bytes);
 }
 
-// Only the cells within `bound` of the diagonal can stay within the bound: a name can be no
-// closer than the difference of the lengths, so most names are passed over at once.
-std::size_t boundedDistance(std::string_view from, std::string_view to, std::size_t bound,
-                            std::vector<std::size_t>& row) {
-    if (from.size() > to.size()) std::swap(from, to);
-    const std::size_t beyond = bound + 1;
-    if (to.size() - from.size() > bound) return beyond;
-    row.assign(to.size() + 1, beyond);
-    for (std::size_t j = 0; j <= std::min(to.size(), bound); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= from.size(); ++i) {
-        const std::size_t first = i > bound ? i - bound : 1;
-        const std::size_t last = std::min(to.size(), i + bound);
-        std::size_t diagonal = row[first - 1];
-        row[first - 1] = first == 1 && i <= bound ? i : beyond;
-        std::size_t smallest = row[first - 1];
-        for (std::size_t j = first; j <= last; ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = folded(from[i - 1]) == folded(to[j - 1]) ? 0 : 1;
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + change, beyond});
-            diagonal = above;
-            smallest = std::min(smallest, row[j]);
+// The distance of Myers and Hyyro: the column of the edit table against `wanted` is kept as
+// bits of its steps up and down, and one byte of the other name moves it on by word operations.
+NameDistance::NameDistance(std::string_view wanted)
+    : length_(wanted.size()), blocks_((wanted.size() + 63) / 64), matches_(256 * blocks_) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const std::uint8_t letter = folded(wanted[i]);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (folded(char(byte)) == letter) matches_[byte * blocks_ + i / 64] |= 1ULL << (i % 64);
         }
-        if (smallest > bound) return beyond;
     }
-    return row[to.size()];
+}
+
+std::size_t NameDistance::to(std::string_view name) const {
+    if (length_ == 0) return name.size();
+    std::vector<std::uint64_t> up(blocks_, ~0ULL);
+    std::vector<std::uint64_t> down(blocks_, 0);
+    const std::uint64_t last = 1ULL << ((length_ - 1) % 64);
+    std::size_t score = length_;
+    for (const char byte : name) {
+        const std::uint64_t* equal = &matches_[std::size_t(std::uint8_t(byte)) * blocks_];
+        int carry = 1;  // the top row grows by one with each byte
+        for (std::size_t b = 0; b < blocks_; ++b) {
+            const std::uint64_t pv = up[b];
+            const std::uint64_t mv = down[b];
+            std::uint64_t eq = equal[b];
+            const std::uint64_t xv = eq | mv;
+            if (carry < 0) eq |= 1;
+            const std::uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+            std::uint64_t ph = mv | ~(xh | pv);
+            std::uint64_t mh = pv & xh;
+            const std::uint64_t high = b + 1 == blocks_ ? last : 1ULL << 63;
+            const int out = (ph & high) != 0 ? 1 : (mh & high) != 0 ? -1 : 0;
+            ph <<= 1;
+            mh <<= 1;
+            if (carry < 0) mh |= 1;
+            if (carry > 0) ph |= 1;
+            up[b] = mh | ~(xv | ph);
+            down[b] = ph & xv;
+            carry = out;
+        }
+        score = std::size_t(std::ptrdiff_t(score) + carry);
+    }
+    return score;
 }
 
 void ClosestNames::see(const MonsterLine& line) {
     const auto name = monsterName(line);
     if (!name) return;
-    // Among equals the earlier line stays: a name enters only when it is nearer than the last.
-    const bool full = closest_.size() == kClosestShown;
-    const std::size_t bound =
-        full ? closest_.back().distance - 1 : std::max(wanted_.size(), name->size());
-    if (full && closest_.back().distance == 0) return;
-    const std::size_t distance = boundedDistance(wanted_, *name, bound, row_);
-    if (distance > bound) return;
+    // Among equals the earlier line stays: a name enters only when it is nearer than the last,
+    // and none can be nearer than the difference of the lengths.
+    if (closest_.size() == kClosestShown) {
+        const std::size_t apart = name->size() > distance_.length()
+                                      ? name->size() - distance_.length()
+                                      : distance_.length() - name->size();
+        if (apart >= closest_.back().distance) return;
+    }
+    const std::size_t distance = distance_.to(*name);
+    if (closest_.size() == kClosestShown && distance >= closest_.back().distance) return;
     if (std::any_of(closest_.begin(), closest_.end(),
                     [&](const Name& shown) { return shown.cp437 == *name; }))
         return;  // the same name on an earlier line, as near

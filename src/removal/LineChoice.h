@@ -4,6 +4,7 @@
 // hold chooses nothing. The lines are looked at as they are read, one at a time, so that what is
 // kept of them does not grow with the file.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +59,24 @@ class LineSearch {
     KeptLine chosen_;
 };
 
-// The names nearest to one that no line holds, by edits (a byte put in, taken out or changed,
-// letter case aside): the nearest first, the earlier line first among equals, each name once.
+// Edits (a byte put in, taken out or changed, letter case aside) from one name to any other,
+// counted for 64 bytes of the one name at a time: a name of the file costs a few word operations
+// per byte.
+class NameDistance {
+  public:
+    explicit NameDistance(std::string_view wanted);
+    std::size_t to(std::string_view name) const;
+    std::size_t length() const { return length_; }
+
+  private:
+    std::size_t length_;
+    std::size_t blocks_;
+    // For each byte, which of the name's bytes it matches, 64 to a word.
+    std::vector<std::uint64_t> matches_;
+};
+
+// The names nearest to one that no line holds: the nearest first, the earlier line first among
+// equals, each name once.
 class ClosestNames {
   public:
     struct Name {
@@ -68,18 +85,13 @@ class ClosestNames {
         std::string cp437;
     };
 
-    explicit ClosestNames(std::string cp437Name) : wanted_(std::move(cp437Name)) {}
+    explicit ClosestNames(const std::string& cp437Name) : distance_(cp437Name) {}
     void see(const datafile::MonsterLine& line);
     const std::vector<Name>& closest() const { return closest_; }
 
   private:
-    std::string wanted_;
+    NameDistance distance_;
     std::vector<Name> closest_;
-    std::vector<std::size_t> row_;  // the distance's working row, kept from name to name
 };
-
-// Edits from one name to the other, letter case aside; above `bound`, bound + 1.
-std::size_t boundedDistance(std::string_view from, std::string_view to, std::size_t bound,
-                            std::vector<std::size_t>& row);
 
 }  // namespace mentry

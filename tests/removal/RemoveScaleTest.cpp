@@ -1,10 +1,12 @@
 // A removal from a large file: memory that does not grow with the file, holes kept as holes, the
-// closest names ranked with the lock given back, and the ranking's bounded distance.
+// closest names ranked with the lock given back, and the distance they are ranked by.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "removal/LineChoice.h"
@@ -101,31 +103,69 @@ TEST(RemoveScale, TheClosestNamesAreRankedWithTheLockGivenBack) {
 }
 
 struct DistanceCase {
-    const char* from;
-    const char* to;
-    std::size_t bound;
-    std::size_t distance;  // bound + 1 beyond the bound
+    std::string from;
+    std::string to;
+    std::size_t distance;
 };
 
-TEST(RemoveScale, TheBoundedDistanceIsExactWithinItsBoundAndBoundPlusOneBeyond) {
+// The whole edit table, letter case aside for ASCII: what the word-wise count must agree with.
+std::size_t tableDistance(const std::string& from, const std::string& to) {
+    auto same = [](char a, char b) { return std::toupper(a) == std::toupper(b); };
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t j = 0; j <= to.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min(
+                {above + 1, row[j - 1] + 1, diagonal + (same(from[i - 1], to[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+TEST(RemoveScale, TheNameDistanceCountsEditsLetterCaseAside) {
     const DistanceCase cases[] = {
-        {"Peikko", "Peikko", 3, 0},
-        {"Peikko", "peikko", 3, 0},
-        {"orkki", "\x99rkki", 3, 1},
-        {"Peikko", "Peikko1", 3, 1},
-        {"Pekko", "Peikko", 0, 1},
-        {"kitten", "sitting", 3, 3},
-        {"kitten", "sitting", 2, 3},
-        {"abc", "abcdefgh", 4, 5},
-        {"abcdef", "badcfe", 3, 4},
-        {"", "abc", 5, 3},
-        {"Lohik\x84\x84rme", "Orkki", 20, 8},
+        {"Peikko", "Peikko", 0},
+        {"Peikko", "peikko", 0},
+        {"orkki", "\x99rkki", 1},
+        {"\x94rkki", "\x99rkki", 0},
+        {"Peikko", "Peikko1", 1},
+        {"Pekko", "Peikko", 1},
+        {"kitten", "sitting", 3},
+        {"abcdef", "badcfe", 4},
+        {"", "abc", 3},
+        {"abc", "", 3},
+        {"Lohik\x84\x84rme", "Orkki", 8},
+        {std::string(70, 'a'), std::string(70, 'a') + "b", 1},
+        {std::string(130, 'x'), std::string(64, 'x') + "y" + std::string(65, 'x'), 1},
     };
-    std::vector<std::size_t> row;
     for (const DistanceCase& c : cases) {
-        EXPECT_EQ(boundedDistance(c.from, c.to, c.bound, row), c.distance)
-            << c.from << " " << c.to << " " << c.bound;
-        EXPECT_EQ(boundedDistance(c.to, c.from, c.bound, row), c.distance) << "swapped";
+        EXPECT_EQ(NameDistance(c.from).to(c.to), c.distance) << c.from << " " << c.to;
+        EXPECT_EQ(NameDistance(c.to).to(c.from), c.distance) << "the other way";
+    }
+}
+
+// Names of a few letters, across the 64-byte words of the count and beyond.
+TEST(RemoveScale, TheNameDistanceAgreesWithTheWholeTableOnNamesOfAnyLength) {
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return std::size_t(seed >> 33);
+    };
+    auto name = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += "abAB"[next() % 4];
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::string from = name(next() % 200);
+        const std::string to = name(next() % 200);
+        ASSERT_EQ(NameDistance(from).to(to), tableDistance(from, to)) << from << " " << to;
     }
 }
 
