@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+#include <variant>
 
+#include "files/TrustedLinks.h"
 #include "posix/Retry.h"
 #include "runtime/RaiseError.h"
 
@@ -113,6 +115,20 @@ int openHost(const std::string& path, int flags) {
     return descriptor;
 }
 
+// A symbolic link is followed only where the kernel's rule for sticky directories that everyone
+// may write to lets it be, also where the rule is switched off: another user's link planted in
+// /tmp could aim the line at any file of this user's. A refused link fails as the kernel fails
+// it. Tried without following first, so that a name that is no link costs nothing more.
+int openFollowingTrustedLinks(const std::string& path, int flags) {
+    const int descriptor = openHost(path, flags | O_NOFOLLOW);
+    if (descriptor >= 0 || errno != ELOOP) return descriptor;
+    if (std::holds_alternative<UntrustedLink>(followTrustedLinks(path))) {
+        errno = EACCES;
+        return -1;
+    }
+    return openHost(path, flags);
+}
+
 }  // namespace
 
 std::string HostLocation::pathOf(const std::string& entry) const {
@@ -162,7 +178,7 @@ std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char dri
 OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
     OpenedHostFile file;
     file.path = location.pathOf(location.component);
-    file.descriptor.reset(openHost(file.path, access));
+    file.descriptor.reset(openFollowingTrustedLinks(file.path, access));
     if (file.descriptor.isOpen() || errno != ENOENT) {
         file.hostError = file.descriptor.isOpen() ? 0 : errno;
         return file;
@@ -170,14 +186,14 @@ OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
     const std::string entry = matchingHostEntry(location.directory, location.component);
     if (entry != location.component) {
         file.path = location.pathOf(entry);
-        file.descriptor.reset(openHost(file.path, access));
+        file.descriptor.reset(openFollowingTrustedLinks(file.path, access));
     } else {
-        file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+        file.descriptor.reset(openFollowingTrustedLinks(file.path, access | O_CREAT | O_EXCL));
         file.created = file.descriptor.isOpen();
         // A link to a missing file, or a file made by someone else meanwhile: the name is there
         // now and gets the line, but its directory entry is not this run's.
         if (!file.descriptor.isOpen() && errno == EEXIST)
-            file.descriptor.reset(openHost(file.path, access | O_CREAT));
+            file.descriptor.reset(openFollowingTrustedLinks(file.path, access | O_CREAT));
     }
     file.hostError = file.descriptor.isOpen() ? 0 : errno;
     return file;

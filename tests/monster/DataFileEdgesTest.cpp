@@ -1,7 +1,9 @@
 // What the dialogue makes of a MONSTERS.DAT that is no file (a socket), of a new file whose
-// name does not reach the disk, and of the bytes after an end-of-file mark.
+// name does not reach the disk, of the bytes after an end-of-file mark, and of a link planted
+// in a shared directory.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -67,6 +69,30 @@ TEST(DataFileEdges, TheBytesAfterAnEndOfFileMarkAreCutByTheNewLine) {
     const PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), text + kPeikkoLine);
+}
+
+// In a sticky directory that everyone may write to, the dialogue follows a link only when it is
+// the user's own or the directory owner's, whether or not the kernel's rule is switched on.
+TEST(DataFileEdges, ALinkOfAnotherUserInASharedStickyDirectoryGetsNoLine) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to own the links";
+    for (const uid_t linkOwner : {uid_t(0), uid_t(1001)}) {
+        TempDir outside;
+        outside.writeFile("MONSTERS.DAT", "");
+        TempDir shared;
+        ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+        const std::string link = shared.filePath("MONSTERS.DAT");
+        ASSERT_EQ(symlink(outside.filePath("MONSTERS.DAT").c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), linkOwner, linkOwner), 0);
+        const PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), shared.path());
+        if (linkOwner == 0) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(outside.readFile("MONSTERS.DAT"), kPeikkoLine);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: Permission denied (error 75)\n");
+        EXPECT_EQ(outside.readFile("MONSTERS.DAT"), "");
+    }
 }
 
 }  // namespace
