@@ -267,5 +267,27 @@ TEST(RemoveAccess, TheLastDirectorySynchronisationFailingLeavesTheRemovalStandin
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }
 
+// Where no second name of the file can be made (a file system without links, here the link
+// refused), the backup is a copy of the old file, with its mode.
+TEST(RemoveAccess, WithoutLinksTheBackupIsACopy) {
+    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", wholeFile());
+    ASSERT_EQ(chmod(dir.filePath("MONSTERS.DAT").c_str(), 0640), 0);
+    const ino_t old = statusOf(dir.filePath("MONSTERS.DAT")).st_ino;
+    const PipeResult run =
+        runWithPipes({"strace", "-qq", "-o", "/dev/null", "-e", "inject=linkat:error=EPERM",
+                      MENTRY_BINARY, "--remove-line", "2"},
+                     "", dir.path(), {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(2));
+    EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
+    const struct stat backup = statusOf(dir.filePath("MONSTERS.BAK"));
+    EXPECT_NE(backup.st_ino, old);
+    EXPECT_EQ(backup.st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesOf(dir), kBothFiles);
+}
+
 }  // namespace
 }  // namespace mentry::test
