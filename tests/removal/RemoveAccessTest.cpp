@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 
 namespace mentry::test {

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
 
