@@ -7,6 +7,7 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "edit/MonsterEdit.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
@@ -35,6 +36,11 @@ int run(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             return MemoryReserve::endActionWithoutMemory();
         }
+    }
+    std::optional<MonsterEdit> edit;
+    if (commandLine.action == cli::Action::Edit) {
+        edit.emplace(commandLine.removal);
+        if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
 
     RunTimeErrors errors;
@@ -72,7 +78,11 @@ int run(int argc, char** argv) {
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
-    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
+    slots.mainRoutine = [&] {
+        if (!edit) return entry.runMonsterEntry();
+        entry.runMonsterEdit(edit->oldFields(),
+                             [&](const FieldTexts& texts) { return edit->putLine(texts); });
+    };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
     slots.discardTypeAhead = [&] { device.discardTypeAhead(); };
@@ -81,7 +91,8 @@ int run(int argc, char** argv) {
         device.nextKey(true);
     };
     slots.platformEnd = [&] { device.finish(screen.state()); };
-    return program.startProgram();
+    const int status = program.startProgram();
+    return edit ? edit->finish(status) : status;
 }
 
 }  // namespace

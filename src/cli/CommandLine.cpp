@@ -23,8 +23,11 @@ constexpr std::string_view kHelp =
     "Usage: monster-entry [OPTION]\n"
     "  or:  monster-entry --remove NAME [--dry-run]\n"
     "  or:  monster-entry --remove-line LINE [--dry-run]\n"
+    "  or:  monster-entry --edit NAME [--dry-run]\n"
+    "  or:  monster-entry --edit-line LINE [--dry-run]\n"
     "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
-    "dialogue, list the monsters that the file holds, or remove one of them.\n"
+    "dialogue, list the monsters that the file holds, correct one of them through\n"
+    "the same dialogue, or remove one of them.\n"
     "\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and the licence and exit\n"
@@ -33,11 +36,19 @@ constexpr std::string_view kHelp =
     "      --remove NAME       remove the monster whose name is NAME\n"
     "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
     "                          that is not a monster line\n"
+    "      --edit NAME         run the dialogue for the monster named NAME, every\n"
+    "                          answer starting out as its old value, and put the\n"
+    "                          new line in place of the old one\n"
+    "      --edit-line LINE    the same for line LINE as --list numbers it\n"
     "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, and change nothing\n"
+    "                          remove, or the old and the new line of --edit or\n"
+    "                          --edit-line, and change nothing\n"
     "\n"
-    "A removal shows the removed line as --list shows it and keeps the file as it\n"
-    "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
+    "A removal shows the removed line as --list shows it, an edit the old and the\n"
+    "new line when standard output is not a terminal; both keep the file as it was\n"
+    "in MONSTERS.BAK, and 'mv MONSTERS.BAK MONSTERS.DAT' undoes them. Answering an\n"
+    "edit from a pipe, an empty line keeps the old value:\n"
+    "  printf '\\n\\n\\n\\n30\\n\\n\\n\\n\\n\\n\\n' | monster-entry --edit Peikko\n"
     "\n"
     "Answers can come from a file or a pipe: one answer per line, and the map\n"
     "character as the single byte after the second answer's line end:\n"
@@ -46,11 +57,15 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0    the monster's line was written; with --list, every line is well\n"
     "       formed; with --remove or --remove-line, the line was removed (with\n"
-    "       --dry-run: found)\n"
+    "       --dry-run: found); with --edit or --edit-line, the new line was\n"
+    "       written or the answers left the line as it was (with --dry-run: the\n"
+    "       dialogue ended)\n"
     "  1    the run ended with an error report, or the answers ended before the\n"
     "       line was written, and nothing was written; with --list, a line is not\n"
     "       well formed or the file cannot be read; with --remove or\n"
-    "       --remove-line, nothing was removed\n"
+    "       --remove-line, nothing was removed; with --edit or --edit-line,\n"
+    "       nothing was changed (the line was changed meanwhile: the new line is\n"
+    "       shown on standard error)\n"
     "  2    the command line was not understood\n"
     "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
@@ -117,12 +132,18 @@ std::optional<std::size_t> lineNumber(std::string_view text) {
 struct Gathered {
     bool list = false;
     int removals = 0;
-    RemovalRequest removal;
+    int edits = 0;
+    RemovalRequest removal;  // also the edit's line
     std::optional<std::string_view> operand;
 };
 
-Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
-    ++gathered.removals;
+Answer takeName(std::string_view value, Gathered& gathered) {
+    gathered.removal.name = std::string(value);
+    gathered.removal.line = 0;
+    return std::nullopt;
+}
+
+Answer takeLine(std::string_view value, Gathered& gathered) {
     if (const auto number = lineNumber(value)) {
         gathered.removal.line = *number;
         gathered.removal.name.reset();
@@ -146,11 +167,16 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
             return std::nullopt;
         case Option::Remove:
             ++gathered.removals;
-            gathered.removal.name = std::string(*value);
-            gathered.removal.line = 0;
-            return std::nullopt;
+            return takeName(*value, gathered);
         case Option::RemoveLine:
-            return takeRemoveLine(*value, gathered);
+            ++gathered.removals;
+            return takeLine(*value, gathered);
+        case Option::Edit:
+            ++gathered.edits;
+            return takeName(*value, gathered);
+        case Option::EditLine:
+            ++gathered.edits;
+            return takeLine(*value, gathered);
     }
     return std::nullopt;
 }
@@ -161,8 +187,15 @@ CommandLine settle(const Gathered& gathered) {
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
+    if (gathered.edits > 1) return usageError("only one line is edited at a time");
+    if (gathered.edits == 1 && gathered.list)
+        return usageError("--list and an edit cannot be asked for together");
+    if (gathered.edits == 1 && gathered.removals > 0)
+        return usageError("an edit and a removal cannot be asked for together");
     if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal};
-    if (gathered.removal.dryRun) return usageError("--dry-run goes with --remove or --remove-line");
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal};
+    if (gathered.removal.dryRun)
+        return usageError("--dry-run goes with --remove, --remove-line, --edit or --edit-line");
     return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
 }
 

@@ -6,7 +6,7 @@
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, DryRun };
+enum class Option { Help, Version, List, Remove, RemoveLine, Edit, EditLine, DryRun };
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,12 +17,14 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 6> kOptions{{
+inline constexpr std::array<OptionSpec, 8> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
     {"remove", 0, "NAME", Option::Remove},
     {"remove-line", 0, "LINE", Option::RemoveLine},
+    {"edit", 0, "NAME", Option::Edit},
+    {"edit-line", 0, "LINE", Option::EditLine},
     {"dry-run", 'n', "", Option::DryRun},
 }};
 

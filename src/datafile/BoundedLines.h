@@ -10,19 +10,13 @@
 
 namespace mentry::datafile {
 
-// The bytes of one line in the file, its line end included.
-struct ByteRange {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
 // The most of one line that is held: far more than the dialogue writes, and more than a command
 // line's argument may be, so that no name that can be asked for is ever cut.
 inline constexpr std::size_t kLineHeld = 256 * 1024;
 
 // Where one line lies and what of it is held: all of it, or its first kLineHeld bytes.
 struct LineBytes {
-    ByteRange range;
+    LineSpan range;
     std::string_view held;  // up to its LF, which `ended` says it has
     bool ended = false;
 };

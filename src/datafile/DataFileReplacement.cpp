@@ -237,7 +237,7 @@ std::optional<Refusal> DataFileReplacement::makeNewFile(std::string& temporary,
     return std::nullopt;
 }
 
-std::optional<Refusal> DataFileReplacement::prepare() {
+std::optional<Refusal> DataFileReplacement::checkReplaceable() {
     held_.emplace();
     // A file-size limit is a full disk, reported as such, not the end of the process.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -251,7 +251,8 @@ std::optional<Refusal> DataFileReplacement::prepare() {
     return std::nullopt;
 }
 
-std::optional<Refusal> DataFileReplacement::writeNewFile(ByteRange range, std::string_view bytes) {
+std::optional<Refusal> DataFileReplacement::writeNewFile(const LineSpan& range,
+                                                         std::string_view bytes) {
     const int file = newFile_.get();
     const auto after = off_t(range.begin + bytes.size());
     const auto size = after + off_t(end_.size - range.end);
@@ -333,7 +334,8 @@ int DataFileReplacement::synchroniseDirectory() const {
     return 0;
 }
 
-std::optional<Refusal> DataFileReplacement::replace(ByteRange range, std::string_view bytes) {
+std::optional<Refusal> DataFileReplacement::replaceLine(const LineSpan& line,
+                                                        std::string_view replacement) {
     auto refused = [this](Refusal refusal) {
         newFile_.reset();
         ::unlinkat(directory_.get(), newName_.c_str(), 0);
@@ -342,9 +344,9 @@ std::optional<Refusal> DataFileReplacement::replace(ByteRange range, std::string
         return refusal;
     };
     if (!newFile_.isOpen()) {
-        if (auto refusal = prepare()) return refused(*refusal);
+        if (auto refusal = checkReplaceable()) return refused(*refusal);
     }
-    if (auto refusal = writeNewFile(range, bytes)) return refused(*refusal);
+    if (auto refusal = writeNewFile(line, replacement)) return refused(*refusal);
     if (auto refusal = keepBackup())
         return refused(Refusal{refusal->reason + " (writing " + backupName_ + ")"});
     // The backup's name on the disk before the file is replaced: a crash between the two renames
@@ -356,11 +358,12 @@ std::optional<Refusal> DataFileReplacement::replace(ByteRange range, std::string
     newName_.clear();
     // The new file is in place: a directory that fails to reach the disk now may give the old
     // file back after a crash, but it changes nothing that a run can see.
-    if (synchroniseDirectory() != 0)
-        warnings_.push_back(
-            "the file was replaced, but its directory could not be put on the "
-            "disk (" +
-            reasonOf(errno) + "): after a crash the old file may be back");
+    if (synchroniseDirectory() != 0) {
+        held_.reset();
+        return Refusal{"the file was replaced, but its directory could not be put on the disk (" +
+                           reasonOf(errno) + "): after a crash the old file may be back",
+                       true};
+    }
     held_.reset();
     return std::nullopt;
 }

@@ -24,9 +24,12 @@
 
 namespace mentry::datafile {
 
-// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ".
+// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ". A refusal
+// that comes once the new file has replaced the old one says so; the caller adds what was not
+// done to any other.
 struct Refusal {
     std::string reason;
+    bool fileReplaced = false;
 };
 
 class DataFileReplacement {
@@ -53,13 +56,13 @@ class DataFileReplacement {
     // Every check that the replacement makes, before anything is written: the directory takes a
     // new file and lets it replace the old one and its backup, and the new file, made, gets all
     // that the old one has. Signals that end the process wait from here on.
-    std::optional<Refusal> prepare();
-    // MONSTERS.BAK becomes the old file, and the file becomes the old one with `bytes` in place
-    // of `range` (none, for a removal); after prepare(). Refused, nothing was changed.
-    std::optional<Refusal> replace(ByteRange range, std::string_view bytes);
-    // What the user should know of a replacement that went ahead (another name of the old file
-    // that keeps its old contents, a directory that may not survive a crash), in words to follow
-    // "MONSTERS.DAT: ".
+    std::optional<Refusal> checkReplaceable();
+    // MONSTERS.BAK becomes the old file, and the file becomes the old one with `line` (a line's
+    // bytes, its line end included) replaced by `replacement`: nothing for a removal, the new
+    // line for an edit. Checked first as checkReplaceable() checks, where that was not called.
+    std::optional<Refusal> replaceLine(const LineSpan& line, std::string_view replacement);
+    // What the user should know of a replacement that goes ahead (another name of the old file
+    // keeps its old contents), in words to follow "MONSTERS.DAT: ".
     const std::vector<std::string>& warnings() const { return warnings_; }
 
     const std::string& name() const { return name_; }  // the entry's own name, e.g. monsters.dat
@@ -73,7 +76,7 @@ class DataFileReplacement {
     std::optional<Refusal> checkDirectory() const;
     std::optional<Refusal> makeNewFile(std::string& temporary, posix::FileDescriptor& file,
                                        const std::string& beside) const;
-    std::optional<Refusal> writeNewFile(ByteRange range, std::string_view bytes);
+    std::optional<Refusal> writeNewFile(const LineSpan& line, std::string_view replacement);
     std::optional<Refusal> keepBackup();
     std::optional<Refusal> copyBackup();
     // The directory's entries on the disk: 0, or -1 with errno set.

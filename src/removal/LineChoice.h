@@ -24,8 +24,12 @@ class KeptLine {
     KeptLine() = default;
     KeptLine(std::size_t number, const datafile::LineBytes& bytes);
 
-    datafile::ByteRange range() const { return range_; }
+    datafile::LineSpan range() const { return range_; }
     std::size_t number() const { return number_; }
+    // Whether all of it was held: a line longer than a piece is not.
+    bool whole() const { return range_.end - range_.begin == bytes_.size() + (ended_ ? 1 : 0); }
+    // Its bytes, its line end included (as far as it was held).
+    std::string bytes() const { return bytes_ + (ended_ ? "\n" : ""); }
     // Its fields, read again from the kept bytes: views of this line, as long as it lives.
     datafile::MonsterLine line(const datafile::FileEnd& end) const;
     // Its text without the line end, in code page 437.
@@ -33,7 +37,7 @@ class KeptLine {
 
   private:
     std::string bytes_;
-    datafile::ByteRange range_;
+    datafile::LineSpan range_;
     std::size_t number_ = 0;
     bool ended_ = false;
 };
