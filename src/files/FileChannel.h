@@ -110,6 +110,7 @@ class FileChannel {
     std::string hostPath_;  // the entry in use, relative to the current directory
     posix::FileDescriptor descriptor_;
     bool created_;  // by this channel: its directory entry goes to the disk with the line
+    posix::FileDescriptor directory_;  // where it was made, open from the open to the close
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool regularFile_ = true;

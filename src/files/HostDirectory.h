@@ -39,6 +39,9 @@ struct OpenedHostFile {
     int hostError = 0;
     std::string path;      // the entry opened, relative to the current directory
     bool created = false;  // made by this open, so that its directory entry is new too
+    // The directory read before the file was made in it, kept to put the new entry on the disk;
+    // open only for a file made by this open, and not even then when it could not be read.
+    posix::FileDescriptor directory;
 };
 
 // Opens the entry that `location` names by the rule of matchingHostEntry, creating the component
