@@ -88,7 +88,7 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
 
 FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFile file,
                          UndoMark* mark)
-    : canonicalName_(std::move(name.text)),
+    : canonicalName_(std::move(name)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
       descriptor_(std::move(file.descriptor)),

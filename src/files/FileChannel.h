@@ -69,7 +69,7 @@ class FileChannel {
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    const std::string& canonicalName() const { return canonicalName_; }
+    const CanonicalName& canonicalName() const { return canonicalName_; }
     bool sameFileAs(const FileChannel& other) const {
         return device_ == other.device_ && inode_ == other.inode_;
     }
@@ -105,7 +105,7 @@ class FileChannel {
     ChannelFailure closeHost();
     void warnOfFailedClose(const ChannelFailure& failure) const;
 
-    std::string canonicalName_;
+    CanonicalName canonicalName_;
     HostLocation location_;
     std::string hostPath_;  // the entry in use, relative to the current directory
     posix::FileDescriptor descriptor_;

@@ -15,9 +15,6 @@
 namespace mentry {
 namespace {
 
-// The longest current directory ("\A\B\C") the name rules are shown.
-constexpr std::size_t kMaxShownDirectory = 64;
-
 // The host's current directory; nothing when it cannot be read (it was removed, say), no parts
 // at all when it is too long for the host to name.
 std::optional<std::string> hostWorkingDirectory() {
@@ -203,6 +200,7 @@ OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
 }
 
 HostLocation HostDirectory::location(const CanonicalName& name) const {
+    if (name.belowCurrentDirectory) return locationBelow("", name.components);
     const auto& current = shown();
     if (name.drive != kDrive || !current || name.components.empty()) {
         raiseError(errc::DeviceUnavailable);
@@ -217,10 +215,17 @@ HostLocation HostDirectory::location(const CanonicalName& name) const {
     std::string path;
     for (std::size_t up = shared; up < current->size(); ++up)
         path = joinedHostPath(path, "..");
-    for (std::size_t i = shared; i < directories; ++i) {
-        path = joinedHostPath(path, matchingHostEntry(path, name.components[i], true));
+    return locationBelow(std::move(path),
+                         {name.components.begin() + std::ptrdiff_t(shared), name.components.end()});
+}
+
+// Down from `path` through the directories the components name, the file's last.
+HostLocation HostDirectory::locationBelow(std::string path,
+                                          const std::vector<std::string>& components) {
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        path = joinedHostPath(path, matchingHostEntry(path, components[i], true));
     }
-    return {std::move(path), name.components.back()};
+    return {std::move(path), components.back()};
 }
 
 }  // namespace mentry

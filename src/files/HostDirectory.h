@@ -60,10 +60,13 @@ class HostDirectory {
     std::optional<std::vector<std::string>> currentDirectory(char drive) const;
 
     // Where on the host the name's file is looked for. Raises DeviceUnavailable for another drive
-    // or an unreadable current directory.
+    // or an unreadable current directory; a name found below the current directory is looked for
+    // there without reading what it is.
     HostLocation location(const CanonicalName& name) const;
 
   private:
+    static HostLocation locationBelow(std::string path, const std::vector<std::string>& components);
+
     // The host's current directory is read once per object.
     const std::optional<std::vector<std::string>>& shown() const;
 
