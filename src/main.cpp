@@ -7,6 +7,8 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "exchange/MonsterExport.h"
+#include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
@@ -31,6 +33,10 @@ int run(int argc, char** argv) {
     if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
     if (commandLine.action == cli::Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::Export)
+        return exchange::exportMonsters(commandLine.exchange.format);
+    if (commandLine.action == cli::Action::Import)
+        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);

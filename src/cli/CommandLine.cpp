@@ -23,8 +23,11 @@ constexpr std::string_view kHelp =
     "Usage: monster-entry [OPTION]\n"
     "  or:  monster-entry --remove NAME [--dry-run]\n"
     "  or:  monster-entry --remove-line LINE [--dry-run]\n"
+    "  or:  monster-entry --export [--format FORMAT]\n"
+    "  or:  monster-entry --import FILE [--dry-run]\n"
     "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
-    "dialogue, list the monsters that the file holds, or remove one of them.\n"
+    "dialogue, list the monsters that the file holds, remove one of them, or take\n"
+    "them to and from a spreadsheet.\n"
     "\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and the licence and exit\n"
@@ -33,8 +36,19 @@ constexpr std::string_view kHelp =
     "      --remove NAME       remove the monster whose name is NAME\n"
     "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
     "                          that is not a monster line\n"
+    "      --export            write every monster as a CSV row on standard output\n"
+    "      --format FORMAT     what --export writes: csv (the default; a header\n"
+    "                          row, CR LF line ends) or json (JSON Lines)\n"
+    "      --import FILE       append a monster line for each row of the CSV FILE\n"
+    "                          ('-' for standard input): all rows or none\n"
     "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, and change nothing\n"
+    "                          remove, or the rows that --import would append,\n"
+    "                          and change nothing\n"
+    "\n"
+    "The columns of --export and --import are name, inflected_name, map_character,\n"
+    "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
+    "maximum_damage, minimum_damage and hit_accuracy, in the locale's character\n"
+    "set; a map character of an extended key is its name, as --list shows it.\n"
     "\n"
     "A removal shows the removed line as --list shows it and keeps the file as it\n"
     "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
@@ -46,11 +60,13 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0    the monster's line was written; with --list, every line is well\n"
     "       formed; with --remove or --remove-line, the line was removed (with\n"
-    "       --dry-run: found)\n"
+    "       --dry-run: found); with --export, every line was written; with\n"
+    "       --import, every row was appended (with --dry-run: is right)\n"
     "  1    the run ended with an error report, or the answers ended before the\n"
     "       line was written, and nothing was written; with --list, a line is not\n"
     "       well formed or the file cannot be read; with --remove or\n"
-    "       --remove-line, nothing was removed\n"
+    "       --remove-line, nothing was removed; with --export, a line was left\n"
+    "       out; with --import, nothing was appended\n"
     "  2    the command line was not understood\n"
     "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
@@ -66,7 +82,7 @@ constexpr std::string_view kVersionTail =
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}};
+    return {Action::UsageError, std::move(complaint), {}, {}};
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -118,6 +134,9 @@ struct Gathered {
     bool list = false;
     int removals = 0;
     RemovalRequest removal;
+    bool exportAsked = false;
+    std::optional<std::string_view> format;
+    std::optional<std::string_view> import;
     std::optional<std::string_view> operand;
 };
 
@@ -135,9 +154,9 @@ Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -151,8 +170,40 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
             return std::nullopt;
         case Option::RemoveLine:
             return takeRemoveLine(*value, gathered);
+        case Option::Export:
+            gathered.exportAsked = true;
+            return std::nullopt;
+        case Option::Format:
+            gathered.format = *value;
+            return std::nullopt;
+        case Option::Import:
+            gathered.import = *value;
+            return std::nullopt;
     }
     return std::nullopt;
+}
+
+// An export or an import, once nothing else is asked for beside it.
+CommandLine settleExchange(const Gathered& gathered) {
+    exchange::ExchangeRequest request;
+    if (gathered.format) {
+        if (!gathered.exportAsked) return usageError("--format goes with --export");
+        if (*gathered.format == "json") {
+            request.format = exchange::ExchangeFormat::JsonLines;
+        } else if (*gathered.format != "csv") {
+            return usageError("invalid format '" + std::string(*gathered.format) +
+                              "' (csv or json)");
+        }
+    }
+    if (gathered.import) {
+        if (gathered.import->empty()) return usageError("--import needs the name of a file");
+        request.file = std::string(*gathered.import);
+        request.dryRun = gathered.removal.dryRun;
+        return {Action::Import, {}, {}, request};
+    }
+    if (gathered.removal.dryRun)
+        return usageError("--dry-run goes with --remove, --remove-line or --import");
+    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request};
 }
 
 CommandLine settle(const Gathered& gathered) {
@@ -161,9 +212,19 @@ CommandLine settle(const Gathered& gathered) {
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal};
-    if (gathered.removal.dryRun) return usageError("--dry-run goes with --remove or --remove-line");
-    return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
+    const int actions = int(gathered.list) + int(gathered.removals == 1) +
+                        int(gathered.exportAsked) + int(gathered.import.has_value());
+    if (actions > 1)
+        return usageError(
+            "--export and --import go alone, without --list, a removal or each other");
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}};
+    if (gathered.list) {
+        if (gathered.removal.dryRun)
+            return usageError("--dry-run goes with --remove, --remove-line or --import");
+        if (gathered.format) return usageError("--format goes with --export");
+        return {Action::List, {}, {}, {}};
+    }
+    return settleExchange(gathered);
 }
 
 // One pass over the arguments after the program's name.

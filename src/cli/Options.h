@@ -6,7 +6,7 @@
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, DryRun };
+enum class Option { Help, Version, List, Remove, RemoveLine, DryRun, Export, Format, Import };
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,13 +17,16 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 6> kOptions{{
+inline constexpr std::array<OptionSpec, 9> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
     {"remove", 0, "NAME", Option::Remove},
     {"remove-line", 0, "LINE", Option::RemoveLine},
     {"dry-run", 'n', "", Option::DryRun},
+    {"export", 0, "", Option::Export},
+    {"format", 0, "FORMAT", Option::Format},
+    {"import", 0, "FILE", Option::Import},
 }};
 
 // Every argument after it is an operand.

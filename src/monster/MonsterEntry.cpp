@@ -2,7 +2,7 @@
 
 #include "datafile/DataFileName.h"
 #include "datafile/LineFormat.h"
-#include "numtext/NumberText.h"
+#include "datafile/MonsterLine.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
@@ -15,9 +15,6 @@ using console::kTextMode;
 using fieldinput::FieldList;
 using fieldinput::FieldValue;
 using numtext::FieldKind;
-using numtext::numberToText;
-using numtext::trimLeadingBlanks;
-using numtext::trimTrailingBlanks;
 namespace colour = console::colour;
 namespace field_option = fieldinput::field_option;
 
@@ -30,21 +27,11 @@ FieldList oneFieldQuestion(FieldKind kind) {
 }
 
 constexpr int kDataChannel = 1;
-constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
-// The line's first print statement ends after the colour field.
-constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
 
-// A map key whose bytes would break the data line: those bytes, or the separator (Alt+Z gives
-// 0x00 and 0x2C). No answer can hold them either (Ctrl+Z, or ♪, ◙ and → typed as characters,
-// beep).
-bool breaksTheLine(std::string_view key) {
-    return key.find_first_of(kLineBreakingBytes) != std::string_view::npos ||
-           key.find(kFieldSeparator) != std::string_view::npos;
-}
-
-// A text answer is written into the line unquoted: a separator in it would shift every later field.
+// The line-breaking bytes beep in the line editor instead (Ctrl+Z, or ♪, ◙ and → typed as
+// characters), so only the separator is left for the answer to hold.
 bool holdsNoSeparator(const std::vector<FieldValue>& values) {
-    return std::get<std::string>(values.front()).find(kFieldSeparator) == std::string::npos;
+    return textFitsTheLine(std::get<std::string>(values.front()));
 }
 
 // Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
@@ -59,37 +46,12 @@ constexpr std::string_view kClosingLines[] = {
     "rivi.",
 };
 
-constexpr float kLowerBound = 0.0f;   // exclusive, for the colour and the accuracy
-constexpr float kUpperBound = 11.0f;  // exclusive; the palette shows 1 to 15 all the same
 constexpr float kFirstPaletteColour = 1.0f;
 constexpr float kLastPaletteColour = 15.0f;
-constexpr std::size_t kLongestText = 32767;
 
 constexpr int kDialogueColour = colour::kBrightWhite;
 constexpr int kClosingColour = colour::kLightGrey;
 constexpr int kReportColour = colour::kRed + colour::kBlink;
-
-}  // namespace
-
-std::string concatenate(std::string_view left, std::string_view right) {
-    if (left.size() + right.size() > kLongestText) raiseError(errc::IllegalFunctionCall);
-    std::string joined;
-    joined.reserve(left.size() + right.size());
-    joined.append(left).append(right);
-    return joined;
-}
-
-std::string numberField(float value) {
-    return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
-}
-
-namespace {
-
-// A field as the data line holds it.
-std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
-    if (field.number != nullptr) return numberField(record.*field.number);
-    return record.*field.text;
-}
 
 }  // namespace
 
@@ -114,7 +76,7 @@ void MonsterEntry::runMonsterEntry() {
             keys_.awaitKey();
             continue;
         }
-        if (!breaksTheLine(lastKey)) break;
+        if (!keyBreaksTheLine(lastKey)) break;
         output_.bell();
     }
     output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
@@ -153,21 +115,11 @@ void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
     // Two print statements: the texts and the colour, each field closed by its comma, then the
     // numbers and the line end.
     output_.selectOutputChannel(kDataChannel);
-    std::string textFields;
-    for (std::size_t i = 0; i < kFieldsOfFirstStatement; ++i) {
-        textFields = concatenate(textFields, fieldText(record, kMonsterRecordFields[i]));
-        textFields = concatenate(textFields, kSeparatorText);
-    }
-    output_.printItem(std::string_view(textFields));
+    output_.printItem(std::string_view(firstStatementText(record)));
     output_.endPrintStatement();
 
     output_.selectOutputChannel(kDataChannel);
-    std::string numberFields;
-    for (std::size_t i = kFieldsOfFirstStatement; i < kMonsterFieldCount; ++i) {
-        if (i > kFieldsOfFirstStatement) numberFields = concatenate(numberFields, kSeparatorText);
-        numberFields = concatenate(numberFields, fieldText(record, kMonsterRecordFields[i]));
-    }
-    output_.printItem(std::string_view(numberFields), FollowUp::LineEnd);
+    output_.printItem(std::string_view(secondStatementText(record)), FollowUp::LineEnd);
 }
 
 void MonsterEntry::reportUnexpectedError() {
@@ -195,9 +147,7 @@ float MonsterEntry::askNumber(std::string_view prompt) {
 float MonsterEntry::askInRange(std::string_view prompt) {
     for (;;) {
         const float answer = askNumber(prompt);
-        const bool aboveLower = answer > kLowerBound;
-        const bool belowUpper = answer < kUpperBound;
-        if (aboveLower && belowUpper) return answer;
+        if (inAnswerRange(answer)) return answer;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
+#include "datafile/MonsterLine.h"
 #include "datafile/MonsterRecord.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
@@ -14,11 +15,9 @@
 
 namespace mentry {
 
-// A new text of `left` followed by `right`; raises IllegalFunctionCall past 32,767
-// bytes.
-std::string concatenate(std::string_view left, std::string_view right);
-// A number as it stands in the data file: its text without the sign blank.
-std::string numberField(float value);
+// The line's pieces are built in the data file's room, where an import builds its lines too.
+using datafile::concatenate;
+using datafile::numberField;
 
 class MonsterEntry {
   public:

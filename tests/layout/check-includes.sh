@@ -24,11 +24,12 @@ allowed() {
         charset) echo "charset" ;;
         keyboard) echo "keyboard charset keys posix" ;;
         terminal) echo "terminal keyboard charset console keys runtime posix" ;;
-        datafile) echo "datafile keyboard charset keys files runtime posix" ;;
+        datafile) echo "datafile keyboard charset keys files numtext runtime posix" ;;
         monster) echo "monster datafile fieldinput files console keys numtext runtime posix" ;;
         listing) echo "listing datafile terminal keyboard charset keys files console numtext runtime posix" ;;
         removal) echo "removal datafile listing files charset keys console numtext runtime posix" ;;
-        cli) echo "cli removal runtime posix" ;;
+        exchange) echo "exchange datafile listing fieldinput terminal keyboard charset keys files lineeditor console numtext runtime posix" ;;
+        cli) echo "cli exchange removal runtime posix" ;;
         *) echo "" ;;
     esac
 }
