@@ -190,6 +190,11 @@ ImportedRows importRows(std::string_view csv, const charset::AnswerCharset& char
         imported.faults.push_back({1, 0, "no header row"});
         return imported;
     }
+    // A header that is no CSV names no columns to check the rows by.
+    const std::size_t headerRow = firstRow->number;
+    if (std::any_of(imported.faults.begin(), imported.faults.end(),
+                    [headerRow](const CsvFault& fault) { return fault.row == headerRow; }))
+        return imported;
     const Header header = readHeader(*firstRow);
     imported.faults.insert(imported.faults.end(), header.faults.begin(), header.faults.end());
     if (!header.faults.empty()) return imported;

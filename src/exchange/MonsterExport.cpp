@@ -137,9 +137,12 @@ ExitStatus exportMonsters(ExchangeFormat format) {
         }
         if (!problems.empty()) {
             status = exitcode::Failed;
+            // Said as --list says it, so that one reading of its reports serves both.
+            std::string reports;
             for (const std::string& problem : problems)
-                diagnose(file.name() + ":" + std::to_string(line.number),
-                         terminalText(problem, shown));
+                reports += file.name() + ":" + std::to_string(line.number) + ": " +
+                           terminalText(problem, shown) + "\n";
+            posix::writeAll(STDERR_FILENO, reports);
             return;
         }
         if (format == ExchangeFormat::Csv) {
