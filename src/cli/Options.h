@@ -23,10 +23,10 @@ inline constexpr std::array<OptionSpec, 9> kOptions{{
     {"list", 0, "", Option::List},
     {"remove", 0, "NAME", Option::Remove},
     {"remove-line", 0, "LINE", Option::RemoveLine},
-    {"dry-run", 'n', "", Option::DryRun},
     {"export", 0, "", Option::Export},
     {"format", 0, "FORMAT", Option::Format},
     {"import", 0, "FILE", Option::Import},
+    {"dry-run", 'n', "", Option::DryRun},
 }};
 
 // Every argument after it is an operand.
