@@ -3,7 +3,8 @@
 # monster > fieldinput > lineeditor > console > keys, numtext, runtime > posix; monster, listing
 # and removal > datafile > files. The data file's room holds MONSTERS.DAT's layout and line
 # format on top of the files; the listing stands on it and shows through the terminal; the
-# removal stands on it beside the listing and uses the listing's table. The terminal stands
+# removal stands on it beside the listing and uses the listing's table; the exchange (export,
+# import) stands on both and checks its values with the dialogue's field input. The terminal stands
 # beside the console: charset at its foot, keyboard above it and the key vocabulary (keys),
 # terminal on top (it owns the keyboard it reads). Of the console, the terminal takes only the
 # device interface it implements and the reader of redirected characters it makes. Prints every
