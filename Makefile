@@ -3,18 +3,20 @@
 # The package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
 # the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
 # builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
-# signals at a chosen system call), what fuzzing adds (clang with its sanitizer and fuzzer
+# signals at a chosen system call and counts a run's calls; valgrind, whose callgrind counts the
+# instructions of a typed key), what fuzzing adds (clang with its sanitizer and fuzzer
 # runtime, Debian's default version), what building and checking the Debian package adds
 # (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
-                 strace
+                 strace valgrind
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
-# `make bench` adds its anchors and counters: dash and bash as the shells measured against, column
-# and awk for the listing, valgrind for the instructions of a typed key.
-BENCH_PACKAGES := dash bash bsdextrautils mawk valgrind
+# `make bench` adds its anchors: dash and bash as the shells measured against, column and awk for
+# the listing (awk also for the completion's anchor, beside sed and iconv, which every Debian
+# system has).
+BENCH_PACKAGES := dash bash bsdextrautils mawk
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user

@@ -84,7 +84,14 @@ bool ExitList::setFarewell(int fd, std::string_view bytes) {
 }
 
 void ExitList::leave() {
+    // Given back already: no signals are held for nothing. A continue that takes the terminal
+    // again right after this look would take it right after a held look as well.
+    if (!taken_) return;
     posix::HeldSignals held;
+    leaveHeld();
+}
+
+void ExitList::leaveHeld() {
     if (!taken_) return;
     const Farewell& farewell = farewells_[farewellIndex_];
     if (farewellFd_ >= 0)
@@ -105,10 +112,17 @@ void ExitList::reenter() {
 }
 
 void ExitList::release() {
-    posix::HeldSignals held;
     // First: a continue that comes after this never takes the terminal again.
     released_ = 1;
-    leave();
+    // Nothing taken and nothing to undo (a run without a terminal, or the second release at the
+    // exit): the end holds no signals for it.
+    if (!taken_ && count_ == 0) {
+        farewellFd_ = -1;
+        return;
+    }
+    // One mask for the whole end: the farewell, every setting undone, the list emptied.
+    posix::HeldSignals held;
+    leaveHeld();
     count_ = 0;
     farewellFd_ = -1;
 }

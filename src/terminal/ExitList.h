@@ -62,6 +62,8 @@ class ExitList {
         std::size_t size = 0;
     };
 
+    // `leave` with the signals held by the caller.
+    void leaveHeld();
     void apply(const Entry& entry, bool entering) const;
 
     Entry entries_[kCapacity];

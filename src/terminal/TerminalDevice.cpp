@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "posix/HeldSignals.h"
@@ -35,8 +36,20 @@ TerminalSize terminalSize(int fd) {
 
 }  // namespace
 
+// One look tells a disk file, a pipe and a device apart; only a device may be a terminal, whose
+// settings are then read once, for raw mode to start from.
+TerminalDevice::InputStream TerminalDevice::inputStreamOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return {};
+    if (S_ISREG(status.st_mode)) return {std::nullopt, true};
+    termios settings{};
+    if (S_ISCHR(status.st_mode) && ::tcgetattr(fd, &settings) == 0) return {settings, false};
+    return {};
+}
+
 TerminalDevice::TerminalDevice()
-    : inputTerminal_(::isatty(kInputFd) == 1),
+    : inputStream_(inputStreamOf(kInputFd)),
+      inputTerminal_(inputStream_.terminalSettings.has_value()),
       outputForm_(outputFormOf(kOutputFd)),
       codeset_(charset::environmentCodeset()),
       charset_(inputTerminal_ ? charset::TypedCharset::forCodeset(codeset_) : nullptr),
@@ -57,9 +70,11 @@ bool TerminalDevice::start() {
     int terminalFd = inputTerminal_ ? kInputFd : outputIsTerminal() ? kOutputFd : -1;
     if (!Signals::install(inputTerminal_, terminalFd)) return false;
     // A stop or an end that comes while the terminal is being taken waits until it is taken
-    // whole: its handler then gives back all of it, and a continue takes all of it again.
-    posix::HeldSignals held;
-    if (inputTerminal_ && session_.takeKeyboard(kInputFd)) {
+    // whole: its handler then gives back all of it, and a continue takes all of it again. Without
+    // a terminal nothing changes hands.
+    std::optional<posix::HeldSignals> held;
+    if (inputTerminal_ || outputIsScreen()) held.emplace();
+    if (inputTerminal_ && session_.takeKeyboard(kInputFd, *inputStream_.terminalSettings)) {
         // No break pipe: SIGINT ends the run as SIGTERM does, and Ctrl+C is a key.
         constexpr int kNoBreakPipe = -1;
         keyboard_ = std::make_unique<keyboard::TerminalKeyboard>(
@@ -79,6 +94,7 @@ void TerminalDevice::finish(const console::ScreenState& screen) {
     if (outputIsScreen()) output_ += renderer_.farewell(screen);
     flush();
     session_.setFarewell({});
+    farewell_.clear();
     session_.giveBack();
     finished_ = true;
 }
@@ -89,7 +105,12 @@ void TerminalDevice::present(const console::ScreenState& screen) {
     if (!outputIsScreen()) return;
     followSignals();
     output_ += renderer_.render(screen);
-    session_.setFarewell(renderer_.farewell(screen));
+    // Mostly the same as before: a typed key moves the cursor along its row.
+    const std::string& farewell = renderer_.farewell(screen);
+    if (farewell != farewell_) {
+        session_.setFarewell(farewell);
+        farewell_ = farewell;
+    }
     flush();
 }
 
@@ -175,8 +196,9 @@ void TerminalDevice::discardTypeAhead() {
 
 std::optional<std::uint8_t> TerminalDevice::readInputByte() {
     if (inputRead_ == input_.size()) {
-        // What was written so far appears before the program waits for its input.
-        flush();
+        // What was written so far appears before the program waits for its input; a disk file
+        // keeps no one waiting, and the output goes on collecting.
+        if (!inputStream_.neverWaits) flush();
         if (!fillInput(true)) return std::nullopt;
     }
     return static_cast<std::uint8_t>(input_[inputRead_++]);

@@ -66,12 +66,21 @@ class TerminalDevice : public console::ConsoleDevice {
     void writeOutput(std::string_view bytes) override;
 
   private:
+    // Standard input as construction found it: a terminal with its settings then, or whether a
+    // read of it never waits (a disk file).
+    struct InputStream {
+        std::optional<termios> terminalSettings;
+        bool neverWaits = false;
+    };
+    static InputStream inputStreamOf(int fd);
+
     // Nothing more will be typed once the terminal hung up and the last key is taken.
     void endIfHungUp();
     void followSignals();
     bool fillInput(bool wait);
     void flush();
 
+    const InputStream inputStream_;
     bool inputTerminal_;
     OutputForm outputForm_;
     std::string codeset_;
@@ -84,6 +93,7 @@ class TerminalDevice : public console::ConsoleDevice {
     const console::ScreenState* lastScreen_ =
         nullptr;  // the model, kept by the console for the run
     std::string output_;
+    std::string farewell_;  // what the exit list writes first when the terminal is given back
     std::string input_;
     std::size_t inputRead_ = 0;
     bool inputEnded_ = false;

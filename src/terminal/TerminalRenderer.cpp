@@ -1,7 +1,10 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -18,9 +21,19 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
 constexpr std::string_view kBlockCursor = "\x1b[2 q";
 
+void appendNumber(std::string& out, int number) {
+    char digits[std::numeric_limits<int>::digits10 + 2];
+    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
+
 std::string cursorPosition(int row, int column) {
     if (row == 1 && column == 1) return "\x1b[H";
-    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+    std::string out = "\x1b[";
+    appendNumber(out, row);
+    out += ';';
+    appendNumber(out, column);
+    out += 'H';
+    return out;
 }
 
 std::string cursorForward(int count) {
@@ -39,6 +52,55 @@ std::string cursorBack(int count, std::string absolute) {
 // Erases `count` cells from the cursor on, in the current background; the cursor stays.
 std::string eraseCharacters(int count) {
     return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + 'X';
+}
+
+// Rows are compared four cells at a time, from either end: a cell is its two bytes.
+static_assert(sizeof(console::Cell) == 2 &&
+              std::has_unique_object_representations_v<console::Cell>);
+constexpr int kCellsPerWord = sizeof(std::uint64_t) / sizeof(console::Cell);
+
+bool sameWord(const console::Cell* a, const console::Cell* b) {
+    std::uint64_t left;
+    std::uint64_t right;
+    std::memcpy(&left, a, sizeof left);
+    std::memcpy(&right, b, sizeof right);
+    return left == right;
+}
+
+// The index of the first cell of `count` in which the rows differ; `count` when none does.
+int firstDifference(const console::Cell* a, const console::Cell* b, int count) {
+    int i = 0;
+    while (i + kCellsPerWord <= count && sameWord(a + i, b + i))
+        i += kCellsPerWord;
+    while (i < count && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Whether the `count` cells from `cells` on are all the first one: most rows of a fresh screen.
+bool uniformRow(const console::Cell* cells, int count) {
+    std::uint16_t first;
+    std::memcpy(&first, cells, sizeof first);
+    const std::uint64_t pattern = first * std::uint64_t{0x0001000100010001};
+    int i = 0;
+    for (; i + kCellsPerWord <= count; i += kCellsPerWord) {
+        std::uint64_t word;
+        std::memcpy(&word, cells + i, sizeof word);
+        if (word != pattern) return false;
+    }
+    for (; i < count; ++i)
+        if (!(cells[i] == cells[0])) return false;
+    return true;
+}
+
+// The index of the last cell in which the rows differ; -1 when none does.
+int lastDifference(const console::Cell* a, const console::Cell* b, int count) {
+    int end = count;
+    while (end >= kCellsPerWord && sameWord(a + end - kCellsPerWord, b + end - kCellsPerWord))
+        end -= kCellsPerWord;
+    while (end > 0 && a[end - 1] == b[end - 1])
+        --end;
+    return end - 1;
 }
 
 }  // namespace
@@ -104,6 +166,7 @@ void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& 
     known_.assign(shadow_.size(), false);
     drawnFrom_.assign(shadow_.size(), console::Cell{});
     rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
+    drawnWithText_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
     if (size_.rows <= shadowRows_ && terminalHasModelColumns()) {
         // The whole terminal is model: cleared in the background most of its blanks have, so
@@ -179,32 +242,64 @@ void TerminalRenderer::scrollTerminalRows(int top, int bottom, int count,
 static_assert(std::has_unique_object_representations_v<console::Cell>);
 
 // A row whose model cells are those it was last drawn from, and that nothing has touched on the
-// terminal since, is skipped with one compare: a typed key walks the cells of its own row only.
+// terminal since, is skipped with one compare, and five such rows with one; of a row that
+// changed, the terminal shows the cells before its first change and after its last as they are:
+// a typed key walks the cells it changed only.
 void TerminalRenderer::drawChangedCells(const console::ScreenState& screen, std::string& out) {
-    int columns = lastShownColumn();
-    auto width = static_cast<std::size_t>(shadowColumns_);
-    for (int row = viewTop_; row <= lastShownRow(); ++row) {
-        auto index = static_cast<std::size_t>(row - 1);
-        const console::Cell* modelRow = screen.cells.data() + index * width;
-        console::Cell* drawnRow = drawnFrom_.data() + index * width;
-        if (rowDrawn_[index] && std::memcmp(modelRow, drawnRow, width * sizeof(console::Cell)) == 0)
-            continue;
-        drawChangedRow(screen, row, columns, out);
-        noteRowDrawn(screen, row);
+    constexpr int kRowsAtOnce = 5;
+    const int bottom = lastShownRow();
+    for (int top = viewTop_; top <= bottom; top += kRowsAtOnce) {
+        const int last = std::min(bottom, top + kRowsAtOnce - 1);
+        if (rowsAsDrawn(screen, top, last)) continue;
+        for (int row = top; row <= last; ++row)
+            drawChangedRow(screen, row, out);
     }
+    lastDrawnTextRow_ = 0;
+    for (int row = bottom; row >= viewTop_ && lastDrawnTextRow_ == 0; --row)
+        if (drawnWithText_[static_cast<std::size_t>(row - 1)] != 0) lastDrawnTextRow_ = row;
+}
+
+// Rows `top` to `last` are drawn and their model cells are those they were drawn from.
+bool TerminalRenderer::rowsAsDrawn(const console::ScreenState& screen, int top, int last) const {
+    for (int row = top; row <= last; ++row)
+        if (rowDrawn_[static_cast<std::size_t>(row - 1)] == 0) return false;
+    const std::size_t first = indexOf(Position{top, 1});
+    const auto cells = static_cast<std::size_t>((last - top + 1) * shadowColumns_);
+    return std::memcmp(screen.cells.data() + first, drawnFrom_.data() + first,
+                       cells * sizeof(console::Cell)) == 0;
+}
+
+void TerminalRenderer::drawChangedRow(const console::ScreenState& screen, int row,
+                                      std::string& out) {
+    const int columns = lastShownColumn();
+    if (!rowDrawn_[static_cast<std::size_t>(row - 1)]) {
+        drawUnshownCells(screen, row, viewLeft_, columns, out);
+    } else if (!rowsAsDrawn(screen, row, row)) {
+        const std::size_t first = indexOf(Position{row, 1});
+        const console::Cell* modelRow = screen.cells.data() + first;
+        const console::Cell* drawnRow = drawnFrom_.data() + first;
+        const int from =
+            std::max(viewLeft_, firstDifference(modelRow, drawnRow, shadowColumns_) + 1);
+        const int to = std::min(columns, lastDifference(modelRow, drawnRow, shadowColumns_) + 1);
+        if (from <= to) drawUnshownCells(screen, row, from, to, out);
+    } else {
+        return;
+    }
+    noteRowDrawn(screen, row);
 }
 
 void TerminalRenderer::noteRowDrawn(const console::ScreenState& screen, int row) {
     auto index = static_cast<std::size_t>(row - 1);
     auto width = static_cast<std::size_t>(shadowColumns_);
-    std::memcpy(drawnFrom_.data() + index * width, screen.cells.data() + index * width,
-                width * sizeof(console::Cell));
+    const console::Cell* cells = screen.cells.data() + index * width;
+    std::memcpy(drawnFrom_.data() + index * width, cells, width * sizeof(console::Cell));
     rowDrawn_[index] = true;
+    drawnWithText_[index] = rowHasText(cells, shadowColumns_);
 }
 
-void TerminalRenderer::drawChangedRow(const console::ScreenState& screen, int row, int columns,
-                                      std::string& out) {
-    int column = firstUnshown(screen, row, viewLeft_, columns);
+void TerminalRenderer::drawUnshownCells(const console::ScreenState& screen, int row, int from,
+                                        int columns, std::string& out) {
+    int column = firstUnshown(screen, row, from, columns);
     while (column <= columns) {
         const console::Cell& cell = screen.cell(row, column);
         if (isBlank(cell)) {
@@ -342,32 +437,52 @@ void TerminalRenderer::placeCursor(const console::ScreenState& screen, std::stri
     }
 }
 
-std::string TerminalRenderer::farewell(const console::ScreenState& screen) const {
-    int row = terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
-    std::string out(kResetAttributes);
+const std::string& TerminalRenderer::farewell(const console::ScreenState& screen) const {
+    const int row =
+        terminalRow(screen.cursor.column == 1 ? screen.cursor.row : screen.cursor.row + 1);
+    // Below the last row that shows a character, the rest of the terminal returns to its own
+    // background; the closing text stays.
+    const int eraseFrom =
+        row <= size_.rows ? std::max(row, terminalRow(lastRowWithText(screen)) + 1) : 0;
+    const FarewellPlace place{row, eraseFrom, size_.rows};
+    if (farewellPlace_ == place) return farewell_;
+    farewellPlace_ = place;
+    farewell_ = kResetAttributes;
     if (row <= size_.rows) {
-        // Below the last row that shows a character, the rest of the terminal returns to its own
-        // background; the closing text stays.
-        const int eraseFrom = std::max(row, terminalRow(lastRowWithText(screen)) + 1);
         if (eraseFrom <= size_.rows) {
-            out += cursorPosition(eraseFrom, 1);
-            out += kEraseBelow;
+            farewell_ += cursorPosition(eraseFrom, 1);
+            farewell_ += kEraseBelow;
         }
-        if (eraseFrom != row) out += cursorPosition(row, 1);
+        if (eraseFrom != row) farewell_ += cursorPosition(row, 1);
     } else {
-        out += cursorPosition(size_.rows, 1);
-        out += "\r\n";  // the new row comes in the terminal's own background
+        farewell_ += cursorPosition(size_.rows, 1);
+        farewell_ += "\r\n";  // the new row comes in the terminal's own background
     }
-    return out;
+    return farewell_;
 }
 
+// A row on the terminal was drawn from the model as it is now by the last render; only rows off
+// the terminal (one smaller than the model) or a screen not rendered are looked at.
 int TerminalRenderer::lastRowWithText(const console::ScreenState& screen) const {
-    for (int row = screen.rows; row >= 1; --row) {
-        for (int column = 1; column <= screen.columns; ++column) {
-            if (!isBlank(screen.cell(row, column))) return row;
-        }
-    }
+    const bool rendered =
+        painted_ && screen.rows == shadowRows_ && screen.columns == shadowColumns_;
+    const int drawnTop = rendered ? viewTop_ : screen.rows + 1;
+    const int drawnBottom = rendered ? lastShownRow() : screen.rows;
+    const auto looked = [&](int row) { return rowHasText(&screen.cell(row, 1), screen.columns); };
+    for (int row = screen.rows; row > drawnBottom; --row)
+        if (looked(row)) return row;
+    // Every row on the terminal was drawn by the render, which noted the last with text.
+    if (rendered && lastDrawnTextRow_ != 0) return lastDrawnTextRow_;
+    for (int row = std::min(drawnTop, drawnBottom + 1) - 1; row >= 1; --row)
+        if (looked(row)) return row;
     return 0;
+}
+
+// A row all of one cell, as most rows of a fresh screen are, is told by its first.
+bool TerminalRenderer::rowHasText(const console::Cell* cells, int count) const {
+    if (count > 0 && uniformRow(cells, count)) return !isBlank(cells[0]);
+    return std::any_of(cells, cells + count,
+                       [this](const console::Cell& cell) { return !isBlank(cell); });
 }
 
 bool TerminalRenderer::shows(Position at, const console::Cell& wanted) const {
@@ -423,9 +538,16 @@ int TerminalRenderer::commonBlankBackground(const console::ScreenState& screen, 
     int columns = lastShownColumn() - viewLeft_ + 1;
     for (int row = top; row <= bottom; ++row) {
         std::array<int, 8> rowBlanks{};
-        for (int column = viewLeft_; column <= lastShownColumn(); ++column) {
-            const console::Cell& cell = screen.cell(row, column);
-            if (isBlank(cell)) ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+        const console::Cell* cells = &screen.cell(row, viewLeft_);
+        if (uniformRow(cells, columns)) {
+            if (isBlank(cells[0]))
+                rowBlanks[static_cast<std::size_t>(backgroundOf(cells[0].attribute))] = columns;
+        } else {
+            for (int column = 0; column < columns; ++column) {
+                const console::Cell& cell = cells[column];
+                if (isBlank(cell))
+                    ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+            }
         }
         int uniform = -1;
         for (std::size_t background = 0; background < blanks.size(); ++background) {
@@ -475,6 +597,8 @@ void TerminalRenderer::shiftShadowUp(int top, int bottom, int count) {
         }
         rowDrawn_[static_cast<std::size_t>(row - 1)] =
             rowDrawn_[static_cast<std::size_t>(row + count - 1)];
+        drawnWithText_[static_cast<std::size_t>(row - 1)] =
+            drawnWithText_[static_cast<std::size_t>(row + count - 1)];
     }
     forgetRows(bottom - count + 1, bottom);
 }

@@ -43,8 +43,9 @@ class TerminalRenderer {
     // Attributes reset and the cursor at column 1 of the row below the last output (the cursor's
     // row itself when the cursor stands in column 1), scrolling the terminal when that row is
     // below its last one; the terminal erased, in its own background, from below that row and
-    // below the last row that shows a character.
-    std::string farewell(const console::ScreenState& screen) const;
+    // below the last row that shows a character. `screen` is the one rendered last: of the rows
+    // on the terminal, what they hold is known from their drawing, without a look at their cells.
+    const std::string& farewell(const console::ScreenState& screen) const;
 
     TerminalSize size() const { return size_; }
     // The terminal bytes of each code page 437 byte's glyph.
@@ -65,7 +66,11 @@ class TerminalRenderer {
     void drawChangedCells(const console::ScreenState& screen, std::string& out);
     // The terminal's row shows the model's row as it is now.
     void noteRowDrawn(const console::ScreenState& screen, int row);
-    void drawChangedRow(const console::ScreenState& screen, int row, int columns, std::string& out);
+    bool rowsAsDrawn(const console::ScreenState& screen, int top, int last) const;
+    void drawChangedRow(const console::ScreenState& screen, int row, std::string& out);
+    // Draws the cells from column `from` to `columns` that the terminal does not show.
+    void drawUnshownCells(const console::ScreenState& screen, int row, int from, int columns,
+                          std::string& out);
     int drawBlankRun(const console::ScreenState& screen, Position start, int columns,
                      std::string& out);
     void drawCell(Position at, const console::Cell& cell, std::string& out);
@@ -79,6 +84,7 @@ class TerminalRenderer {
     void placeCursor(const console::ScreenState& screen, std::string& out);
 
     bool isBlank(const console::Cell& cell) const { return blankGlyph_[cell.character]; }
+    bool rowHasText(const console::Cell* cells, int count) const;
     bool shows(Position at, const console::Cell& wanted) const;
     int lastRowWithText(const console::ScreenState& screen) const;
     int firstUnshown(const console::ScreenState& screen, int row, int from, int columns) const;
@@ -121,8 +127,22 @@ class TerminalRenderer {
     // them (false once it was cleared, scrolled in or forgotten).
     std::vector<console::Cell> drawnFrom_;
     std::vector<std::uint8_t> rowDrawn_;
+    // Whether the cells each row was last drawn from show a character: the farewell's answer for
+    // the rows on the terminal.
+    std::vector<std::uint8_t> drawnWithText_;
+    int lastDrawnTextRow_ = 0;  // of the rows on the terminal, at the last render; 0: none
     bool painted_ = false;
     std::uint64_t scrollsSeen_ = 0;
+
+    // The last farewell, made again only when the rows it names change.
+    struct FarewellPlace {
+        int row = 0;
+        int eraseFrom = 0;
+        int rows = 0;
+        bool operator==(const FarewellPlace&) const = default;
+    };
+    mutable FarewellPlace farewellPlace_;
+    mutable std::string farewell_;
 
     // The terminal's state; nothing while unknown.
     std::optional<std::uint8_t> attribute_;

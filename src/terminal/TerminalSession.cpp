@@ -23,9 +23,7 @@ termios rawSettings(const termios& original) {
     return raw;
 }
 
-bool TerminalSession::takeKeyboard(int fd) {
-    termios original{};
-    if (::tcgetattr(fd, &original) != 0) return false;
+bool TerminalSession::takeKeyboard(int fd, const termios& original) {
     cc_t erase = original.c_cc[VERASE];
     if (erase != _POSIX_VDISABLE && erase != 0) erase_ = static_cast<std::uint8_t>(erase);
     if (!ExitList::process().enterTermios(fd, original, rawSettings(original))) return false;

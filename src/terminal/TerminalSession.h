@@ -17,8 +17,9 @@ termios rawSettings(const termios& original);
 
 class TerminalSession {
   public:
-    // Raw mode on `fd`; remembers the terminal's erase character. False when `fd` is no terminal.
-    bool takeKeyboard(int fd);
+    // Raw mode on `fd`, whose settings `original` were just read; remembers the terminal's erase
+    // character. False when the settings cannot be made.
+    bool takeKeyboard(int fd, const termios& original);
     // Screen modes on `fd`: their bytes are appended to `opening`, for the caller to write
     // with its first output. On `xterm` also its meta-sends-Esc mode, so that Alt+letter comes as
     // Esc and the letter (as other terminals send it) rather than as an 8-bit character.

@@ -29,7 +29,8 @@ bool wanted(std::string_view name, int argc, char** argv) {
 }  // namespace
 
 // Arguments name the figures to take (startup redirected syscalls idle wakeups latency bytes
-// backspace largefile list); without them all are taken.
+// backspace largefile list listfloor export remove edit import complete); without them all are
+// taken.
 int main(int argc, char** argv) {
     using namespace mentry::bench;
     char date[32];
@@ -42,11 +43,14 @@ int main(int argc, char** argv) {
     BenchReport report;
     try {
         const NamedFigure figures[] = {
-            {"startup", measureStartup},      {"redirected", measureRedirectedRuns},
-            {"syscalls", measureSystemCalls}, {"idle", measureIdleCpu},
-            {"wakeups", measureWakeUps},      {"latency", measureKeyLatency},
-            {"bytes", measureOutputBytes},    {"backspace", measureBackspaceBytes},
-            {"largefile", measureLargeFile},  {"list", measureListing},
+            {"startup", measureStartup},        {"redirected", measureRedirectedRuns},
+            {"syscalls", measureSystemCalls},   {"idle", measureIdleCpu},
+            {"wakeups", measureWakeUps},        {"latency", measureKeyLatency},
+            {"bytes", measureOutputBytes},      {"backspace", measureBackspaceBytes},
+            {"largefile", measureLargeFile},    {"list", measureListing},
+            {"listfloor", measureListingFloor}, {"export", measureExport},
+            {"remove", measureRemoval},         {"edit", measureEdit},
+            {"import", measureImport},          {"complete", measureCompletion},
         };
         for (const NamedFigure& figure : figures)
             if (wanted(figure.name, argc, argv)) figure.measure(report);

@@ -72,4 +72,8 @@ std::string formatUs(double us) {
     return formatFixed(us, 0) + " us";
 }
 
+std::string formatKiB(double kiB) {
+    return formatFixed(kiB / 1024, 1) + " MiB";
+}
+
 }  // namespace mentry::bench

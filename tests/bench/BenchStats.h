@@ -29,5 +29,7 @@ std::string pairedStatistic(int rounds);
 // "12.3 ms", "850 us": a duration given in microseconds, readable at a glance.
 std::string formatUs(double us);
 std::string formatFixed(double value, int decimals);
+// "1.4 MiB": a size given in KiB.
+std::string formatKiB(double kiB);
 
 }  // namespace mentry::bench

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "bench/BenchStats.h"
 #include "bench/TracedRun.h"
 
 namespace mentry::bench {
@@ -47,6 +48,10 @@ long followToExit(pid_t pid) {
 long peakRssAtExitKiB(const std::vector<std::string>& argv, const std::string& stdinFile,
                       const std::string& workDir) {
     return tracedRun(argv, stdinFile, workDir, followToExit);
+}
+
+std::string peakText(double kiB) {
+    return kiB < 0 ? "not measured" : formatKiB(kiB);
 }
 
 }  // namespace mentry::bench

@@ -11,4 +11,7 @@ namespace mentry::bench {
 long peakRssAtExitKiB(const std::vector<std::string>& argv, const std::string& stdinFile,
                       const std::string& workDir);
 
+// "1.4 MiB", or "not measured" for a negative figure.
+std::string peakText(double kiB);
+
 }  // namespace mentry::bench

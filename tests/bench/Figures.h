@@ -14,5 +14,11 @@ void measureKeyLatency(BenchReport& report);      // key to its effect on the sc
 void measureOutputBytes(BenchReport& report);     // bytes written to the terminal
 void measureLargeFile(BenchReport& report);       // appending to a 1 GiB data file
 void measureListing(BenchReport& report);         // --list on large files, against column and awk
+void measureListingFloor(BenchReport& report);    // --list against a static C two-pass table
+void measureExport(BenchReport& report);          // --export against the same table
+void measureRemoval(BenchReport& report);         // --remove of one row, against its durable steps
+void measureEdit(BenchReport& report);            // --edit's write, against the same steps
+void measureImport(BenchReport& report);          // --import of one row, against a durable append
+void measureCompletion(BenchReport& report);      // one Tab after --remove, against sed|iconv|awk
 
 }  // namespace mentry::bench

@@ -15,6 +15,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/ProcessRun.h"
 #include "bench/TerminalDialogue.h"
 
 namespace mentry::bench {
@@ -121,7 +122,7 @@ void measureKeyLatency(BenchReport& report) {
     test::TempDir dir;
     Typist program{startOnTerminal(dir), kNameAnswerColumn};
     Typist bash{launch(kBashReadLine, dir), 2};
-    Typist kernel{launch({"dash", "-c", "read y"}, dir), 1};
+    Typist kernel{launch({onPath("dash"), "-c", "read y"}, dir), 1};
     if (!program.screen->waitForText(kNamePrompt, kScreenTimeoutMs) ||
         !bash.screen->waitForText("x", kScreenTimeoutMs)) {
         report.fault("no prompt for the key latency");
@@ -142,7 +143,7 @@ void measureKeyLatency(BenchReport& report) {
                 "target <= 1.0x; anchor: bash read -e", statistic});
     report.add({"key -> echo latency, line editor", formatUs(median(typed[0])),
                 formatUs(median(typed[2])), pairedRatioText(typed[0], typed[2]),
-                "anchor: the kernel's own echo (cooked terminal)", statistic});
+                "target <= 1.4x; anchor: the kernel's own echo (cooked terminal)", statistic});
 
     if (!haveValgrind()) {
         report.add(
@@ -158,7 +159,7 @@ void measureKeyLatency(BenchReport& report) {
     }
     report.add({"user-space instructions per typed key", formatFixed(programInstructions, 0),
                 formatFixed(bashInstructions, 0), ratioText(programInstructions, bashInstructions),
-                "target <= 1.5x; anchor: bash read -e",
+                "target <= 0.8x; anchor: bash read -e",
                 "callgrind: (run with 24 letters - run with 4) / 20"});
 }
 

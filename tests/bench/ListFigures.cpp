@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/DataFiles.h"
 #include "bench/ExitMemory.h"
 #include "bench/Figures.h"
 #include "bench/ProcessRun.h"
@@ -24,16 +25,6 @@ namespace {
 const std::string kAwkTable =
     "NR==FNR { for (i = 1; i <= NF; i++) if (length($i) > w[i]) w[i] = length($i); next }"
     " { for (i = 1; i <= NF; i++) printf \"%-\" w[i] \"s \", $i; print \"\" }";
-
-// Lines of the usual shape with names that differ, written in large blocks.
-void writeDataFile(const test::TempDir& dir, long lines) {
-    std::FILE* file = std::fopen(dir.filePath("MONSTERS.DAT").c_str(), "wb");
-    if (file == nullptr) return;
-    for (long i = 0; i < lines; ++i)
-        std::fprintf(file, "%s%ld,hirviolle%ld,M,%ld,%ld,%ld,3,1,6,2,7\r\n",
-                     i == 0 ? "Eka" : "Hirvio", i, i, i % 16, 10 + i % 90, i % 10);
-    std::fclose(file);
-}
 
 struct Lister {
     std::vector<std::string> argv;
@@ -50,13 +41,9 @@ double peakOf(const Lister& lister, const test::TempDir& dir) {
     return static_cast<double>(peakRssAtExitKiB(lister.argv, "/dev/null", dir.path()));
 }
 
-std::string kiB(double value) {
-    return formatFixed(value / 1024, 1) + " MiB";
-}
-
 void measureSize(BenchReport& report, long lines, int rounds) {
     test::TempDir dir;
-    writeDataFile(dir, lines);
+    writeMonsterFile(dir.filePath("MONSTERS.DAT"), lines);
     const Lister program{{MENTRY_BINARY, "--list"}};
     const Lister column{{"column", "-t", "-s,", "MONSTERS.DAT"}};
     const Lister awk{{"awk", "-F,", kAwkTable, "MONSTERS.DAT", "MONSTERS.DAT"}};
@@ -71,9 +58,9 @@ void measureSize(BenchReport& report, long lines, int rounds) {
     }
     const std::string figure = "--list, " + std::to_string(lines) + " lines, through a pipe";
     const std::string statistic = pairedStatistic(rounds);
-    const std::string memory = "peak RSS (VmHWM at exit) " + kiB(peakOf(program, dir)) +
-                               " (column " + kiB(peakOf(column, dir)) + ", awk " +
-                               kiB(peakOf(awk, dir)) + ")";
+    const std::string memory = "peak RSS (VmHWM at exit) " + formatKiB(peakOf(program, dir)) +
+                               " (column " + formatKiB(peakOf(column, dir)) + ", awk " +
+                               formatKiB(peakOf(awk, dir)) + ")";
     report.add({figure, formatUs(median(wall[0])), formatUs(median(wall[1])),
                 pairedRatioText(wall[0], wall[1]),
                 "anchor: column -t -s,; " + memory +
@@ -86,7 +73,7 @@ void measureSize(BenchReport& report, long lines, int rounds) {
 void measureFirstRow(BenchReport& report) {
     constexpr int kRounds = 5;
     test::TempDir dir;
-    writeDataFile(dir, 1000000);
+    writeMonsterFile(dir.filePath("MONSTERS.DAT"), 1000000);
     std::vector<double> samples;
     for (int round = 0; round < kRounds; ++round) {
         PtyLaunch launch({MENTRY_BINARY, "--list"}, dir.path());

@@ -14,6 +14,10 @@ struct ProcessResult {
     std::string err;
 };
 
+// The absolute path of `name` on PATH (the name itself when it is not found): a shell started by
+// it pays no search of PATH, as the program started by its own path does not.
+std::string onPath(const std::string& name);
+
 ProcessResult runRedirected(const std::vector<std::string>& argv, const std::string& stdinFile,
                             const std::string& workDir, int timeoutMs = 30000);
 

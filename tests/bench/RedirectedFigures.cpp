@@ -1,7 +1,9 @@
 // A whole redirected run (answers from a file, output into pipes, a fresh directory whose
-// MONSTERS.DAT holds one line) against the anchors that do the same durable work: a static C
-// program that appends one line with its lock and its fsync, and a dash script that reads the
-// answers and appends the line; and against `true`, which does nothing. Peak memory (the
+// MONSTERS.DAT holds one line) against the anchors that do the same durable work: the static C
+// floor (prompt, read, open, tail, lock, pwrite, fsync, close, the same bytes of output), a static
+// C program that appends one line with its lock and its fsync, and a dash script (started by its
+// absolute path) that reads the answers and appends the line; and against `true`, which does
+// nothing. Peak memory (the
 // high-water mark of the image at its exit) against `true`. Each round runs every contestant once
 // in a new order.
 #include <string>
@@ -77,12 +79,14 @@ void measureRedirectedRuns(BenchReport& report) {
     Contestant program{{MENTRY_BINARY}, &kAnswers, true};
     Contestant idle{{"true"}, &kAnswers, false};
     Contestant durable{{MENTRY_DURABLE_APPEND}, &kAnswers, true};
-    Contestant script{{"dash", MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
+    Contestant script{{onPath("dash"), MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
+    Contestant floor{{MENTRY_REDIRECTED_FLOOR}, &kAnswers, true};
     std::vector<std::vector<double>> wall;
     try {
         wall = shuffledRounds(kRounds,
                               {[&] { return runOnce(program); }, [&] { return runOnce(idle); },
-                               [&] { return runOnce(durable); }, [&] { return runOnce(script); }});
+                               [&] { return runOnce(durable); }, [&] { return runOnce(script); },
+                               [&] { return runOnce(floor); }});
     } catch (const std::exception& e) {
         report.fault(std::string("redirected run misbehaved (exit code or MONSTERS.DAT): ") +
                      e.what());
@@ -90,10 +94,15 @@ void measureRedirectedRuns(BenchReport& report) {
     }
     const std::string statistic = pairedStatistic(kRounds);
     const std::string p = formatUs(median(wall[0]));
+    report.add({"whole redirected run", p, formatUs(median(wall[4])),
+                pairedRatioText(wall[0], wall[4]),
+                "target <= 1.08x; anchor: static C floor (prompt, read, open, tail, flock, "
+                "pwrite, fsync, close, the same 497 bytes)",
+                statistic});
     report.add({"whole redirected run", p, formatUs(median(wall[2])),
                 pairedRatioText(wall[0], wall[2]),
-                "target <= 1.15x; anchor: static C durable append (open O_APPEND, flock, write "
-                "70 bytes, fsync, close)",
+                "anchor: static C durable append (open O_APPEND, flock, write 70 bytes, fsync, "
+                "close)",
                 statistic});
     report.add({"whole redirected run", p, formatUs(median(wall[3])),
                 pairedRatioText(wall[0], wall[3]),

@@ -1,6 +1,8 @@
 // Time from the fork of a process on a pseudo-terminal until its first prompt is written, against
-// dash printing one character and waiting for a line; also with 100,000 files beside the data
-// file in the current directory. Each round runs every contestant once in a new order, and the
+// the static C floor of the same work (settings, size, handlers, raw mode, the data file's tail,
+// the first screen, the wait for a key) and dash printing one character and waiting for a line,
+// started by its absolute path as the program is; also with 100,000 files beside the data file in
+// the current directory. Each round runs every contestant once in a new order, and the
 // ratio is the median of the rounds' ratios.
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/ProcessRun.h"
 #include "bench/PtyLaunch.h"
 #include "bench/TerminalDialogue.h"
 
@@ -29,7 +32,9 @@ std::function<double()> starter(std::vector<std::string> argv, std::string promp
     };
 }
 
-const std::vector<std::string> kDash{"dash", "-c", "printf x; read y"};
+std::vector<std::string> dashPrintAndRead() {
+    return {onPath("dash"), "-c", "printf x; read y"};
+}
 
 void crowd(const test::TempDir& dir) {
     dir.writeFile("MONSTERS.DAT", "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n");
@@ -44,14 +49,21 @@ void crowd(const test::TempDir& dir) {
 
 void measureStartup(BenchReport& report) {
     test::TempDir dir;
+    const std::vector<std::string> dash = dashPrintAndRead();
     const auto samples = shuffledRounds(
-        kRounds,
-        {starter({MENTRY_BINARY}, kNamePrompt, dir.path()), starter(kDash, "x", dir.path()),
-         starter({MENTRY_PRINT_AND_READ}, "x", dir.path()),
-         starter({"bash", "--norc", "-c", "read -e -p x y"}, "x", dir.path())});
+        kRounds, {starter({MENTRY_BINARY}, kNamePrompt, dir.path()), starter(dash, "x", dir.path()),
+                  starter({MENTRY_PRINT_AND_READ}, "x", dir.path()),
+                  starter({onPath("bash"), "--norc", "-c", "read -e -p x y"}, "x", dir.path()),
+                  starter({MENTRY_STARTUP_FLOOR}, kNamePrompt, dir.path())});
+    report.add({"fork to the first prompt on a pty", formatUs(median(samples[0])),
+                formatUs(median(samples[4])), pairedRatioText(samples[0], samples[4]),
+                "target <= 1.10x; anchor: static C floor (termios, size, 4 handlers, raw mode, "
+                "open + tail of MONSTERS.DAT, the same 65 bytes, poll)",
+                pairedStatistic(kRounds)});
     report.add({"fork to the first prompt on a pty", formatUs(median(samples[0])),
                 formatUs(median(samples[1])), pairedRatioText(samples[0], samples[1]),
-                "target <= 1.05x; anchor: dash -c 'printf x; read y'; static C " +
+                "target <= 0.90x; anchor: dash -c 'printf x; read y' by its absolute path; "
+                "static C print and read " +
                     formatUs(median(samples[2])) + ", bash read -e " + formatUs(median(samples[3])),
                 pairedStatistic(kRounds)});
 
@@ -59,7 +71,7 @@ void measureStartup(BenchReport& report) {
     crowd(crowded);
     const auto full =
         shuffledRounds(kCrowdedRounds, {starter({MENTRY_BINARY}, kNamePrompt, crowded.path()),
-                                        starter(kDash, "x", crowded.path())});
+                                        starter(dash, "x", crowded.path())});
     report.add({"the same, 100,000 files beside MONSTERS.DAT", formatUs(median(full[0])),
                 formatUs(median(full[1])), pairedRatioText(full[0], full[1]),
                 "target <= 1.05x; anchor: dash in the same directory",

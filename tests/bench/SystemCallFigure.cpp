@@ -57,21 +57,25 @@ void measureSystemCalls(BenchReport& report) {
     const long appending = countSystemCalls({MENTRY_BINARY}, dir);
     const long idle = countSystemCalls({"true"}, dir);
     const long durable = countSystemCalls({MENTRY_DURABLE_APPEND}, dir);
-    if (creating < 0 || appending < 0 || idle < 0 || durable < 0) {
+    const long floor = countSystemCalls({MENTRY_REDIRECTED_FLOOR}, dir);
+    if (creating < 0 || appending < 0 || idle < 0 || durable < 0 || floor < 0) {
         report.add({"system calls per redirected run", "-", "-", "", "ptrace not permitted here"});
         return;
     }
     if (dir.readFile("MONSTERS.DAT").empty()) report.fault("the traced run wrote no line");
     const std::string anchors =
-        "target <= 45; anchor: true; static C durable append " + std::to_string(durable);
+        "anchor: static C floor (prompt, read, open, tail, flock, pwrite, "
+        "fsync, close, output); true " +
+        std::to_string(idle) + ", static C durable append " + std::to_string(durable);
     const std::string statistic = "one run each, counted with ptrace (exec included)";
     report.add({"system calls per redirected run, MONSTERS.DAT there", std::to_string(appending),
-                std::to_string(idle),
-                ratioText(static_cast<double>(appending), static_cast<double>(idle)), anchors,
+                std::to_string(floor),
+                ratioText(static_cast<double>(appending), static_cast<double>(floor)),
+                "target <= 36; " + anchors, statistic});
+    report.add({"the same, MONSTERS.DAT created", std::to_string(creating), std::to_string(floor),
+                ratioText(static_cast<double>(creating), static_cast<double>(floor)),
+                "target <= 42; " + anchors + "; the file made, its directory read and synchronised",
                 statistic});
-    report.add({"the same, MONSTERS.DAT created", std::to_string(creating), std::to_string(idle),
-                ratioText(static_cast<double>(creating), static_cast<double>(idle)),
-                anchors + "; the file made, its directory read and synchronised", statistic});
 }
 
 }  // namespace mentry::bench

@@ -357,18 +357,36 @@ TEST_F(RendererTest, RandomEditsAlwaysLeaveTheTerminalShowingTheModel) {
 // Below it the terminal is erased in its own background, and below any text the model shows
 // further down, which stays.
 TEST_F(RendererTest, FarewellLeavesTheCursorBelowTheLastOutput) {
+    // Rendered first, as the device does: the rows' text is known from their drawing.
+    const auto farewell = [&] {
+        present();
+        return renderer_.farewell(model_);
+    };
     model_.cursor = console::ConsoleCursor{5, 1, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[5;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[5;1H\x1b[J");
     model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H\x1b[J");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
     model_.cell(8, 3).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
     model_.cell(25, 80).character = 'x';
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[6;1H");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H");
     model_.cell(8, 3).character = ' ';
     model_.cell(25, 80).character = ' ';
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[6;1H\x1b[J");
+    // A window scroll moves the text up: the last text row with it.
+    writeText(model_, 24, 1, "x", 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\x1b[J\x1b[6;1H");
+    scrollModelWindow(model_, 0x07);
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[24;1H\x1b[J\x1b[6;1H");
+    model_.cell(23, 1).character = ' ';
     model_.cursor = console::ConsoleCursor{25, 3, false, console::CursorShape::Underline};
-    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[25;1H\r\n");
+    EXPECT_EQ(farewell(), "\x1b[0m\x1b[25;1H\r\n");
+}
+
+TEST_F(RendererTest, FarewellOfAScreenNotRenderedLooksAtItsCells) {
+    model_.cursor = console::ConsoleCursor{5, 12, false, console::CursorShape::Underline};
+    model_.cell(8, 3).character = 'x';
+    EXPECT_EQ(renderer_.farewell(model_), "\x1b[0m\x1b[9;1H\x1b[J\x1b[6;1H");
 }
 
 class SmallTerminalTest : public RendererTest {
