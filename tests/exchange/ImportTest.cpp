@@ -34,7 +34,8 @@ TEST(Import, EachBadValueIsReportedAtItsRowAndColumnAndNothingIsWritten) {
                       "\xe2\x82\xac,euroon,E,1,1,1,1,1,1,1,1\n"  // 12: € lacks a form
                       + std::string(256, 'x') +
                       ",x,X,1,1,1,1,1,1,1,1\n"               // 13
-                      "Hiisi,hiiteen,H,5,1,1,1,1,1,1,3\n");  // 14: good
+                      "Hiisi,hiiteen,H,5,1,1,1,1,1,1,3\n"  // 14: good
+                      "Aa\"ve,\"aave\"en,A,5,1,1,1,1,1,1,3\n");  // 15: quotes astray
     const PipeResult run = runIn(dir, {"--import", "bad.csv"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
@@ -62,6 +63,9 @@ TEST(Import, EachBadValueIsReportedAtItsRowAndColumnAndNothingIsWritten) {
               "columns\n"
               "monster-entry: bad.csv:12:1: name: '\xe2\x82\xac' has no form in code page 437\n"
               "monster-entry: bad.csv:13:1: name: longer than 255 bytes, which no answer holds\n"
+              "monster-entry: bad.csv:15:1: a double quote inside a field that does not begin "
+              "with one\n"
+              "monster-entry: bad.csv:15:2: text after the closing double quote\n"
               "monster-entry: MONSTERS.DAT: nothing was imported\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile);
 }
