@@ -8,18 +8,19 @@ namespace {
 
 // Code page 437 lines as the dialogue writes them: Örkki (0x99, 0x94), a map key with a scan
 // code (F1 is 0x00 0x3B), a ☺ (0x01) as the map character, numbers in the forms the dialogue
-// writes, a name with blanks at its ends and one with a double quote.
+// writes, a name with blanks at its ends and one with a double quote and 0xFF, which is typed
+// as the no-break space.
 using namespace std::string_literals;
 const std::string kFile =
     "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n"
     "\x99rkki,\x94rkkiin,\0;,10.5,1234568,-3,.25,0,1.234568E+07,.0000001,.5\r\n"
-    " Iso ,iso\"n,\x01,1,-.75,0,0,0,0,0,1\r\n"s;
+    " Iso ,iso\"n\xff,\x01,1,-.75,0,0,0,0,0,1\r\n"s;
 
 const std::string kCsv = kHeader +
                          "\r\n"
                          "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n"
                          "Örkki,örkkiin,F1,10.5,1234568,-3,.25,0,1.234568E+07,.0000001,.5\r\n"
-                         "\" Iso \",\"iso\"\"n\",☺,1,-.75,0,0,0,0,0,1\r\n";
+                         "\" Iso \",\"iso\"\"n\u00a0\",☺,1,-.75,0,0,0,0,0,1\r\n";
 
 TEST(Export, EveryLineAsACsvRowUnderTheHeader) {
     TempDir dir;
@@ -44,7 +45,7 @@ TEST(Export, JsonLinesNameTheFieldsAsTheHeaderDoes) {
               "\"colour\":10.5,\"maximum_hit_points\":1234568,\"minimum_hit_points\":-3,"
               "\"maximum_armour\":0.25,\"minimum_armour\":0,\"maximum_damage\":1.234568E+07,"
               "\"minimum_damage\":0.0000001,\"hit_accuracy\":0.5}\n"
-              "{\"name\":\" Iso \",\"inflected_name\":\"iso\\\"n\",\"map_character\":\"☺\","
+              "{\"name\":\" Iso \",\"inflected_name\":\"iso\\\"n\u00a0\",\"map_character\":\"☺\","
               "\"colour\":1,\"maximum_hit_points\":-0.75,\"minimum_hit_points\":0,"
               "\"maximum_armour\":0,\"minimum_armour\":0,\"maximum_damage\":0,"
               "\"minimum_damage\":0,\"hit_accuracy\":1}\n");

@@ -33,8 +33,8 @@ TEST(Import, EachBadValueIsReportedAtItsRowAndColumnAndNothingIsWritten) {
                       "Kivi,kiveen,K,1,1,1,1,1,1,1,1,1\n"        // 11: one field more
                       "\xe2\x82\xac,euroon,E,1,1,1,1,1,1,1,1\n"  // 12: € lacks a form
                       + std::string(256, 'x') +
-                      ",x,X,1,1,1,1,1,1,1,1\n"               // 13
-                      "Hiisi,hiiteen,H,5,1,1,1,1,1,1,3\n"  // 14: good
+                      ",x,X,1,1,1,1,1,1,1,1\n"                   // 13
+                      "Hiisi,hiiteen,H,5,1,1,1,1,1,1,3\n"        // 14: good
                       "Aa\"ve,\"aave\"en,A,5,1,1,1,1,1,1,3\n");  // 15: quotes astray
     const PipeResult run = runIn(dir, {"--import", "bad.csv"});
     EXPECT_EQ(run.exitCode, 1);
