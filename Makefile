@@ -6,13 +6,15 @@
 # signals at a chosen system call and counts a run's calls; valgrind, whose callgrind counts the
 # instructions of a typed key), what fuzzing adds (clang with its sanitizer and fuzzer
 # runtime, Debian's default version), what building and checking the Debian package adds
-# (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
+# (dpkg-buildpackage wants build-essential besides debhelper), the formatter, and clang-tidy with
+# the compiler whose compile commands it reads.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace valgrind
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
+TIDY_PACKAGES := clang clang-tidy
 # `make bench` adds its anchors: dash and bash as the shells measured against, column and awk for
 # the listing (awk also for the completion's anchor, beside sed and iconv, which every Debian
 # system has).
@@ -38,19 +40,21 @@ BENCH_BUILD := build-bench
 SHOTS_BUILD := build-shots
 TYPES_BUILD := build-types
 CLANG_BUILD := build-clang
+TIDY_BUILD := build-tidy
 DEB_BUILD := build-deb
 DEB_ARM64_BUILD := build-deb-arm64
 BUILD_DIRS := $(RUN_BUILD) $(BUILD) $(ASAN_BUILD) $(AARCH64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) \
-              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(DEB_ARM64_BUILD)
+              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(TIDY_BUILD) $(DEB_BUILD) \
+              $(DEB_ARM64_BUILD)
 
 CONFIGURE := cmake -S . -G Ninja
 # The test runs treat every warning as an error; the program's own builds do not.
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
-        deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
-        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
-        bench screenshots format format-check clean
+        deps-deb deps-deb-arm64 deps-format deps-tidy build run install uninstall test \
+        test-normal test-asan test-aarch64 build-types test-clang deb deb-arm64 test-deb \
+        test-deb-arm64 fuzz bench screenshots format format-check tidy clean
 
 all: build
 
@@ -91,6 +95,8 @@ deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
 deps-format:
 	$(call install-missing,$(FORMAT_PACKAGES))
+deps-tidy: deps-test
+	$(call install-missing,$(TIDY_PACKAGES))
 deps-deb: deps-build
 	$(call install-missing,$(DEB_PACKAGES))
 deps-deb-arm64: deps-deb deps-arm64-architecture
@@ -194,11 +200,15 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# The program alone with clang, warnings as errors: what g++ lets pass, clang may not.
-build-clang: deps-fuzz
+# The program and its tests built with clang, warnings as errors (what g++ lets pass, clang may
+# not), and every suite run against that build.
+$(CLANG_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMENTRY_TESTS=OFF
+	  -DMENTRY_TESTS=ON
+
+test-clang: deps-test deps-fuzz $(CLANG_BUILD)/build.ninja
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the sources that the program
 # needs (its output goes to the parent directory, here the build directory), so that nothing of
@@ -259,6 +269,16 @@ FORMAT_SOURCES = find src tests tools -name '*.cpp' -o -name '*.h'
 
 format: deps-format
 	$(FORMAT_SOURCES) | xargs clang-format -i
+
+# clang-tidy over the program's sources and the tests' support code, as .clang-tidy says, with
+# the compile commands of a clang configuration of the tree (configured only: nothing is built).
+# Any finding fails, after every file has been looked at.
+TIDY_SOURCES = find src tests/support -name '*.cpp'
+
+tidy: deps-tidy
+	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	$(TIDY_SOURCES) | sort | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_BUILD) --quiet \
+	  --warnings-as-errors='*'
 
 # Fails on any source that clang-format would change, and shows how.
 format-check: deps-format

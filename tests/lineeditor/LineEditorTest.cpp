@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(LineEditor, KeyScript, ::testing::ValuesIn(kCases),
 TEST(LineEditorRefused, ARefusedByteBeepsAsAKeyOrAsACharacterWhoseByteItIs) {
     InputRig rig;
     rig.type({"a", "\x1a"});
-    for (std::uint8_t character : {0x0D, 0x0A, 0x1A, 0x03})  // ♪ ◙ → ♥
+    for (std::uint8_t character : std::to_array<std::uint8_t>({0x0D, 0x0A, 0x1A, 0x03}))  // ♪ ◙ → ♥
         rig.device.typeCharacter(character);
     rig.type({enter});
     EXPECT_EQ(rig.editor.readEditedLine(kLineBreaking), "a\x03");

@@ -131,7 +131,7 @@ class LineWriterHoldingTheLock {
             if (write(ready[1], "x", 1) != 1) _exit(4);
             usleep(400'000);
             const auto rest = static_cast<ssize_t>(line.size() - half);
-            _exit(write(file, line.data() + half, rest) == rest ? 0 : 5);
+            _exit(write(file, line.data() + half, static_cast<std::size_t>(rest)) == rest ? 0 : 5);
         }
         close(ready[1]);
         char byte;

@@ -1,7 +1,7 @@
 // The whole dialogue on a pseudo-terminal, looked at as the user sees it.
 #include <gtest/gtest.h>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 
 namespace mentry::test {
 namespace {

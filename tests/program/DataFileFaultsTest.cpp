@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "runtime/ErrorCodes.h"
 #include "support/ChildProcess.h"
 #include "support/HeldLock.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 
 namespace mentry::test {
 namespace {

@@ -3,7 +3,7 @@
 // answers that are valid for every question, and the checks that hold however the keys fell.
 #include <string>
 
-#include "monster/SoakScript.h"
+#include "program/SoakScript.h"
 
 namespace mentry::test {
 

@@ -1,4 +1,4 @@
-#include "monster/SoakScript.h"
+#include "program/SoakScript.h"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "support/Sanitizers.h"
 
 namespace mentry::test {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "support/PipeRun.h"
 
 namespace mentry::test {

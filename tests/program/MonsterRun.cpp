@@ -1,4 +1,4 @@
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>

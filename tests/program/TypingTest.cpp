@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "support/PipeRun.h"
 
 namespace mentry::test {
@@ -286,7 +286,7 @@ TEST(Typing, TerminalOf24RowsShowsTheTextWindowAndNothingOfTheLastRow) {
     // The palette scrolled up: row 24 holds the tenth prompt, row 25 the key labels.
     EXPECT_EQ(full.rows[23], kColourPromptUtf8);
     EXPECT_EQ(full.rows[24].substr(0, 10), "1       2 ");
-    for (int row = 0; row < 24; ++row)
+    for (std::size_t row = 0; row < 24; ++row)
         EXPECT_EQ(short24.rows[row], full.rows[row]) << row + 1;
     EXPECT_EQ(short24.cursor.row, full.cursor.row);
     EXPECT_EQ(short24.cursor.column, full.cursor.column);
@@ -306,10 +306,12 @@ TEST(Typing, TerminalOf20RowsShowsTheRowsAroundTheCursor) {
         ScrolledRun short20 = runWithScrolledPalette(20, rejections);
         ASSERT_EQ(short20.rows.size(), 20u);
         const int cursorRow = full.cursor.row;
-        EXPECT_EQ(full.rows[cursorRow - 1], kColourPromptUtf8);
+        EXPECT_EQ(full.rows[static_cast<std::size_t>(cursorRow - 1)], kColourPromptUtf8);
         const int top = std::max(1, cursorRow - 19);
         for (int row = 0; row < 20; ++row)
-            EXPECT_EQ(short20.rows[row], full.rows[top - 1 + row]) << row + 1;
+            EXPECT_EQ(short20.rows[static_cast<std::size_t>(row)],
+                      full.rows[static_cast<std::size_t>(top - 1 + row)])
+                << row + 1;
         EXPECT_EQ(short20.cursor.row, cursorRow - top + 1);
         EXPECT_EQ(short20.cursor.column, full.cursor.column);
         EXPECT_TRUE(short20.cursor.visible);
@@ -418,8 +420,9 @@ TEST(Typing, ALetterCostsOneWaitOneReadAndOneWrite) {
         if (calls[i] == "read(0,") reads.push_back(i);
     ASSERT_GE(reads.size(), 4u);
     for (std::size_t letter = 0; letter + 1 < 4; ++letter) {
-        const std::vector<std::string> between(calls.begin() + reads[letter] + 1,
-                                               calls.begin() + reads[letter + 1]);
+        const std::vector<std::string> between(
+            calls.begin() + static_cast<std::ptrdiff_t>(reads[letter]) + 1,
+            calls.begin() + static_cast<std::ptrdiff_t>(reads[letter + 1]));
         EXPECT_EQ(between, (std::vector<std::string>{"write(1,", "poll([{"})) << letter;
     }
 }

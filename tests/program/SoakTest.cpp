@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "monster/SoakSession.h"
+#include "program/SoakSession.h"
 
 namespace mentry::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "monster/SoakSession.h"
+#include "program/SoakSession.h"
 
 #include <signal.h>
 #include <sys/syscall.h>
@@ -13,7 +13,7 @@
 #include <regex>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "support/ChildProcess.h"
 
 namespace mentry::test {

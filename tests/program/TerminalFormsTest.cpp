@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 
 namespace mentry::test {
 namespace {
