@@ -32,7 +32,7 @@ std::string converted(iconv_t converter, std::string_view utf8) {
         return {};
     if (::iconv(converter, nullptr, nullptr, &outPointer, &outLeft) == static_cast<size_t>(-1))
         return {};
-    return std::string(out, static_cast<std::size_t>(outPointer - out));
+    return {out, static_cast<std::size_t>(outPointer - out)};
 }
 
 bool readsBackAs(const AnswerCharset& reader, std::string_view text, std::uint8_t byte) {
@@ -47,8 +47,8 @@ bool readsBackAs(const AnswerCharset& reader, std::string_view text, std::uint8_
 GlyphTable answerGlyphs(const std::string& codeset) {
     const AnswerCharset reader = AnswerCharset::forCodeset(codeset);
     const bool utf8 = isUtf8Codeset(codeset);
-    const iconv_t failed = reinterpret_cast<iconv_t>(-1);
-    const iconv_t converter = utf8 ? failed : ::iconv_open(codeset.c_str(), "UTF-8");
+    auto* const failed = reinterpret_cast<iconv_t>(-1);
+    iconv_t converter = utf8 ? failed : ::iconv_open(codeset.c_str(), "UTF-8");
     GlyphTable table{};
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<std::uint8_t>(code);

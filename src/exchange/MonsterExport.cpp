@@ -23,7 +23,7 @@ using namespace datafile;
 namespace {
 
 // Output goes out in pieces of this size, so that no more than one is held.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
 
 // The fields of one line in the locale's character set, the map key by its character or name;
 // nothing, and the reason, for a line the character set cannot hold.

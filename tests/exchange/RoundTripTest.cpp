@@ -16,7 +16,7 @@
 namespace mentry::test {
 namespace {
 
-void expectRoundTrip(const std::string& file, std::vector<std::string> env = {}) {
+void expectRoundTrip(const std::string& file, const std::vector<std::string>& env = {}) {
     TempDir from;
     from.writeFile("MONSTERS.DAT", file);
     const PipeResult exported = runIn(from, {"--export"}, "", env);
@@ -93,7 +93,7 @@ class MonsterMaker {
             default: {
                 // Any finite single, tiny or huge.
                 for (;;) {
-                    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random_()));
+                    const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random_()));
                     if (std::isfinite(value)) return value;
                 }
             }
