@@ -52,13 +52,6 @@ Header readHeader(const CsvRow& row) {
     return header;
 }
 
-// The dialogue asks each number as a question of one single-precision field.
-const fieldinput::FieldList& numberQuestion() {
-    static const fieldinput::FieldList question{fieldinput::field_option::kNoQuestionMark,
-                                                {numtext::FieldKind::Single}};
-    return question;
-}
-
 // One row's values checked field by field into a record.
 class RowReader {
   public:
@@ -157,7 +150,8 @@ class RowReader {
 
     void readNumber(std::size_t field, std::size_t column, const std::string& bytes,
                     float& number) {
-        const fieldinput::FieldsResult answer = fieldinput::splitFields(bytes, numberQuestion());
+        const fieldinput::FieldsResult answer = fieldinput::splitFields(
+            bytes, fieldinput::oneFieldQuestion(numtext::FieldKind::Single));
         if (!answer.accepted) {
             const std::string why = answer.conversionError
                                         ? std::string(errorMessage(*answer.conversionError))

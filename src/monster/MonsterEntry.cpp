@@ -12,19 +12,12 @@ using namespace datafile;
 using console::FollowUp;
 using console::kGraphicsMode;
 using console::kTextMode;
-using fieldinput::FieldList;
 using fieldinput::FieldValue;
+using fieldinput::oneFieldQuestion;
 using numtext::FieldKind;
 namespace colour = console::colour;
-namespace field_option = fieldinput::field_option;
 
 namespace {
-
-// One field per question, the prompt shown exactly as given. Made when asked, not before the
-// program starts: an allocation there that fails could not even be reported.
-FieldList oneFieldQuestion(FieldKind kind) {
-    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
-}
 
 constexpr int kDataChannel = 1;
 
