@@ -7,6 +7,7 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "edit/MonsterEdit.h"
 #include "exchange/MonsterExport.h"
 #include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
@@ -33,6 +34,11 @@ int run(int argc, char** argv) {
     if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
     if (commandLine.action == cli::Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);
+    std::optional<MonsterEdit> edit;
+    if (commandLine.action == cli::Action::Edit) {
+        edit.emplace(commandLine.removal);
+        if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
+    }
     if (commandLine.action == cli::Action::Export)
         return exchange::exportMonsters(commandLine.exchange.format);
     if (commandLine.action == cli::Action::Import)
@@ -73,7 +79,11 @@ int run(int argc, char** argv) {
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
-    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
+    slots.mainRoutine = [&] {
+        if (!edit) return entry.runMonsterEntry();
+        entry.runMonsterEdit(edit->oldFields(),
+                             [&](const FieldTexts& texts) { return edit->putLine(texts); });
+    };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
     slots.discardTypeAhead = [&] { device.discardTypeAhead(); };
@@ -82,7 +92,8 @@ int run(int argc, char** argv) {
         device.nextKey(true);
     };
     slots.platformEnd = [&] { device.finish(screen.state()); };
-    return program.startProgram();
+    const int status = program.startProgram();
+    return edit ? edit->finish(status) : status;
 }
 
 }  // namespace

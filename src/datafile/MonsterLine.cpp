@@ -7,13 +7,6 @@ namespace mentry::datafile {
 namespace {
 
 constexpr std::size_t kLongestText = 32767;
-constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
-
-// A field as the data line holds it.
-std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
-    if (field.number != nullptr) return numberField(record.*field.number);
-    return record.*field.text;
-}
 
 }  // namespace
 
@@ -30,26 +23,29 @@ std::string numberField(float value) {
     return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
 }
 
-std::string firstStatementText(const MonsterRecord& record) {
-    std::string text;
-    for (std::size_t i = 0; i < kFieldsOfFirstStatement; ++i) {
-        text = concatenate(text, fieldText(record, kMonsterRecordFields[i]));
-        text = concatenate(text, kSeparatorText);
-    }
-    return text;
+std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
+    if (field.number != nullptr) return numberField(record.*field.number);
+    return record.*field.text;
 }
 
-std::string secondStatementText(const MonsterRecord& record) {
-    std::string text;
-    for (std::size_t i = kFieldsOfFirstStatement; i < kMonsterFieldCount; ++i) {
-        if (i > kFieldsOfFirstStatement) text = concatenate(text, kSeparatorText);
-        text = concatenate(text, fieldText(record, kMonsterRecordFields[i]));
-    }
-    return text;
+FieldTexts fieldTexts(const MonsterRecord& record) {
+    FieldTexts fields;
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
+        fields[i] = fieldText(record, kMonsterRecordFields[i]);
+    return fields;
 }
 
-std::string monsterLineText(const MonsterRecord& record) {
-    return firstStatementText(record) + secondStatementText(record) + std::string(kLineEnd);
+std::string joinedFields(const FieldTexts& fields, std::size_t first, std::size_t last) {
+    std::string joined;
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) joined = concatenate(joined, kSeparatorText);
+        joined = concatenate(joined, fields[i]);
+    }
+    return joined;
+}
+
+std::string monsterLineText(const FieldTexts& fields) {
+    return joinedFields(fields, 0, kMonsterFieldCount);
 }
 
 bool textFitsTheLine(std::string_view text) {

@@ -2,6 +2,7 @@
 // A monster's data-file line made from its record, and the rules an answer meets before it may
 // stand in one: the dialogue writes its line by these, and an import builds each row's line and
 // checks each value by the same, so that the two can never write different lines.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,14 +17,20 @@ std::string concatenate(std::string_view left, std::string_view right);
 // A number as it stands in the data file: its text without the sign blank.
 std::string numberField(float value);
 
+// A data line's fields, each as its text in the line.
+using FieldTexts = std::array<std::string, kMonsterFieldCount>;
+
+// A field as the data line holds it.
+std::string fieldText(const MonsterRecord& record, const MonsterField& field);
+FieldTexts fieldTexts(const MonsterRecord& record);
+// The fields from `first` up to `last`, each but the last followed by the separator.
+std::string joinedFields(const FieldTexts& fields, std::size_t first, std::size_t last);
+// The fields joined into one line, without its line end.
+std::string monsterLineText(const FieldTexts& fields);
+
 // The line's first print statement ends after the colour field.
 inline constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
-// The texts and the colour, each field closed by its separator.
-std::string firstStatementText(const MonsterRecord& record);
-// The other numbers, separated, without the line end.
-std::string secondStatementText(const MonsterRecord& record);
-// The whole line, its line end included.
-std::string monsterLineText(const MonsterRecord& record);
+inline constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
 
 // A text answer is written into the line unquoted: a separator in it would shift every later
 // field, and a line-breaking byte would cut the line.

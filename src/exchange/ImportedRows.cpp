@@ -195,7 +195,8 @@ ImportedRows importRows(std::string_view csv, const charset::AnswerCharset& char
     for (auto row = std::next(firstRow); row != text.rows.end(); ++row) {
         if (row->blank()) continue;  // a spreadsheet's empty row, or the file's last line end
         if (auto record = RowReader(*row, header, charset, imported.faults).read())
-            imported.rows.push_back({row->number, monsterLineText(*record)});
+            imported.rows.push_back(
+                {row->number, monsterLineText(fieldTexts(*record)) + std::string(kLineEnd)});
     }
     std::stable_sort(imported.faults.begin(), imported.faults.end(),
                      [](const CsvFault& a, const CsvFault& b) { return a.row < b.row; });

@@ -80,8 +80,10 @@ long long instructionsOfRun(std::vector<std::string> argv, const std::string& pr
                             int firstColumn, int letters, bool endsByEnter) {
     TempDir dir;
     const std::string counts = dir.filePath("callgrind.out");
-    argv.insert(argv.begin(),
-                {"valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + counts});
+    // valgrind's own words (a debug-info form it does not know, say) go to a file, not the screen
+    // whose cells are read.
+    argv.insert(argv.begin(), {"valgrind", "-q", "--log-file=" + dir.filePath("valgrind.log"),
+                               "--tool=callgrind", "--callgrind-out-file=" + counts});
     PtyScreen screen(argv, PtyOptions{.workDir = dir.path()});
     if (!screen.waitForText(prompt, 30000)) return -1;
     for (int i = 0; i < letters; ++i) {
@@ -120,6 +122,10 @@ TEST(RunCost, ATypedKeyCostsFewerInstructionsThanBashsLineEditor) {
     const double bash =
         instructionsPerKey({"bash", "--norc", "-c", "read -e -p x y"}, "x", 2, true);
     if (bash <= 0) GTEST_SKIP() << "callgrind cannot count bash's typed keys here";
+    // valgrind 3.19 gives up on the DWARF 5 debug info that clang 14 writes.
+    if (runWithPipes({"valgrind", "-q", "--tool=none", MENTRY_BINARY, "--version"}, "").exitCode !=
+        0)
+        GTEST_SKIP() << "valgrind cannot load this build of the program (its debug info)";
     constexpr int kAnswerColumn = 15;  // behind "Hirviön nimi: "
     const double program =
         instructionsPerKey({MENTRY_BINARY}, kNamePromptUtf8, kAnswerColumn, false);

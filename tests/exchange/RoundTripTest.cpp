@@ -116,7 +116,8 @@ TEST(RoundTrip, ThousandsOfGeneratedLines) {
     MonsterMaker maker;
     std::string file;
     for (int lines = 0; lines < 3000;) {
-        const std::string line = datafile::monsterLineText(maker.make());
+        const std::string line =
+            datafile::monsterLineText(datafile::fieldTexts(maker.make())) + "\r\n";
         if (!isMonsterLine(line)) continue;
         file += line;
         ++lines;

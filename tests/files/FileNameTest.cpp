@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/FileTestSupport.h"
+#include "support/QuotedText.h"
 
 namespace mentry {
 namespace {
@@ -22,7 +23,7 @@ std::string canonicalText(std::string_view name) {
 struct NameCase {
     std::string typed;
     std::string canonical;
-    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << test::QuotedText{c.typed}; }
 };
 
 class CanonicalNameTest : public ::testing::TestWithParam<NameCase> {};
@@ -53,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadNameCase {
     std::string typed;
     ErrorCode code;
-    friend void PrintTo(const BadNameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const BadNameCase& c, std::ostream* out) {
+        *out << test::QuotedText{c.typed};
+    }
 };
 
 class BadNameTest : public ::testing::TestWithParam<BadNameCase> {};

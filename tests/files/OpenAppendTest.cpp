@@ -10,6 +10,7 @@
 
 #include "files/FileChannels.h"
 #include "files/FileTestSupport.h"
+#include "support/QuotedText.h"
 
 namespace mentry {
 namespace {
@@ -40,7 +41,9 @@ TEST_F(OpenAppendTest, CreatesAMissingFileEmptyAndKeepsIt) {
 struct HostNameCase {
     std::string typed;
     std::string hostFile;  // relative to the scratch directory
-    friend void PrintTo(const HostNameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const HostNameCase& c, std::ostream* out) {
+        *out << test::QuotedText{c.typed};
+    }
 };
 
 class HostNameTest : public OpenAppendTest, public ::testing::WithParamInterface<HostNameCase> {};
@@ -88,7 +91,7 @@ struct RefusedCase {
     int channel;
     ErrorCode code;
     friend void PrintTo(const RefusedCase& c, std::ostream* out) {
-        *out << c.typed << " on " << c.channel;
+        *out << test::QuotedText{c.typed} << " on " << c.channel;
     }
 };
 
