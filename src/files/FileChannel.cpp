@@ -88,11 +88,12 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
 
 FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFile file,
                          UndoMark* mark)
-    : canonicalName_(std::move(name.text)),
+    : canonicalName_(std::move(name)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
       descriptor_(std::move(file.descriptor)),
       created_(file.created),
+      directory_(std::move(file.directory)),
       mark_(mark != nullptr ? mark : &ownMark_) {}
 
 FileChannel::~FileChannel() {
@@ -215,6 +216,7 @@ ChannelFailure FileChannel::reopen() {
     descriptor_ = std::move(file.descriptor);
     hostPath_ = std::move(file.path);
     created_ = file.created;
+    directory_ = std::move(file.directory);
     return prepare();
 }
 
@@ -302,11 +304,10 @@ ChannelFailure FileChannel::synchronise() {
 
 // A file this channel made is found after a crash only when its directory entry is on the disk.
 ChannelFailure FileChannel::synchroniseNewName() const {
-    if (!created_ || !regularFile_) return {};
-    const std::string directory = location_.directory.empty() ? "." : location_.directory;
-    const posix::FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen()) return {};  // a directory that may not be read: the host's own care must do
-    const int result = posix::synchronise(fd.get());
+    // A directory that could not be read when the file was made in it: the host's own care must
+    // do.
+    if (!created_ || !regularFile_ || !directory_.isOpen()) return {};
+    const int result = posix::synchronise(directory_.get());
     const int failure = errno;
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
     return {};
@@ -379,6 +380,7 @@ void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
 }
 
 ChannelFailure FileChannel::closeHost() {
+    directory_.reset();
     if (descriptor_.close() != 0) return transferFailure(errno);
     return {};
 }

@@ -69,7 +69,7 @@ class FileChannel {
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    const std::string& canonicalName() const { return canonicalName_; }
+    const CanonicalName& canonicalName() const { return canonicalName_; }
     bool sameFileAs(const FileChannel& other) const {
         return device_ == other.device_ && inode_ == other.inode_;
     }
@@ -111,11 +111,12 @@ class FileChannel {
     ChannelFailure closeHost();
     void warnOfFailedClose(const ChannelFailure& failure) const;
 
-    std::string canonicalName_;
+    CanonicalName canonicalName_;
     HostLocation location_;
     std::string hostPath_;  // the entry in use, relative to the current directory
     posix::FileDescriptor descriptor_;
     bool created_;  // by this channel: its directory entry goes to the disk with the line
+    posix::FileDescriptor directory_;  // where it was made, open from the open to the close
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool regularFile_ = true;
