@@ -8,6 +8,8 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "edit/MonsterEdit.h"
+#include "exchange/MonsterExport.h"
+#include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
@@ -42,6 +44,10 @@ int run(int argc, char** argv) {
         edit.emplace(commandLine.removal);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
+    if (commandLine.action == cli::Action::Export)
+        return exchange::exportMonsters(commandLine.exchange.format);
+    if (commandLine.action == cli::Action::Import)
+        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);

@@ -221,10 +221,27 @@ ChannelFailure FileChannel::reopen() {
 }
 
 ChannelFailure FileChannel::writeOut(const LockWait& wait) {
-    if (buffered_ == 0) return {};
+    if (holdsUntilClose_) return hold();
+    return lockAndWriteOut(wait);
+}
+
+// The line end that the file's last line lacks is put in front once the lock is held: only then
+// is the file's end known for sure.
+ChannelFailure FileChannel::hold() {
+    try {
+        held_.append(buffer_.data(), std::exchange(buffered_, 0));
+    } catch (const std::bad_alloc&) {
+        return failed({errc::OutOfMemory, 0});
+    }
+    return {};
+}
+
+ChannelFailure FileChannel::lockAndWriteOut(const LockWait& wait) {
+    if (buffered_ == 0 && held_.empty()) return {};
     if (!locked_) {
         try {
             if (const ChannelFailure failure = lockTheNamedFile(wait)) return failed(failure);
+            if (holdsUntilClose_ && !held_.empty()) held_.insert(0, lineEndFirst_);
         } catch (...) {
             undo();  // the run ends while it waits: its line is not written
             throw;
@@ -322,7 +339,7 @@ void FileChannel::dropUnfinishedLine() {
     unfinished -= fromBuffer;
     // The rest of it waits among the held bytes: no part of an unfinished line is in the file.
     held_.resize(held_.size() - std::size_t(std::min<std::uint64_t>(unfinished, held_.size())));
-    if (held_.size() == lineEndFirst_.size() && !wroteOut_) held_.clear();
+    if (held_.size() == lineEndFirst_.size() && !wroteOut_ && !holdsUntilClose_) held_.clear();
     taken_ = takenToLineEnd_;
     afterCarriageReturn_ = false;
 }
@@ -349,7 +366,7 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
     dropUnfinishedLine();
     ChannelFailure failure;
     if (buffered_ > 0 || !held_.empty()) {
-        if (!locked_) failure = writeOut(wait);
+        if (!locked_) failure = lockAndWriteOut(wait);
         if (!failure) failure = writeWholeLines(true);
     }
     if (!failure && wroteOut_) failure = cutAfterLines();

@@ -152,6 +152,12 @@ void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
     }
 }
 
+void FileChannels::holdUntilClose(int channel) {
+    const auto found = open_.find(channel);
+    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
+    found->second->holdUntilClose();
+}
+
 void FileChannels::checkOutputChannel(int channel) {
     if (!open_.contains(channel)) raiseError(errc::BadFileNameOrNumber);
 }
