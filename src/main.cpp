@@ -32,8 +32,13 @@ int run(int argc, char** argv) {
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
     if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
-    if (commandLine.action == cli::Action::Remove)
-        return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::Remove) {
+        try {
+            return MonsterRemoval().removeMonster(commandLine.removal);
+        } catch (const std::bad_alloc&) {
+            return MemoryReserve::endActionWithoutMemory();
+        }
+    }
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.removal);
