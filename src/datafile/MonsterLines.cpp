@@ -193,9 +193,9 @@ std::string markProblem(std::size_t index, std::size_t bytesAfter) {
                     {column(index)});
     }
     return fill(_n("an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
-                   "here, over the %s byte after it",
+                   "here, and the %s byte after it is cut",
                    "an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
-                   "here, over the %s bytes after it",
+                   "here, and the %s bytes after it are cut",
                    bytesAfter),
                 {column(index), std::to_string(bytesAfter)});
 }

@@ -24,12 +24,12 @@ const std::string kAnswers = "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n";
 const std::string kLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
 // Beyond the floor's calls (prompt, read, open, tail, lock, write, fsync, close, output): the
-// standard streams looked at, the handlers of the signals that end a run, the data file's name
-// looked up, checked again under its two locks, and the signals held while its line goes to the
-// disk. Creating the file adds the directory read for a name in other letter case, the exclusive
-// create and the directory made durable.
-constexpr long kCallsBeyondTheFloor = 13;
-constexpr long kCallsBeyondTheFloorCreating = 21;
+// standard streams looked at, the handlers of the signals that end a run, the data file's record
+// lock beside its flock, its name checked again under the locks, and the signals held while its
+// line goes to the disk. Creating the file adds the directory read (opened, read to its end,
+// closed after its fsync) for a name in other letter case, and the exclusive create.
+constexpr long kCallsBeyondTheFloor = 11;
+constexpr long kCallsBeyondTheFloorCreating = 16;
 
 // The system calls of one run, the exec included: standard input from a file, the output thrown
 // away, as a script runs it. -1 when it could not be traced.
