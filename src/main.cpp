@@ -28,9 +28,9 @@ int run(int argc, char** argv) {
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
+    if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
     if (commandLine.action == cli::Action::Remove)
-        return MonsterRemoval().removeMonster(commandLine.removal);
+        return MonsterRemoval::removeMonster(commandLine.removal);
 
     RunTimeErrors errors;
     Program program(errors);

@@ -21,7 +21,7 @@ std::string KeyPoll::pollKey() {
     if (!character) throw InputEndOutcome{};
     // As on the keyboard, a character that code page 437 lacks gives no key.
     if (character->kind == InputCharacter::Kind::NoCp437Form) return {};
-    return std::string(1, static_cast<char>(character->byte));
+    return {static_cast<char>(character->byte)};
 }
 
 void KeyPoll::awaitKey() {
