@@ -29,22 +29,10 @@ void KeyPoll::awaitKey() {
 }
 
 std::string KeyPoll::pollKeyboard() {
-    for (;;) {
-        const std::optional<keys::KeyPress> key = device_.nextKey(false);
-        if (!key) return {};
-        switch (key->kind) {
-            case keys::KeyPress::Kind::Key:
-            case keys::KeyPress::Kind::Text:
-                if (isUnreportedByte(key->bytes)) return {};
-                return key->bytes;
-            case keys::KeyPress::Kind::Unreported:
-                return {};
-            case keys::KeyPress::Kind::Break:
-                // Ctrl+Break is no key here; whatever waits behind it is the answer.
-                if (!device_.keyWaiting()) return {};
-                break;
-        }
-    }
+    const std::optional<keys::KeyPress> key = device_.nextKey(false);
+    if (!key || key->kind == keys::KeyPress::Kind::Unreported) return {};
+    if (isUnreportedByte(key->bytes)) return {};
+    return key->bytes;
 }
 
 }  // namespace mentry::console
