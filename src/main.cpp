@@ -31,10 +31,10 @@ int run(int argc, char** argv) {
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
+    if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
     if (commandLine.action == cli::Action::Remove) {
         try {
-            return MonsterRemoval().removeMonster(commandLine.removal);
+            return MonsterRemoval::removeMonster(commandLine.removal);
         } catch (const std::bad_alloc&) {
             return MemoryReserve::endActionWithoutMemory();
         }

@@ -113,7 +113,7 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
         return;
     }
     if (map.empty()) {
-        problems.push_back("the map character is empty");
+        problems.emplace_back("the map character is empty");
     } else {
         problems.push_back("the map character " + quoted(map) + " is " +
                            std::to_string(map.size()) + " bytes, not one key");
@@ -261,9 +261,9 @@ void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, Line
         line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
     if (!withProblems) return;
     if (!ended) {
-        line.problems.push_back("no CR LF at its end: the last line is unfinished");
+        line.problems.emplace_back("no CR LF at its end: the last line is unfinished");
     } else if (!carriageReturn) {
-        line.problems.push_back("ends with LF alone, not CR LF");
+        line.problems.emplace_back("ends with LF alone, not CR LF");
     }
     checkControlBytes(text, markInLine, line.problems);
     checkFields(line, line.problems);

@@ -23,7 +23,7 @@ using namespace datafile;
 namespace {
 
 // Output goes out in pieces of this size, so that the listing holds no more than one of them.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
 
 // Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
 class PieceWriter {
