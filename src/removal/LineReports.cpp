@@ -17,7 +17,7 @@ using namespace datafile;
 namespace {
 
 // What is gathered for standard error before it is written.
-constexpr std::size_t kReportPiece = 64 * 1024;
+constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
 
 void reportUnreadable(const DataFileReplacement& file, const LineCommandWords& words) {
     diagnose(file.name(),
