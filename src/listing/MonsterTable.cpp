@@ -223,7 +223,9 @@ void MonsterTable::settle() {
     for (std::size_t column = 0; column < kColumns; ++column)
         gaps_[column] = gapBefore(column);
     markColumn_.reset();
-    if (hidesColumns()) markColumn_ = rowWidth() + 1;
+    // On a terminal too narrow for even the columns that are never hidden, the mark takes the
+    // last cell, so that a row still never wraps.
+    if (hidesColumns()) markColumn_ = std::min(rowWidth() + 1, style_.width.value_or(INT_MAX) - 1);
 }
 
 void MonsterTable::arrange() {
@@ -258,7 +260,7 @@ std::vector<std::string_view> MonsterTable::hiddenColumns() const {
 void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
                                std::string& out) const {
     int limit = style_.width.value_or(INT_MAX);
-    if (markColumn_) limit -= kHiddenMarkCells;
+    if (markColumn_) limit = std::max(0, limit - kHiddenMarkCells);
     RowWriter row(out, *this, limit);
     for (std::size_t column = 0; column < kColumns; ++column) {
         if (!shown_[column]) continue;

@@ -294,9 +294,11 @@ TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
 
 // TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
 std::unique_ptr<PtyScreen> listOnTerminal(const TempDir& dir, int columns,
-                                          std::vector<std::string> env = {"TERM=xterm"}) {
+                                          std::vector<std::string> env = {"TERM=xterm"},
+                                          int rows = 25) {
     PtyOptions options;
     options.columns = columns;
+    options.rows = rows;
     options.workDir = dir.path();
     options.env = std::move(env);
     auto screen =
@@ -412,6 +414,22 @@ TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) 
             std::erase_if(note, [](char byte) { return byte == '\n' || byte == ' '; });
             std::erase(expected, ' ');
             EXPECT_EQ(note, expected) << below;
+        }
+    }
+}
+
+TEST(ListOnATerminal, NarrowerThanTheColumnsNeverHiddenEachRowStillFitsItsRow) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    for (const int columns : {16, 11, 3}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        // Rows enough for the reports below, which wrap.
+        const auto screen = listOnTerminal(dir, columns, {"TERM=xterm"}, 200);
+        for (int row = 2; row <= 5; ++row) {
+            const std::string text = screen->rowText(row);
+            EXPECT_EQ(text.substr(0, std::min(columns - 2, 4)),
+                      ("   " + std::to_string(row - 1)).substr(0, std::min(columns - 2, 4)));
+            EXPECT_TRUE(text.ends_with("\u00bb")) << text;
         }
     }
 }
