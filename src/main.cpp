@@ -14,6 +14,7 @@
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "removal/MonsterRemoval.h"
+#include "removal/RemovableNames.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
@@ -31,6 +32,8 @@ int run(int argc, char** argv) {
     if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
     if (commandLine.action == cli::Action::Remove)
         return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::Names)
+        return listRemovableNames(commandLine.namesPrefix);
 
     RunTimeErrors errors;
     Program program(errors);

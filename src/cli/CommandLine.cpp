@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
@@ -35,6 +37,8 @@ constexpr std::string_view kHelp =
     "                          that is not a monster line\n"
     "  -n, --dry-run           show the line that --remove or --remove-line would\n"
     "                          remove, and change nothing\n"
+    "      --names PREFIX      list the names that --remove takes and that begin\n"
+    "                          with PREFIX, one a line, for the shells' completions\n"
     "\n"
     "A removal shows the removed line as --list shows it and keeps the file as it\n"
     "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
@@ -66,7 +70,12 @@ constexpr std::string_view kVersionTail =
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}};
+    return {Action::UsageError, std::move(complaint), {}, {}};
+}
+
+// An argument as a complaint quotes it, with no control character let through to the terminal.
+std::string quoted(std::string_view argument) {
+    return "'" + charset::shownText(argument, charset::environmentCodeset()) + "'";
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -82,8 +91,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError("unrecognized option '" + std::string(argument) + "'");
-    if (matches > 1) return usageError("option '" + std::string(argument) + "' is ambiguous");
+    if (matches == 0) return usageError("unrecognized option " + quoted(argument));
+    if (matches > 1) return usageError("option " + quoted(argument) + " is ambiguous");
     return found;
 }
 
@@ -116,6 +125,7 @@ std::optional<std::size_t> lineNumber(std::string_view text) {
 // What the options asked for, gathered before the actions are checked against each other.
 struct Gathered {
     bool list = false;
+    std::optional<std::string> names;
     int removals = 0;
     RemovalRequest removal;
     std::optional<std::string_view> operand;
@@ -128,16 +138,16 @@ Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
         gathered.removal.name.reset();
         return std::nullopt;
     }
-    return usageError("invalid line number '" + std::string(value) + "'");
+    return usageError("invalid line number " + quoted(value));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -151,19 +161,26 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
             return std::nullopt;
         case Option::RemoveLine:
             return takeRemoveLine(*value, gathered);
+        case Option::Names:
+            gathered.names = std::string(*value);
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
 CommandLine settle(const Gathered& gathered) {
-    if (gathered.operand)
-        return usageError("extra operand '" + std::string(*gathered.operand) + "'");
+    if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
+    if (gathered.names) {
+        if (gathered.list || gathered.removals > 0 || gathered.removal.dryRun)
+            return usageError("--names goes with no other option");
+        return {Action::Names, {}, {}, *gathered.names};
+    }
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal};
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}};
     if (gathered.removal.dryRun) return usageError("--dry-run goes with --remove or --remove-line");
-    return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
+    return {gathered.list ? Action::List : Action::Dialogue, {}, {}, {}};
 }
 
 // One pass over the arguments after the program's name.
@@ -214,8 +231,7 @@ class ArgumentReader {
     Answer readLetters(std::string_view letters) {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
-            if (spec == nullptr)
-                return usageError(std::string("invalid option -- '") + letter + "'");
+            if (spec == nullptr) return usageError("invalid option -- " + quoted({&letter, 1}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, DryRun };
+enum class Option { Help, Version, List, Remove, RemoveLine, DryRun, Names };
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,13 +17,14 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 6> kOptions{{
+inline constexpr std::array<OptionSpec, 7> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
     {"remove", 0, "NAME", Option::Remove},
     {"remove-line", 0, "LINE", Option::RemoveLine},
     {"dry-run", 'n', "", Option::DryRun},
+    {"names", 0, "PREFIX", Option::Names},
 }};
 
 // Every argument after it is an operand.

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "datafile/DataFileReplacement.h"
 #include "datafile/MonsterLines.h"
 #include "posix/WriteAll.h"
@@ -30,6 +31,11 @@ ExitStatus refuse(std::string_view subject, const std::string& reason) {
 
 std::string quoted(const std::string& text) {
     return "'" + text + "'";
+}
+
+// What the user typed, quoted, with no control character let through to the terminal.
+std::string quotedTyped(const std::string& typed) {
+    return quoted(charset::shownText(typed, charset::environmentCodeset()));
 }
 
 std::string lineText(std::string_view file, const LineSpan& span) {
@@ -60,7 +66,7 @@ struct ReadLines {
 
 void reportSeveral(const ReadLines& file, const SeveralNamed& several, const std::string& typed) {
     diagnose(file.name, std::to_string(several.indices.size()) + " lines have the name " +
-                            quoted(typed) + std::string(kNothingRemoved) + ":");
+                            quotedTyped(typed) + std::string(kNothingRemoved) + ":");
     std::string lines;
     for (const std::size_t index : several.indices) {
         lines += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
@@ -79,7 +85,7 @@ bool reportUnchosen(const ReadLines& file, const LineChoice& choice,
         return true;
     }
     if (const auto* none = std::get_if<NoSuchName>(&choice)) {
-        diagnose(file.name, "no monster is named " + quoted(*request.name) +
+        diagnose(file.name, "no monster is named " + quotedTyped(*request.name) +
                                 std::string(kNothingRemoved) + "; " +
                                 closestNames(file.lines, *none));
         return true;
@@ -98,7 +104,8 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     if (request.name) {
         name = typedNameInCp437(*request.name, charset::environmentCodeset());
         if (name.missing) {
-            diagnose("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
+            diagnose("the name " + quotedTyped(*request.name) + " holds " +
+                     quotedTyped(*name.missing) +
                      ", which code page 437 has no letter for, so no line has it" +
                      std::string(kNothingRemoved));
             return exitcode::Failed;

@@ -28,7 +28,7 @@ allowed() {
         monster) echo "monster datafile fieldinput files console keys numtext runtime posix" ;;
         listing) echo "listing datafile terminal keyboard charset keys files console numtext runtime posix" ;;
         removal) echo "removal datafile listing files charset keys console numtext runtime posix" ;;
-        cli) echo "cli removal runtime posix" ;;
+        cli) echo "cli removal charset runtime posix" ;;
         *) echo "" ;;
     esac
 }
