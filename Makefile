@@ -9,7 +9,7 @@
 # (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
-                 strace valgrind
+                 strace valgrind zsh fish
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
