@@ -7,9 +7,11 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "datafile/LineFormat.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
+#include "lineeditor/EditBuffer.h"
 #include "lineeditor/LineEditor.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
@@ -23,6 +25,9 @@
 #include "terminal/TerminalDevice.h"
 
 namespace {
+
+// A field of the line is one answer: what the listing calls too long is what no answer can be.
+static_assert(mentry::datafile::kLongestField == mentry::lineeditor::EditBuffer::kMaxLength);
 
 int run(int argc, char** argv) {
     using namespace mentry;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,7 +22,7 @@
 namespace mentry::datafile {
 namespace {
 
-// The piece of the file read at a time; a longer line makes it grow to hold the line.
+// The piece of the file read at a time; a longer line is gathered as it goes by (LongLine).
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
@@ -104,29 +105,57 @@ bool DataFile::forEachLine(LineCheck check, const std::function<void(const Monst
     std::size_t held = 0;
     MonsterLine line;
     line.number = from.number;
+    // A line longer than the piece is gathered as it goes by, so that memory stays the same for
+    // a line of any length.
+    LongLine longLine;
+    std::optional<std::size_t> longLineStart;
     for (bool atEnd = false; !atEnd;) {
         const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
         if (got < 0) return false;
         atEnd = got == 0;
         held += static_cast<std::size_t>(got);
         std::size_t start = 0;
+        if (longLineStart) {
+            const void* lineFeed = std::memchr(piece.data(), '\n', held);
+            start =
+                lineFeed != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data())
+                    : held;
+            longLine.add({piece.data(), start});
+            if (lineFeed != nullptr || atEnd) {
+                line.offset = *longLineStart;
+                readLongMonsterLine(longLine, longLine.finish(), lineFeed != nullptr, end_, check,
+                                    line);
+                use(line);
+                ++line.number;
+                longLineStart.reset();
+                if (lineFeed != nullptr) ++start;
+            }
+        }
         auto deliver = [&](std::size_t stop, bool ended) {
             line.offset = pieceOffset + start;
             readMonsterLine({piece.data() + start, stop - start}, ended, end_, check, line);
             use(line);
             ++line.number;
         };
-        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
-            const auto stop =
-                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
-            deliver(stop, true);
-            start = stop + 1;
+        if (!longLineStart) {
+            while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
+                const auto stop =
+                    static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
+                deliver(stop, true);
+                start = stop + 1;
+            }
+            if (atEnd && start < held) deliver(held, false);
+            if (start == 0 && held == piece.size()) {  // one line fills the piece
+                longLine.clear();
+                longLine.add({piece.data(), held});
+                longLineStart = pieceOffset;
+                start = held;
+            }
         }
-        if (atEnd && start < held) deliver(held, false);
         std::memmove(piece.data(), piece.data() + start, held - start);
         pieceOffset += start;
         held -= start;
-        if (held == piece.size()) piece.resize(piece.size() * 2);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "charset/GlyphTable.h"
 #include "charset/TypedCharset.h"
 #include "datafile/DataFile.h"
+#include "datafile/LineFormat.h"
 #include "listing/PieceWriter.h"
 #include "removal/LineChoice.h"
 #include "removal/TypedName.h"
@@ -66,7 +67,8 @@ ExitStatus listRemovableNames(std::string_view prefix) {
     PieceWriter out(STDOUT_FILENO);
     const bool read = file.forEachLine(LineCheck::FieldsOnly, [&](const MonsterLine& line) {
         const std::optional<std::string_view> name = monsterName(line);
-        if (!name || out.failed()) return;
+        // Of a line too long to be held whole only a name's first bytes are known.
+        if (!name || out.failed() || (line.cut && name->size() > kLongestField)) return;
         std::string& text = out.text();
         const std::size_t start = text.size();
         if (!typed.append(*name, text)) return;

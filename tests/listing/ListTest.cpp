@@ -270,21 +270,23 @@ TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
         least += 64 << 10;
     ASSERT_LT(least, 64L << 20);
 
-    // A line whose reading and showing take some megabytes, among ordinary ones.
+    // Rows, and a line too long to be held whole, which is reported. No line takes more memory
+    // than another, so the listing runs short of memory a little below where an empty file is
+    // listed, where the program itself still starts.
     dir.writeFile("MONSTERS.DAT",
                   manyPeikkos(3) + std::string(1 << 20, 'x') + ",a,A,2,1,1,1,1,1,1,1\r\n");
-    const std::string whole = list(dir).out;
+    const PipeResult whole = list(dir);
     int saidOutOfMemory = 0;
     int listed = 0;
-    for (long limit = least; limit <= least + (16L << 20); limit += 512 << 10) {
+    for (long limit = least - (64 << 10); limit <= least + (1L << 20); limit += 16 << 10) {
         SCOPED_TRACE(std::to_string(limit) + " bytes of address space");
         const PipeResult run = listWithin(dir, limit);
-        if (run.exitCode == 0) {
-            EXPECT_EQ(run.out, whole);
+        EXPECT_EQ(run.exitCode, 1);
+        if (run.err == whole.err) {
+            EXPECT_EQ(run.out, whole.out);
             ++listed;
         } else {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "monster-entry: out of memory\n");
+            EXPECT_TRUE(run.err.ends_with("monster-entry: out of memory\n")) << run.err;
             ++saidOutOfMemory;
         }
     }
