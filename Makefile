@@ -6,17 +6,23 @@
 # signals at a chosen system call and counts a run's calls; valgrind, whose callgrind counts the
 # instructions of a typed key), what fuzzing adds (clang with its sanitizer and fuzzer
 # runtime, Debian's default version), what building and checking the Debian package adds
-# (dpkg-buildpackage wants build-essential besides debhelper), and the formatter.
+# (dpkg-buildpackage wants build-essential besides debhelper), the formatter, and clang-tidy with
+# the compiler whose compile commands it reads.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace valgrind zsh fish
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format
+TIDY_PACKAGES := clang clang-tidy
 # `make bench` adds its anchors: dash and bash as the shells measured against, column and awk for
 # the listing (awk also for the completion's anchor, beside sed and iconv, which every Debian
 # system has).
 BENCH_PACKAGES := dash bash bsdextrautils mawk
+# `make mutants` is a Python script that uses git to find the files changed; `make coverage`
+# reads the counters of an instrumented build with gcovr.
+MUTANTS_PACKAGES := python3 git
+COVERAGE_PACKAGES := gcovr python3
 # The aarch64 run: the cross compiler and the user-mode emulator, and the arm64 libraries of the
 # emulated suites (`make test-aarch64` adds the arm64 architecture to dpkg for them).
 AARCH64_PACKAGES := g++-aarch64-linux-gnu qemu-user
@@ -38,19 +44,24 @@ BENCH_BUILD := build-bench
 SHOTS_BUILD := build-shots
 TYPES_BUILD := build-types
 CLANG_BUILD := build-clang
+TIDY_BUILD := build-tidy
 DEB_BUILD := build-deb
 DEB_ARM64_BUILD := build-deb-arm64
+MUTANTS_BUILD := build-mutants
+COVERAGE_BUILD := build-coverage
 BUILD_DIRS := $(RUN_BUILD) $(BUILD) $(ASAN_BUILD) $(AARCH64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) \
-              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(DEB_ARM64_BUILD)
+              $(SHOTS_BUILD) $(TYPES_BUILD) $(CLANG_BUILD) $(TIDY_BUILD) $(DEB_BUILD) \
+              $(DEB_ARM64_BUILD) $(MUTANTS_BUILD) $(COVERAGE_BUILD)
 
 CONFIGURE := cmake -S . -G Ninja
 # The test runs treat every warning as an error; the program's own builds do not.
 TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
-        deps-deb deps-deb-arm64 deps-format build run install uninstall test test-normal \
-        test-asan test-aarch64 build-types build-clang deb deb-arm64 test-deb test-deb-arm64 fuzz \
-        bench screenshots format format-check clean
+        deps-deb deps-deb-arm64 deps-format deps-tidy deps-mutants deps-coverage build run \
+        install uninstall test test-normal test-asan test-aarch64 build-types test-clang deb \
+        deb-arm64 test-deb test-deb-arm64 fuzz bench screenshots format format-check tidy mutants \
+        coverage clean
 
 all: build
 
@@ -91,6 +102,12 @@ deps-aarch64: deps-test deps-arm64-architecture
 	$(call install-missing,$(AARCH64_PACKAGES) $(AARCH64_LIBRARIES))
 deps-format:
 	$(call install-missing,$(FORMAT_PACKAGES))
+deps-tidy: deps-test
+	$(call install-missing,$(TIDY_PACKAGES))
+deps-mutants: deps-test
+	$(call install-missing,$(MUTANTS_PACKAGES))
+deps-coverage: deps-test
+	$(call install-missing,$(COVERAGE_PACKAGES))
 deps-deb: deps-build
 	$(call install-missing,$(DEB_PACKAGES))
 deps-deb-arm64: deps-deb deps-arm64-architecture
@@ -194,11 +211,15 @@ build-types: deps-test deps-fuzz
 	  cmake --build $$dir -j $(JOBS) >$$dir.log 2>&1 || { tail -n 40 $$dir.log; exit 1; }; \
 	done; done
 
-# The program alone with clang, warnings as errors: what g++ lets pass, clang may not.
-build-clang: deps-fuzz
+# The program and its tests built with clang, warnings as errors (what g++ lets pass, clang may
+# not), and every suite run against that build.
+$(CLANG_BUILD)/build.ninja: CMakeLists.txt Makefile | deps-test deps-fuzz
 	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMENTRY_TESTS=OFF
+	  -DMENTRY_TESTS=ON
+
+test-clang: deps-test deps-fuzz $(CLANG_BUILD)/build.ninja
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the sources that the program
 # needs (its output goes to the parent directory, here the build directory), so that nothing of
@@ -260,6 +281,16 @@ FORMAT_SOURCES = find src tests tools -name '*.cpp' -o -name '*.h'
 format: deps-format
 	$(FORMAT_SOURCES) | xargs clang-format -i
 
+# clang-tidy over the program's sources and the tests' support code, as .clang-tidy says, with
+# the compile commands of a clang configuration of the tree (configured only: nothing is built).
+# Any finding fails, after every file has been looked at.
+TIDY_SOURCES = find src tests/support -name '*.cpp'
+
+tidy: deps-tidy
+	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	$(TIDY_SOURCES) | sort | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_BUILD) --quiet \
+	  --warnings-as-errors='*'
+
 # Fails on any source that clang-format would change, and shows how.
 format-check: deps-format
 	@status=0; for f in $$($(FORMAT_SOURCES)); do \
@@ -274,6 +305,53 @@ bench: deps-bench
 	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target monster-entry monster-bench
 	./$(BENCH_BUILD)/tests/bench/monster-bench
+
+# Faults put into the program one at a time (tools/mutants/mutants.py): COUNT mutants drawn with
+# SEED over FILES (default: the files under src/ changed since main, committed or not), each built
+# in a scratch copy of the tree ($(MUTANTS_BUILD)/tree, with its own build directory, kept from
+# run to run) and run against ctest until a test fails. Prints each survivor as a diff and a score
+# per folder. CTEST_ARGS adds to ctest's arguments (`CTEST_ARGS='-E Soak'`). Not run by CI.
+SEED ?= 1
+COUNT ?= 10
+FILES ?=
+CTEST_ARGS ?=
+
+mutants: deps-mutants
+	python3 tools/mutants/mutants.py --work $(MUTANTS_BUILD) --seed $(SEED) --count $(COUNT) \
+	  --jobs $(JOBS) --ctest-args "$(CTEST_ARGS)" $(FILES)
+
+# Line and branch coverage of src/ by the whole suite, per folder, from a build instrumented with
+# --coverage (Debug, so that lines are lines). Its counters start from zero each run. The runs
+# that a test makes as another user (nobody) cannot write a counter file that a run as root made
+# first, and say so where the test reads the program's output: the failed tests run once more
+# after the counter files are opened to everyone. A test that still fails is reported but does
+# not stop the report (a run under a file-size limit may fail to write its counters and end on
+# that); the line by line view is $(COVERAGE_BUILD)/coverage/index.html.
+# A report to read: there is no target figure.
+COVERAGE_FLAGS := --coverage
+# Every process writes its counters at its end, hundreds of system calls more: the test that
+# signals a run at each call of its end then takes about twenty minutes, and is left out.
+COVERAGE_LEFT_OUT := TerminalSignalSteps[.]AnEndingSignal
+
+coverage: deps-coverage
+	$(TEST_CONFIGURE) -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS="$(COVERAGE_FLAGS)" -DCMAKE_CXX_FLAGS="$(COVERAGE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(COVERAGE_FLAGS)"
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	find $(COVERAGE_BUILD) -type d -name '*.dir' -exec chmod -R a+w {} +
+	cd $(COVERAGE_BUILD) && { ctest -j $(JOBS) -E '$(COVERAGE_LEFT_OUT)' >ctest.log 2>&1 || \
+	  { find . -name '*.gcda' -exec chmod a+w {} + && \
+	    ctest -j $(JOBS) --rerun-failed >ctest-again.log 2>&1; } || \
+	  { echo "Some tests failed in the coverage build:"; \
+	    sed -n '/tests FAILED:/,$$p' ctest-again.log; }; }
+	mkdir -p $(COVERAGE_BUILD)/coverage
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'src/' \
+	  --exclude-directories '.*/CMakeFiles/[0-9][0-9.]*$$' \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --json-summary $(COVERAGE_BUILD)/coverage/summary.json \
+	  --html-details $(COVERAGE_BUILD)/coverage/index.html
+	python3 tools/coverage/per-folder.py $(COVERAGE_BUILD)/coverage/summary.json
 
 clean:
 	rm -rf $(BUILD_DIRS) monster-entry_*.deb

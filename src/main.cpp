@@ -8,6 +8,9 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "datafile/LineFormat.h"
+#include "edit/MonsterEdit.h"
+#include "exchange/MonsterExport.h"
+#include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
@@ -39,6 +42,15 @@ int run(int argc, char** argv) {
         return MonsterRemoval().removeMonster(commandLine.removal);
     if (commandLine.action == cli::Action::Names)
         return listRemovableNames(commandLine.namesPrefix);
+    std::optional<MonsterEdit> edit;
+    if (commandLine.action == cli::Action::Edit) {
+        edit.emplace(commandLine.removal);
+        if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
+    }
+    if (commandLine.action == cli::Action::Export)
+        return exchange::exportMonsters(commandLine.exchange.format);
+    if (commandLine.action == cli::Action::Import)
+        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);
@@ -75,7 +87,11 @@ int run(int argc, char** argv) {
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
-    slots.mainRoutine = [&] { entry.runMonsterEntry(); };
+    slots.mainRoutine = [&] {
+        if (!edit) return entry.runMonsterEntry();
+        entry.runMonsterEdit(edit->oldFields(),
+                             [&](const FieldTexts& texts) { return edit->putLine(texts); });
+    };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
     slots.discardTypeAhead = [&] { device.discardTypeAhead(); };
@@ -84,7 +100,8 @@ int run(int argc, char** argv) {
         device.nextKey(true);
     };
     slots.platformEnd = [&] { device.finish(screen.state()); };
-    return program.startProgram();
+    const int status = program.startProgram();
+    return edit ? edit->finish(status) : status;
 }
 
 }  // namespace

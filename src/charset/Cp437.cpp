@@ -55,7 +55,7 @@ constexpr char32_t kNoBreakSpace = 0x00A0;
 
 constexpr std::array<Glyph, 256> makeUtf8Glyphs() {
     std::array<Glyph, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         const bool ascii = byte >= 0x20 && byte < 0x7F;
         table[byte] = utf8Glyph(ascii ? static_cast<char32_t>(byte) : kGlyphs[byte]);
     }
@@ -71,14 +71,14 @@ struct GlyphByte {
     std::uint8_t byte;
 };
 
-constexpr bool typesByGlyph(int byte) {
+constexpr bool typesByGlyph(std::size_t byte) {
     return byte != 0x00 && (byte < 0x20 || byte >= 0x7F) && kGlyphs[byte] != 0x0020;
 }
 
 constexpr std::size_t kTypedGlyphs = [] {
     std::size_t count = 0;
-    for (int byte = 0; byte < 256; ++byte)
-        count += typesByGlyph(byte) ? 1 : 0;
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        count += typesByGlyph(byte) ? 1U : 0U;
     return count;
 }();
 
@@ -86,7 +86,7 @@ constexpr std::size_t kTypedGlyphs = [] {
 constexpr std::array<GlyphByte, kTypedGlyphs> kBytesByGlyph = [] {
     std::array<GlyphByte, kTypedGlyphs> table{};
     std::size_t at = 0;
-    for (int byte = 0; byte < 256; ++byte)
+    for (std::size_t byte = 0; byte < 256; ++byte)
         if (typesByGlyph(byte)) table[at++] = {kGlyphs[byte], static_cast<std::uint8_t>(byte)};
     std::sort(table.begin(), table.end(), [](const GlyphByte& left, const GlyphByte& right) {
         return left.glyph != right.glyph ? left.glyph < right.glyph : left.byte < right.byte;

@@ -78,10 +78,10 @@ const GlyphTable& utf8Glyphs() {
 GlyphTable glyphsForCodeset(const std::string& codeset, char fallback) {
     GlyphTable table = utf8Glyphs();
     if (isUtf8Codeset(codeset)) return table;
-    const iconv_t failed = reinterpret_cast<iconv_t>(-1);
+    auto* const failed = reinterpret_cast<iconv_t>(-1);
     iconv_t exact = ::iconv_open(codeset.c_str(), "UTF-8");
     iconv_t approximate = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         const std::string utf8(table[byte].view());
         std::string converted;
         if (exact != failed) converted = convert(exact, utf8);

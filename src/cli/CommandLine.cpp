@@ -25,8 +25,14 @@ constexpr std::string_view kHelp =
     "Usage: monster-entry [OPTION]\n"
     "  or:  monster-entry --remove NAME [--dry-run]\n"
     "  or:  monster-entry --remove-line LINE [--dry-run]\n"
+    "  or:  monster-entry --edit NAME [--dry-run]\n"
+    "  or:  monster-entry --edit-line LINE [--dry-run]\n"
+    "  or:  monster-entry --export [--format FORMAT]\n"
+    "  or:  monster-entry --import FILE [--dry-run]\n"
     "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
-    "dialogue, list the monsters that the file holds, or remove one of them.\n"
+    "dialogue, list the monsters that the file holds, correct one of them through\n"
+    "the same dialogue, remove one of them, or take them to and from a\n"
+    "spreadsheet.\n"
     "\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and the licence and exit\n"
@@ -35,13 +41,32 @@ constexpr std::string_view kHelp =
     "      --remove NAME       remove the monster whose name is NAME\n"
     "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
     "                          that is not a monster line\n"
+    "      --edit NAME         run the dialogue for the monster named NAME, every\n"
+    "                          answer starting out as its old value, and put the\n"
+    "                          new line in place of the old one\n"
+    "      --edit-line LINE    the same for line LINE as --list numbers it\n"
+    "      --export            write every monster as a CSV row on standard output\n"
+    "      --format FORMAT     what --export writes: csv (the default; a header\n"
+    "                          row, CR LF line ends) or json (JSON Lines)\n"
+    "      --import FILE       append a monster line for each row of the CSV FILE\n"
+    "                          ('-' for standard input): all rows or none\n"
     "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, and change nothing\n"
-    "      --names PREFIX      list the names that --remove takes and that begin\n"
-    "                          with PREFIX, one a line, for the shells' completions\n"
+    "                          remove, the old and the new line of --edit or\n"
+    "                          --edit-line, or the rows that --import would\n"
+    "                          append, and change nothing\n"
+    "      --names PREFIX      list the names that --remove and --edit take and that\n"
+    "                          begin with PREFIX, one a line, for the completions\n"
     "\n"
-    "A removal shows the removed line as --list shows it and keeps the file as it\n"
-    "was in MONSTERS.BAK; 'mv MONSTERS.BAK MONSTERS.DAT' undoes it.\n"
+    "The columns of --export and --import are name, inflected_name, map_character,\n"
+    "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
+    "maximum_damage, minimum_damage and hit_accuracy, in the locale's character\n"
+    "set; a map character of an extended key is its name, as --list shows it.\n"
+    "\n"
+    "A removal shows the removed line as --list shows it, an edit the old and the\n"
+    "new line when standard output is not a terminal; both keep the file as it was\n"
+    "in MONSTERS.BAK, and 'mv MONSTERS.BAK MONSTERS.DAT' undoes them. Answering an\n"
+    "edit from a pipe, an empty line keeps the old value:\n"
+    "  printf '\\n\\n\\n\\n30\\n\\n\\n\\n\\n\\n\\n' | monster-entry --edit Peikko\n"
     "\n"
     "Answers can come from a file or a pipe: one answer per line, and the map\n"
     "character as the single byte after the second answer's line end:\n"
@@ -50,11 +75,17 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0    the monster's line was written; with --list, every line is well\n"
     "       formed; with --remove or --remove-line, the line was removed (with\n"
-    "       --dry-run: found)\n"
+    "       --dry-run: found); with --edit or --edit-line, the new line was\n"
+    "       written or the answers left the line as it was (with --dry-run: the\n"
+    "       dialogue ended); with --export, every line was written; with\n"
+    "       --import, every row was appended (with --dry-run: is right)\n"
     "  1    the run ended with an error report, or the answers ended before the\n"
     "       line was written, and nothing was written; with --list, a line is not\n"
     "       well formed or the file cannot be read; with --remove or\n"
-    "       --remove-line, nothing was removed\n"
+    "       --remove-line, nothing was removed; with --edit or --edit-line,\n"
+    "       nothing was changed (the line was changed meanwhile: the new line is\n"
+    "       shown on standard error); with --export, a line was left out; with\n"
+    "       --import, nothing was appended\n"
     "  2    the command line was not understood\n"
     "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
@@ -66,11 +97,14 @@ constexpr std::string_view kVersionTail =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+constexpr std::string_view kDryRunAlone =
+    "--dry-run goes with --remove, --remove-line, --edit, --edit-line or --import";
+
 // Set: the reading ends with this command line (help, version, a usage error).
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}, {}};
+    return {Action::UsageError, std::move(complaint), {}, {}, {}};
 }
 
 // An argument as a complaint quotes it, with no control character let through to the terminal.
@@ -127,12 +161,21 @@ struct Gathered {
     bool list = false;
     std::optional<std::string> names;
     int removals = 0;
-    RemovalRequest removal;
+    int edits = 0;
+    RemovalRequest removal;  // also the edit's line
+    bool exportAsked = false;
+    std::optional<std::string_view> format;
+    std::optional<std::string_view> import;
     std::optional<std::string_view> operand;
 };
 
-Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
-    ++gathered.removals;
+Answer takeName(std::string_view value, Gathered& gathered) {
+    gathered.removal.name = std::string(value);
+    gathered.removal.line = 0;
+    return std::nullopt;
+}
+
+Answer takeLine(std::string_view value, Gathered& gathered) {
     if (const auto number = lineNumber(value)) {
         gathered.removal.line = *number;
         gathered.removal.name.reset();
@@ -145,9 +188,9 @@ Answer takeRemoveLine(std::string_view value, Gathered& gathered) {
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -156,11 +199,25 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
             return std::nullopt;
         case Option::Remove:
             ++gathered.removals;
-            gathered.removal.name = std::string(*value);
-            gathered.removal.line = 0;
-            return std::nullopt;
+            return takeName(*value, gathered);
         case Option::RemoveLine:
-            return takeRemoveLine(*value, gathered);
+            ++gathered.removals;
+            return takeLine(*value, gathered);
+        case Option::Edit:
+            ++gathered.edits;
+            return takeName(*value, gathered);
+        case Option::EditLine:
+            ++gathered.edits;
+            return takeLine(*value, gathered);
+        case Option::Export:
+            gathered.exportAsked = true;
+            return std::nullopt;
+        case Option::Format:
+            gathered.format = *value;
+            return std::nullopt;
+        case Option::Import:
+            gathered.import = *value;
+            return std::nullopt;
         case Option::Names:
             gathered.names = std::string(*value);
             return std::nullopt;
@@ -168,19 +225,57 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
     return std::nullopt;
 }
 
+// An export or an import, once nothing else is asked for beside it.
+CommandLine settleExchange(const Gathered& gathered) {
+    exchange::ExchangeRequest request;
+    if (gathered.format) {
+        if (!gathered.exportAsked) return usageError("--format goes with --export");
+        if (*gathered.format == "json") {
+            request.format = exchange::ExchangeFormat::JsonLines;
+        } else if (*gathered.format != "csv") {
+            return usageError("invalid format " + quoted(*gathered.format) + " (csv or json)");
+        }
+    }
+    if (gathered.import) {
+        if (gathered.import->empty()) return usageError("--import needs the name of a file");
+        request.file = std::string(*gathered.import);
+        request.dryRun = gathered.removal.dryRun;
+        return {Action::Import, {}, {}, request, {}};
+    }
+    if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request, {}};
+}
+
 CommandLine settle(const Gathered& gathered) {
     if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
     if (gathered.names) {
-        if (gathered.list || gathered.removals > 0 || gathered.removal.dryRun)
+        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
+            gathered.format || gathered.import || gathered.removal.dryRun)
             return usageError("--names goes with no other option");
-        return {Action::Names, {}, {}, *gathered.names};
+        return {Action::Names, {}, {}, {}, *gathered.names};
     }
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}};
-    if (gathered.removal.dryRun) return usageError("--dry-run goes with --remove or --remove-line");
-    return {gathered.list ? Action::List : Action::Dialogue, {}, {}, {}};
+    if (gathered.edits > 1) return usageError("only one line is edited at a time");
+    if (gathered.edits == 1 && gathered.list)
+        return usageError("--list and an edit cannot be asked for together");
+    if (gathered.edits == 1 && gathered.removals > 0)
+        return usageError("an edit and a removal cannot be asked for together");
+    const int actions = int(gathered.list) + int(gathered.removals == 1) +
+                        int(gathered.edits == 1) + int(gathered.exportAsked) +
+                        int(gathered.import.has_value());
+    if (actions > 1)
+        return usageError(
+            "--export and --import go alone, without --list, a removal, an edit or each other");
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal, {}, {}};
+    if (gathered.list) {
+        if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+        if (gathered.format) return usageError("--format goes with --export");
+        return {Action::List, {}, {}, {}, {}};
+    }
+    return settleExchange(gathered);
 }
 
 // One pass over the arguments after the program's name.

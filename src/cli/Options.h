@@ -6,7 +6,20 @@
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, DryRun, Names };
+enum class Option {
+    Help,
+    Version,
+    List,
+    Remove,
+    RemoveLine,
+    Edit,
+    EditLine,
+    Export,
+    Format,
+    Import,
+    DryRun,
+    Names
+};
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,12 +30,17 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 7> kOptions{{
+inline constexpr std::array<OptionSpec, 12> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
     {"remove", 0, "NAME", Option::Remove},
     {"remove-line", 0, "LINE", Option::RemoveLine},
+    {"edit", 0, "NAME", Option::Edit},
+    {"edit-line", 0, "LINE", Option::EditLine},
+    {"export", 0, "", Option::Export},
+    {"format", 0, "FORMAT", Option::Format},
+    {"import", 0, "FILE", Option::Import},
     {"dry-run", 'n', "", Option::DryRun},
     {"names", 0, "PREFIX", Option::Names},
 }};

@@ -28,6 +28,10 @@ void KeyPoll::awaitKey() {
     if (device_.inputIsKeyboard()) device_.awaitInput();
 }
 
+void KeyPoll::lineEndTaken(const std::string& key) {
+    if (!device_.inputIsKeyboard() && key == "\r") input_.lineEndedByCarriageReturn();
+}
+
 std::string KeyPoll::pollKeyboard() {
     for (;;) {
         const std::optional<keys::KeyPress> key = device_.nextKey(false);

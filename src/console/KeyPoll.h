@@ -20,6 +20,9 @@ class KeyPoll {
     // For the caller's loop between two empty polls: sleeps until a key may have come (or the
     // screen must be shown again). Redirected input needs no sleep: the poll waits for its byte.
     void awaitKey();
+    // The caller took a line end as its answer: the line feed of a CR LF pair of redirected input
+    // goes with it, as after a line editor's answer.
+    void lineEndTaken(const std::string& key);
 
   private:
     std::string pollKeyboard();

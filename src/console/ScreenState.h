@@ -41,9 +41,11 @@ struct ScreenState {
     // repainting the rows.
     std::uint64_t windowScrolls = 0;
 
-    Cell& cell(int row, int column) { return cells[(row - 1) * columns + (column - 1)]; }
+    Cell& cell(int row, int column) {
+        return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+    }
     const Cell& cell(int row, int column) const {
-        return cells[(row - 1) * columns + (column - 1)];
+        return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
     }
     bool operator==(const ScreenState&) const = default;
 };

@@ -77,7 +77,8 @@ void TextScreen::switchDisplay(int mode, int columns, int rows, int foreground) 
     state_.background = 0;
     state_.border = 0;
     state_.attribute = composeAttribute(foreground, 0);
-    state_.cells.assign(static_cast<std::size_t>(rows) * columns, Cell{kBlank, kSwitchAttribute});
+    state_.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns),
+                        Cell{kBlank, kSwitchAttribute});
     refreshLastRow();
     state_.cursor.row = state_.windowTop;
     state_.cursor.column = 1;
@@ -131,7 +132,8 @@ void TextScreen::toggleKeyLabels() {
 
 void TextScreen::adoptStartScreen() {
     state_.modeNumber = 0;
-    state_.cells.resize(static_cast<std::size_t>(state_.rows) * state_.columns);
+    state_.cells.resize(static_cast<std::size_t>(state_.rows) *
+                        static_cast<std::size_t>(state_.columns));
     state_.windowTop = 1;
     state_.windowBottom = state_.rows - 1;
     state_.outputWidth = state_.columns;

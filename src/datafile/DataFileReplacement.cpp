@@ -199,22 +199,25 @@ std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view byte
     return std::nullopt;
 }
 
-std::optional<Refusal> DataFileReplacement::replaceWith(std::string_view bytes) {
+std::optional<Refusal> DataFileReplacement::replaceLine(const LineSpan& line,
+                                                        std::string_view replacement) {
     // A file-size limit is a full disk, reported as such, not the end of the process.
     ::signal(SIGXFSZ, SIG_IGN);
     const posix::HeldSignals held;
     if (auto refusal = writeAndRename(bytes_, backupName_))
-        return Refusal{refusal->reason + " (writing " + backupName_ + "); nothing was removed"};
+        return Refusal{refusal->reason + " (writing " + backupName_ + ")"};
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
     if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{reasonOf(errno) + " (putting " + backupName_ +
-                       " on the disk); nothing was removed"};
-    if (auto refusal = writeAndRename(bytes, entry_))
-        return Refusal{refusal->reason + "; nothing was removed"};
+        return Refusal{reasonOf(errno) + " (putting " + backupName_ + " on the disk)"};
+    const std::string_view old = bytes_;
+    const std::string bytes = std::string(old.substr(0, line.begin)) + std::string(replacement) +
+                              std::string(old.substr(line.end));
+    if (auto refusal = writeAndRename(bytes, entry_)) return refusal;
     if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{"the line was removed, but the directory could not be put on the disk (" +
-                       reasonOf(errno) + ")"};
+        return Refusal{"the file was replaced, but the directory could not be put on the disk (" +
+                           reasonOf(errno) + ")",
+                       true};
     return std::nullopt;
 }
 

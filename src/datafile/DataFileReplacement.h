@@ -11,14 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "datafile/MonsterLines.h"
 #include "files/FileLock.h"
 #include "posix/FileDescriptor.h"
 
 namespace mentry::datafile {
 
-// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ".
+// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ". A refusal
+// that comes once the new file has replaced the old one says so; the caller adds what was not
+// done to any other.
 struct Refusal {
     std::string reason;
+    bool fileReplaced = false;
 };
 
 class DataFileReplacement {
@@ -34,10 +38,11 @@ class DataFileReplacement {
     std::optional<Refusal> open();
     // Refused when the directory would not take the new file or let it replace the old one.
     std::optional<Refusal> checkReplaceable() const;
-    // MONSTERS.BAK gets the bytes that open() read, then the file gets `bytes`. Signals that end
-    // the process wait meanwhile, so that only a kill leaves a new file's name behind. The
-    // refusal says whether the file was changed.
-    std::optional<Refusal> replaceWith(std::string_view bytes);
+    // MONSTERS.BAK gets the bytes that open() read, then the file gets them with `line` (a line's
+    // bytes, its line end included) replaced by `replacement`: nothing for a removal, the new line
+    // for an edit. Signals that end the process wait meanwhile, so that only a kill leaves a new
+    // file's name behind.
+    std::optional<Refusal> replaceLine(const LineSpan& line, std::string_view replacement);
 
     const std::string& name() const { return name_; }  // the entry's own name, e.g. monsters.dat
     const std::string& backupName() const { return backupName_; }

@@ -97,13 +97,19 @@ void checkText(std::string_view text, const MonsterField& field,
     }
 }
 
+// One key's code: a character, or 0x00 and the scan code of a key that has one.
+bool isMapKey(std::string_view map) {
+    if (map.size() == 1) return true;
+    return map.size() == 2 && map[0] == '\0' &&
+           keyboard::extendedKeyName(static_cast<std::uint8_t>(map[1]));
+}
+
 void checkMapCharacter(std::string_view map, std::vector<std::string>& problems) {
-    if (map.size() == 1) return;
+    if (isMapKey(map)) return;
     if (map.size() == 2 && map[0] == '\0') {
-        const auto scanCode = static_cast<std::uint8_t>(map[1]);
-        if (!keyboard::extendedKeyName(scanCode))
-            problems.push_back("the map character 0x00 " + keyboard::hexByte(scanCode) +
-                               " is the code of no key");
+        problems.push_back("the map character 0x00 " +
+                           keyboard::hexByte(static_cast<std::uint8_t>(map[1])) +
+                           " is the code of no key");
         return;
     }
     if (map.empty()) {
@@ -444,6 +450,25 @@ std::string_view LongLine::finish() {
     }
     if (carriageReturn) text_ += '\r';
     return text_;
+}
+
+bool holdsMonsterFields(const MonsterLine& line) {
+    if (!line.shown || line.parts != kMonsterFieldCount) return false;
+    const auto fields = line.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].find_first_of(kLineBreakingBytes) != std::string_view::npos) return false;
+        switch (kMonsterRecordFields[i].kind) {
+            case MonsterFieldKind::Text:
+                break;
+            case MonsterFieldKind::KeyCode:
+                if (!isMapKey(fields[i])) return false;
+                break;
+            case MonsterFieldKind::Number:
+                if (!isNumberField(fields[i])) return false;
+                break;
+        }
+    }
+    return true;
 }
 
 void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use) {

@@ -48,6 +48,12 @@ struct MonsterLine {
     }
 };
 
+// The bytes of one line in the file, its line end included.
+struct LineSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 enum class LineCheck { FieldsOnly, WithProblems };
 
 // What a line too long to be held whole leaves of itself, gathered a piece at a time: the first
@@ -102,6 +108,11 @@ void readLongMonsterLine(const LongLine& longLine, std::string_view text, bool e
 // are views of `file`.
 void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use);
 std::vector<MonsterLine> readMonsterLines(std::string_view file);
+
+// A line whose eleven fields the dialogue could have written: a one-key map character, numbers
+// where numbers belong and no byte that ends or cuts a line inside them. Its line end, and text
+// that looks like UTF-8, do not matter here.
+bool holdsMonsterFields(const MonsterLine& line);
 
 // A number field: an optional sign, digits with at most one point, an optional exponent (E or D,
 // an optional sign, digits). Nothing for any other text, the empty one included.

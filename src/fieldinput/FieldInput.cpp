@@ -6,16 +6,19 @@ namespace mentry::fieldinput {
 
 std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const FieldList& fieldList,
                                                 const Acceptable& acceptable,
-                                                std::string_view refused) {
+                                                std::string_view refused, StartingAnswer* start) {
     for (;;) {
         // No line end before the prompt: it wraps where it stands, byte by byte.
         writeText(prompt);
         if ((fieldList.options & field_option::kNoQuestionMark) == 0) writeText("? ");
-        const std::string line = editor_.readEditedLine(refused);
+        const std::string line = editor_.readEditedLine(refused, start ? start->text : "");
         if ((fieldList.options & field_option::kNoLineEnd) == 0) output_.consoleLineEnd();
         FieldsResult result = splitFields(line, fieldList);
         if (result.accepted && acceptable && !acceptable(result.values)) result = FieldsResult{};
-        if (result.accepted) return std::move(result.values);
+        if (result.accepted) {
+            if (start) start->unchanged = line == start->text;
+            return std::move(result.values);
+        }
         writeRetry(result);
     }
 }

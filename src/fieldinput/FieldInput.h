@@ -30,6 +30,13 @@ struct FieldList {
     std::vector<numtext::FieldKind> kinds;
 };
 
+// One field per question, the prompt shown exactly as given: how the dialogue asks each of its
+// answers, and what an import checks each value by. Made when asked, not before the program
+// starts: an allocation there that fails could not even be reported.
+inline FieldList oneFieldQuestion(numtext::FieldKind kind) {
+    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
+}
+
 using FieldValue = std::variant<std::int16_t, std::string, float, double, std::int32_t>;
 
 // The answer line split into its fields: every value when all of them converted, otherwise none
@@ -49,6 +56,13 @@ static_assert(conversionErrorCode(numtext::NumberError::TypeMismatch) == errc::T
 
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 
+// An answer that starts out as a text of its own (an edit's old value), asked as often as the
+// question is; `unchanged` tells the caller whether the answer taken was that text as it was.
+struct StartingAnswer {
+    std::string_view text;
+    bool unchanged = false;
+};
+
 class FieldInput {
   public:
     FieldInput(console::ConsoleOutput& output, lineeditor::LineEditor& editor)
@@ -59,10 +73,11 @@ class FieldInput {
     using Acceptable = std::function<bool(const std::vector<FieldValue>& values)>;
 
     // `refused`: bytes the caller cannot store, which beep in the line editor instead of being
-    // typed.
+    // typed. `start`: the answer every attempt starts from; none starts empty.
     std::vector<FieldValue> inputFields(std::string_view prompt, const FieldList& fieldList,
                                         const Acceptable& acceptable = {},
-                                        std::string_view refused = {});
+                                        std::string_view refused = {},
+                                        StartingAnswer* start = nullptr);
 
   private:
     void writeText(std::string_view text);

@@ -88,11 +88,12 @@ void UndoMark::restoreFrom(off_t at) const noexcept {
 
 FileChannel::FileChannel(CanonicalName name, HostLocation location, OpenedHostFile file,
                          UndoMark* mark)
-    : canonicalName_(std::move(name.text)),
+    : canonicalName_(std::move(name)),
       location_(std::move(location)),
       hostPath_(std::move(file.path)),
       descriptor_(std::move(file.descriptor)),
       created_(file.created),
+      directory_(std::move(file.directory)),
       mark_(mark != nullptr ? mark : &ownMark_) {}
 
 FileChannel::~FileChannel() {
@@ -215,14 +216,32 @@ ChannelFailure FileChannel::reopen() {
     descriptor_ = std::move(file.descriptor);
     hostPath_ = std::move(file.path);
     created_ = file.created;
+    directory_ = std::move(file.directory);
     return prepare();
 }
 
 ChannelFailure FileChannel::writeOut(const LockWait& wait) {
-    if (buffered_ == 0) return {};
+    if (holdsUntilClose_) return hold();
+    return lockAndWriteOut(wait);
+}
+
+// The line end that the file's last line lacks is put in front once the lock is held: only then
+// is the file's end known for sure.
+ChannelFailure FileChannel::hold() {
+    try {
+        held_.append(buffer_.data(), std::exchange(buffered_, 0));
+    } catch (const std::bad_alloc&) {
+        return failed({errc::OutOfMemory, 0});
+    }
+    return {};
+}
+
+ChannelFailure FileChannel::lockAndWriteOut(const LockWait& wait) {
+    if (buffered_ == 0 && held_.empty()) return {};
     if (!locked_) {
         try {
             if (const ChannelFailure failure = lockTheNamedFile(wait)) return failed(failure);
+            if (holdsUntilClose_ && !held_.empty()) held_.insert(0, lineEndFirst_);
         } catch (...) {
             undo();  // the run ends while it waits: its line is not written
             throw;
@@ -285,11 +304,10 @@ ChannelFailure FileChannel::synchronise() {
 
 // A file this channel made is found after a crash only when its directory entry is on the disk.
 ChannelFailure FileChannel::synchroniseNewName() const {
-    if (!created_ || !regularFile_) return {};
-    const std::string directory = location_.directory.empty() ? "." : location_.directory;
-    const posix::FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen()) return {};  // a directory that may not be read: the host's own care must do
-    const int result = posix::synchronise(fd.get());
+    // A directory that could not be read when the file was made in it: the host's own care must
+    // do.
+    if (!created_ || !regularFile_ || !directory_.isOpen()) return {};
+    const int result = posix::synchronise(directory_.get());
     const int failure = errno;
     if (result != 0 && failure != EINVAL && failure != EROFS) return transferFailure(failure);
     return {};
@@ -303,7 +321,7 @@ void FileChannel::dropUnfinishedLine() {
     unfinished -= fromBuffer;
     // The rest of it waits among the held bytes: no part of an unfinished line is in the file.
     held_.resize(held_.size() - std::size_t(std::min<std::uint64_t>(unfinished, held_.size())));
-    if (held_.size() == lineEndFirst_.size() && !wroteOut_) held_.clear();
+    if (held_.size() == lineEndFirst_.size() && !wroteOut_ && !holdsUntilClose_) held_.clear();
     taken_ = takenToLineEnd_;
     afterCarriageReturn_ = false;
 }
@@ -330,7 +348,7 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
     dropUnfinishedLine();
     ChannelFailure failure;
     if (buffered_ > 0 || !held_.empty()) {
-        if (!locked_) failure = writeOut(wait);
+        if (!locked_) failure = lockAndWriteOut(wait);
         if (!failure) failure = writeWholeLines(true);
     }
     if (!failure && wroteOut_) failure = synchronise();
@@ -362,6 +380,7 @@ void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
 }
 
 ChannelFailure FileChannel::closeHost() {
+    directory_.reset();
     if (descriptor_.close() != 0) return transferFailure(errno);
     return {};
 }

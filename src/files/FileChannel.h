@@ -69,11 +69,15 @@ class FileChannel {
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
-    const std::string& canonicalName() const { return canonicalName_; }
+    const CanonicalName& canonicalName() const { return canonicalName_; }
     bool sameFileAs(const FileChannel& other) const {
         return device_ == other.device_ && inode_ == other.inode_;
     }
     bool usesMark(const UndoMark* mark) const { return mark_ == mark; }
+    // Every byte is held until the close, where all of it goes to the file in one write: many
+    // lines that must reach the file together or not at all, also when a kill leaves no handler
+    // to undo a part of them.
+    void holdUntilClose() { holdsUntilClose_ = true; }
 
     // Reads the host file's identity and finds the append position: the first 0x1A among the
     // last 128 bytes, or the end of the file. Refuses what cannot hold a line.
@@ -93,6 +97,8 @@ class FileChannel {
     void undo();
 
   private:
+    ChannelFailure lockAndWriteOut(const LockWait& wait);
+    ChannelFailure hold();
     ChannelFailure findAppendPosition(off_t size);
     ChannelFailure lockTheNamedFile(const LockWait& wait);
     ChannelFailure reopen();
@@ -105,11 +111,12 @@ class FileChannel {
     ChannelFailure closeHost();
     void warnOfFailedClose(const ChannelFailure& failure) const;
 
-    std::string canonicalName_;
+    CanonicalName canonicalName_;
     HostLocation location_;
     std::string hostPath_;  // the entry in use, relative to the current directory
     posix::FileDescriptor descriptor_;
     bool created_;  // by this channel: its directory entry goes to the disk with the line
+    posix::FileDescriptor directory_;  // where it was made, open from the open to the close
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool regularFile_ = true;
@@ -124,6 +131,7 @@ class FileChannel {
     // append position is found again once the lock is held.
     bool locked_ = false;
     bool wroteOut_ = false;
+    bool holdsUntilClose_ = false;
     std::array<char, kBufferSize> buffer_{};
     std::size_t buffered_ = 0;
     // Bytes handed over from the buffer that are not in the file yet: a line longer than the

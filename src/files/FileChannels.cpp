@@ -30,9 +30,15 @@ bool isChannelNumber(int channel) {
 // Opens for reading and writing, creating the file empty when it is missing. A file that can be
 // opened for writing only is still refused. The path is relative to the current directory, so
 // directories above it need not be searchable.
-OpenedHostFile openForAppending(const HostLocation& location) {
+OpenedHostFile openForAppending(const HostLocation& location, const CanonicalName& name,
+                                const HostDirectory& host) {
     OpenedHostFile file = openNamedEntry(location, O_RDWR);
     if (file.descriptor.isOpen()) return file;
+    // A current directory that is gone (removed, say) is the drive's absence, as it is for a name
+    // that climbs above it.
+    if (name.belowCurrentDirectory && !host.currentDirectory(name.drive)) {
+        raiseError(errc::DeviceUnavailable);
+    }
     int failure = file.hostError;
     if (failure == EACCES || failure == EPERM) {
         OpenedHostFile writeOnly = openNamedEntry(location, O_WRONLY);
@@ -43,6 +49,23 @@ OpenedHostFile openForAppending(const HostLocation& location) {
         failure = writeOnly.hostError;
     }
     raiseHostError(errorForFailedOpen(failure), failure);
+}
+
+// The canonical name of a typed one; a name in or below the current directory is found without
+// it, so that the usual open never asks the host for its current directory.
+CanonicalName canonicalNameOf(std::string_view name, const HostDirectory& host) {
+    if (auto below = canonicalBelowCurrentDirectory(name, HostDirectory::kDrive)) return *below;
+    return canonicalFileName(name, HostDirectory::kDrive,
+                             [&host](char drive) { return host.currentDirectory(drive); });
+}
+
+// Whether two canonical names are one; the current directory is asked for only when one of them
+// was found below it and the other was not.
+bool sameName(const CanonicalName& one, const CanonicalName& other, const HostDirectory& host) {
+    if (one.belowCurrentDirectory == other.belowCurrentDirectory) return one.text == other.text;
+    const auto current = host.currentDirectory(HostDirectory::kDrive);
+    if (!current) raiseError(errc::DeviceUnavailable);
+    return canonicalUnder(one, *current).text == canonicalUnder(other, *current).text;
 }
 
 std::unique_ptr<FileChannel> newChannelRecord(CanonicalName name, HostLocation location,
@@ -100,19 +123,16 @@ void FileChannels::openAppend(std::string_view name, int channel) {
     const HostDirectory host;
     const bool device = isDeviceName(name);
     CanonicalName canonical;
-    if (!device) {
-        canonical = canonicalFileName(name, HostDirectory::kDrive,
-                                      [&host](char drive) { return host.currentDirectory(drive); });
-    }
+    if (!device) canonical = canonicalNameOf(name, host);
     if (!isChannelNumber(channel)) raiseError(errc::BadFileNameOrNumber);
     if (open_.contains(channel)) raiseError(errc::FileAlreadyOpen);
     if (device) raiseError(errc::DeviceUnavailable);  // no device channels in this system
     for (const auto& [number, open] : open_) {
-        if (open->canonicalName() == canonical.text) raiseError(errc::FileAlreadyOpen);
+        if (sameName(open->canonicalName(), canonical, host)) raiseError(errc::FileAlreadyOpen);
     }
 
     HostLocation location = host.location(canonical);
-    OpenedHostFile file = openForAppending(location);
+    OpenedHostFile file = openForAppending(location, canonical, host);
     auto record =
         newChannelRecord(std::move(canonical), std::move(location), std::move(file), freeMark());
     if (const ChannelFailure failure = record->prepare()) raiseFailure(failure);
@@ -126,6 +146,12 @@ void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
     for (const auto& [number, open] : open_) {
         if (open->sameFileAs(candidate)) raiseError(errc::FileAlreadyOpen);
     }
+}
+
+void FileChannels::holdUntilClose(int channel) {
+    const auto found = open_.find(channel);
+    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
+    found->second->holdUntilClose();
 }
 
 void FileChannels::checkOutputChannel(int channel) {

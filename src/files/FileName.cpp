@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "runtime/RaiseError.h"
 
@@ -89,21 +90,24 @@ std::vector<std::string_view> splitAtSeparators(std::string_view path) {
     return pieces;
 }
 
-void addPiece(std::vector<std::string>& components, std::string_view piece) {
+enum class Piece { Added, AboveTheStart };
+
+// `components` are where the name starts from: ".." beyond them climbs above that start.
+Piece addPiece(std::vector<std::string>& components, std::string_view piece) {
     if (piece.empty()) raiseError(errc::BadFileName);  // two separators in a row
-    if (piece == ".") return;
+    if (piece == ".") return Piece::Added;
     if (piece == "..") {
-        if (components.empty()) raiseError(errc::BadFileName);  // above the root
+        if (components.empty()) return Piece::AboveTheStart;
         components.pop_back();
-        return;
+        return Piece::Added;
     }
     if (piece.front() == '.') raiseError(errc::BadFileName);
     components.push_back(shortComponent(piece));
+    return Piece::Added;
 }
 
-std::string joinedText(char drive, const std::vector<std::string>& components) {
-    std::string text{drive};
-    text += ":\\";
+std::string joinedText(const std::vector<std::string>& components) {
+    std::string text;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i > 0) text += '\\';
         text += components[i];
@@ -111,41 +115,90 @@ std::string joinedText(char drive, const std::vector<std::string>& components) {
     return text;
 }
 
+std::string joinedText(char drive, const std::vector<std::string>& components) {
+    std::string text{drive};
+    text += ":\\";
+    return text + joinedText(components);
+}
+
+// A typed name in upper case, its drive taken off.
+struct TypedName {
+    std::string upper;
+    char drive;
+    std::string_view rest;  // in `upper`
+    bool relative() const { return rest.empty() || !isSeparator(rest.front()); }
+};
+
+TypedName typedName(std::string_view name, char currentDrive) {
+    TypedName typed{std::string(name), currentDrive, {}};
+    std::transform(typed.upper.begin(), typed.upper.end(), typed.upper.begin(), upperAscii);
+    typed.rest = typed.upper;
+    if (typed.rest.size() >= 2 && typed.rest[1] == ':') {
+        typed.drive = typed.rest[0];
+        typed.rest.remove_prefix(2);
+    }
+    return typed;
+}
+
+// Adds the pieces of a name (after its root separator, if any) to where it starts from.
+Piece addPieces(std::vector<std::string>& components, std::string_view rest) {
+    if (std::any_of(rest.begin(), rest.end(), isForbidden)) raiseError(errc::BadFileName);
+    const std::vector<std::string_view> pieces = splitAtSeparators(rest);
+    const std::string_view last = pieces.back();
+    // The name must end in a file: not in a separator, nor in "." or "..".
+    if (last.empty() || last == "." || last == "..") raiseError(errc::BadFileName);
+    if (std::any_of(last.begin(), last.end(), isWildcard)) raiseError(errc::BadFileName);
+    for (std::string_view piece : pieces) {
+        if (addPiece(components, piece) == Piece::AboveTheStart) return Piece::AboveTheStart;
+    }
+    return Piece::Added;
+}
+
 }  // namespace
 
 CanonicalName canonicalFileName(std::string_view name, char currentDrive,
                                 const CurrentDirectoryOf& currentDirectory) {
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), upperAscii);
-
+    const TypedName typed = typedName(name, currentDrive);
     CanonicalName canonical;
-    canonical.drive = currentDrive;
-    std::string_view rest = upper;
-    if (rest.size() >= 2 && rest[1] == ':') {
-        canonical.drive = rest[0];
-        rest.remove_prefix(2);
-    }
-    const bool relative = rest.empty() || !isSeparator(rest.front());
-    if (relative) {
+    canonical.drive = typed.drive;
+    std::string_view rest = typed.rest;
+    if (typed.relative()) {
         auto directory = currentDirectory(canonical.drive);
         if (!directory) raiseError(errc::DeviceUnavailable);
         canonical.components = std::move(*directory);
     } else {
         rest.remove_prefix(1);
     }
-    if (std::any_of(rest.begin(), rest.end(), isForbidden)) raiseError(errc::BadFileName);
-
-    const std::vector<std::string_view> pieces = splitAtSeparators(rest);
-    const std::string_view last = pieces.back();
-    // The name must end in a file: not in a separator, nor in "." or "..".
-    if (last.empty() || last == "." || last == "..") raiseError(errc::BadFileName);
-    if (std::any_of(last.begin(), last.end(), isWildcard)) raiseError(errc::BadFileName);
-    for (std::string_view piece : pieces)
-        addPiece(canonical.components, piece);
-
+    // Above the root.
+    if (addPieces(canonical.components, rest) == Piece::AboveTheStart) {
+        raiseError(errc::BadFileName);
+    }
     canonical.text = joinedText(canonical.drive, canonical.components);
     if (canonical.text.size() > kMaxCanonicalLength) raiseError(errc::BadFileName);
     return canonical;
+}
+
+std::optional<CanonicalName> canonicalBelowCurrentDirectory(std::string_view name,
+                                                            char currentDrive) {
+    const TypedName typed = typedName(name, currentDrive);
+    if (typed.drive != currentDrive || !typed.relative()) return std::nullopt;
+    CanonicalName below;
+    below.drive = typed.drive;
+    below.belowCurrentDirectory = true;
+    if (addPieces(below.components, typed.rest) == Piece::AboveTheStart) return std::nullopt;
+    below.text = joinedText(below.components);
+    // "C:", the shown directory (a "\" before each of its components), "\", the rest.
+    constexpr std::size_t kAroundTheRest = 2 + kMaxShownDirectory + 1;
+    if (kAroundTheRest + below.text.size() > kMaxCanonicalLength) return std::nullopt;
+    return below;
+}
+
+CanonicalName canonicalUnder(CanonicalName name, const std::vector<std::string>& currentDirectory) {
+    if (!name.belowCurrentDirectory) return name;
+    std::vector<std::string> components = currentDirectory;
+    components.insert(components.end(), std::make_move_iterator(name.components.begin()),
+                      std::make_move_iterator(name.components.end()));
+    return {name.drive, components, joinedText(name.drive, components), false};
 }
 
 bool isDeviceName(std::string_view name) {

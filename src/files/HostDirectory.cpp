@@ -15,9 +15,6 @@
 namespace mentry {
 namespace {
 
-// The longest current directory ("\A\B\C") the name rules are shown.
-constexpr std::size_t kMaxShownDirectory = 64;
-
 // The host's current directory; nothing when it cannot be read (it was removed, say), no parts
 // at all when it is too long for the host to name.
 std::optional<std::string> hostWorkingDirectory() {
@@ -79,18 +76,21 @@ std::string joinedHostPath(const std::string& directory, const std::string& name
     return directory.empty() ? name : directory + "/" + name;
 }
 
-// Calls `visit` with each name in the directory until it returns true; false when the directory
-// cannot be read. Read with the host's directory call on a buffer of its own: the library's
-// directory stream would look at the directory's status first, once more at every start.
+posix::FileDescriptor openDirectory(const std::string& directory) {
+    return posix::FileDescriptor(::open(directory.empty() ? "." : directory.c_str(),
+                                        O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Calls `visit` with each name in the open directory until it returns true. Read with the host's
+// directory call on a buffer of its own: the library's directory stream would look at the
+// directory's status first, once more at every start.
 template <typename Visit>
-bool visitEntries(const std::string& directory, Visit visit) {
-    const posix::FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(),
-                                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen()) return false;
+void visitEntries(const posix::FileDescriptor& directory, Visit visit) {
+    if (!directory.isOpen()) return;
     alignas(dirent64) char buffer[8192];
     for (bool found = false; !found;) {
         ssize_t got;
-        MENTRY_RETRY(got, ::getdents64(fd.get(), buffer, sizeof buffer));
+        MENTRY_RETRY(got, ::getdents64(directory.get(), buffer, sizeof buffer));
         if (got <= 0) break;
         for (ssize_t at = 0; at < got && !found;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
@@ -98,7 +98,6 @@ bool visitEntries(const std::string& directory, Visit visit) {
             found = visit(entry->d_name);
         }
     }
-    return true;
 }
 
 // An entry of exactly this name, whatever it is (a dangling link too).
@@ -113,16 +112,10 @@ int openHost(const std::string& path, int flags) {
     return descriptor;
 }
 
-}  // namespace
-
-std::string HostLocation::pathOf(const std::string& entry) const {
-    return joinedHostPath(directory, entry);
-}
-
-std::string matchingHostEntry(const std::string& directory, const std::string& component,
-                              bool acceptShortForm) {
-    // The exact name wins over every other match: when it is there the directory is not read.
-    if (entryExists(joinedHostPath(directory, component))) return component;
+// The rule of matchingHostEntry, the exact name found among the entries too (a dangling link,
+// say): a directory that cannot be read has no other match.
+std::string entryAmong(const posix::FileDescriptor& directory, const std::string& component,
+                       bool acceptShortForm) {
     std::optional<std::string> sameIgnoringCase;
     std::optional<std::string> sameShortForm;
     bool exact = false;
@@ -146,6 +139,19 @@ std::string matchingHostEntry(const std::string& directory, const std::string& c
     return component;
 }
 
+}  // namespace
+
+std::string HostLocation::pathOf(const std::string& entry) const {
+    return joinedHostPath(directory, entry);
+}
+
+std::string matchingHostEntry(const std::string& directory, const std::string& component,
+                              bool acceptShortForm) {
+    // The exact name wins over every other match: when it is there the directory is not read.
+    if (entryExists(joinedHostPath(directory, component))) return component;
+    return entryAmong(openDirectory(directory), component, acceptShortForm);
+}
+
 const std::optional<std::vector<std::string>>& HostDirectory::shown() const {
     if (!read_) {
         shown_ = readShownDirectory();
@@ -167,12 +173,21 @@ OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
         file.hostError = file.descriptor.isOpen() ? 0 : errno;
         return file;
     }
-    const std::string entry = matchingHostEntry(location.directory, location.component);
+    // The exact name opens nothing: it is missing, or a link to a missing file, which the
+    // directory's entries show as the exact name.
+    posix::FileDescriptor directory = openDirectory(location.directory);
+    const std::string entry = entryAmong(directory, location.component, false);
     if (entry != location.component) {
         file.path = location.pathOf(entry);
         file.descriptor.reset(openHost(file.path, access));
     } else {
         file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+        // No descriptor left beside the directory's: the file matters more than a durable entry,
+        // which the host's own care must then see to.
+        if (!file.descriptor.isOpen() && errno == EMFILE && directory.isOpen()) {
+            directory.reset();
+            file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+        }
         file.created = file.descriptor.isOpen();
         // A link to a missing file, or a file made by someone else meanwhile: the name is there
         // now and gets the line, but its directory entry is not this run's.
@@ -180,10 +195,12 @@ OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
             file.descriptor.reset(openHost(file.path, access | O_CREAT));
     }
     file.hostError = file.descriptor.isOpen() ? 0 : errno;
+    if (file.created) file.directory = std::move(directory);
     return file;
 }
 
 HostLocation HostDirectory::location(const CanonicalName& name) const {
+    if (name.belowCurrentDirectory) return locationBelow("", name.components);
     const auto& current = shown();
     if (name.drive != kDrive || !current || name.components.empty()) {
         raiseError(errc::DeviceUnavailable);
@@ -198,10 +215,17 @@ HostLocation HostDirectory::location(const CanonicalName& name) const {
     std::string path;
     for (std::size_t up = shared; up < current->size(); ++up)
         path = joinedHostPath(path, "..");
-    for (std::size_t i = shared; i < directories; ++i) {
-        path = joinedHostPath(path, matchingHostEntry(path, name.components[i], true));
+    return locationBelow(std::move(path),
+                         {name.components.begin() + std::ptrdiff_t(shared), name.components.end()});
+}
+
+// Down from `path` through the directories the components name, the file's last.
+HostLocation HostDirectory::locationBelow(std::string path,
+                                          const std::vector<std::string>& components) {
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        path = joinedHostPath(path, matchingHostEntry(path, components[i], true));
     }
-    return {std::move(path), name.components.back()};
+    return {std::move(path), components.back()};
 }
 
 }  // namespace mentry

@@ -39,6 +39,9 @@ struct OpenedHostFile {
     int hostError = 0;
     std::string path;      // the entry opened, relative to the current directory
     bool created = false;  // made by this open, so that its directory entry is new too
+    // The directory read before the file was made in it, kept to put the new entry on the disk;
+    // open only for a file made by this open, and not even then when it could not be read.
+    posix::FileDescriptor directory;
 };
 
 // Opens the entry that `location` names by the rule of matchingHostEntry, creating the component
@@ -57,10 +60,13 @@ class HostDirectory {
     std::optional<std::vector<std::string>> currentDirectory(char drive) const;
 
     // Where on the host the name's file is looked for. Raises DeviceUnavailable for another drive
-    // or an unreadable current directory.
+    // or an unreadable current directory; a name found below the current directory is looked for
+    // there without reading what it is.
     HostLocation location(const CanonicalName& name) const;
 
   private:
+    static HostLocation locationBelow(std::string path, const std::vector<std::string>& components);
+
     // The host's current directory is read once per object.
     const std::optional<std::vector<std::string>>& shown() const;
 

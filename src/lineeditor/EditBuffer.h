@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mentry::lineeditor {
 
@@ -25,6 +26,11 @@ class EditBuffer {
   public:
     static constexpr std::size_t kMaxLength = 255;
     static constexpr std::size_t kGroupSize = 16;
+
+    EditBuffer() = default;
+    // A text to start from, the insertion point at its end. A longer one than typing allows is
+    // taken whole: it can be shortened, not lengthened.
+    explicit EditBuffer(std::string text) : text_(std::move(text)), point_(text_.size()) {}
 
     const std::string& text() const { return text_; }
     std::size_t point() const { return point_; }

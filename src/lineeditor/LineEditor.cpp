@@ -12,14 +12,15 @@ constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
 
-std::string LineEditor::readEditedLine(std::string_view refused) {
+std::string LineEditor::readEditedLine(std::string_view refused, std::string_view startText) {
+    fromKeyboard_ = device_.inputIsKeyboard();
     line_ = EditBuffer{};
     refused_ = refused;
     cursorPosition_ = 0;
     anyByteRead_ = false;
-    fromKeyboard_ = device_.inputIsKeyboard();
     echo_ = output_.outputIsScreen();
     settlePendingWrap();  // a prompt that filled its row starts the answer on the next one
+    if (fromKeyboard_ && !startText.empty()) showStartText(startText);
     for (;;) {
         // Typed characters are collected while more keys wait, and placed as one group. With
         // redirected input every byte waits, so there a group is placed only when it is full.
@@ -28,7 +29,7 @@ std::string LineEditor::readEditedLine(std::string_view refused) {
             settlePendingWrap();
         }
         const std::optional<EditKey> key = fromKeyboard_ ? waitForKeyboardKey() : readInputKey();
-        if (key && act(refusedOrAsIs(*key))) return finishLine();
+        if (key && act(refusedOrAsIs(*key))) return finishLine(startText);
     }
 }
 
@@ -196,7 +197,15 @@ void LineEditor::actOnMovement(EditAction action) {
     moveCursorTo(line_.point());
 }
 
-std::string LineEditor::finishLine() {
+void LineEditor::showStartText(std::string_view startText) {
+    line_ = EditBuffer{std::string(startText)};
+    moveCursorTo(line_.text().size());
+    settlePendingWrap();
+}
+
+std::string LineEditor::finishLine(std::string_view startText) {
+    // An empty line of redirected input keeps the start text, shown as if it had been typed.
+    if (!fromKeyboard_ && line_.text().empty() && !startText.empty()) showStartText(startText);
     moveCursorTo(line_.text().size());
     settlePendingWrap();
     screen_.state().cursor.visible = false;

@@ -28,7 +28,10 @@ class LineEditor {
     // input that ends after some bytes of a line ends the line; before any byte, it raises
     // InputPastEndOfFile. A byte of `refused` that would be typed into the text (as a key, a
     // character or a byte of redirected input) beeps instead: bytes the caller cannot store.
-    std::string readEditedLine(std::string_view refused = {});
+    // `startText` is the answer to begin with: from the keyboard it stands in the editor with the
+    // cursor at its end; redirected input, which cannot see it, starts empty, and an empty line
+    // takes the start text as it is.
+    std::string readEditedLine(std::string_view refused = {}, std::string_view startText = {});
 
   private:
     struct EditKey {
@@ -42,9 +45,10 @@ class LineEditor {
     EditKey readInputKey();
     bool act(const EditKey& key);  // true at Enter
     void actOnMovement(EditAction action);
-    std::string finishLine();
+    std::string finishLine(std::string_view startText);
     [[noreturn]] void breakLine();
 
+    void showStartText(std::string_view startText);
     void placePending();
     void show(const Placement& placement);
     void show(const std::optional<TextChange>& change);

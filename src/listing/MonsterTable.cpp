@@ -148,13 +148,12 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
         widths_[column] = static_cast<int>(headingOf(column).size());
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
-        const auto name = keyboard::extendedKeyName(scanCode);
-        keyNames_[scanCode] = name ? *name : "0x00 " + keyboard::hexByte(scanCode);
+        keyNames_[scanCode] = keyboard::keyCodeName(scanCode);
         const charset::Glyph& glyph = style_.glyphs[scanCode];
         glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }
     if (style_.colours) {
-        for (int colour = 1; colour < 16; ++colour)  // on black, without blink
+        for (std::size_t colour = 1; colour < 16; ++colour)  // on black, without blink
             paints_[colour] = terminal::sgrChange(std::nullopt, static_cast<std::uint8_t>(colour),
                                                   *style_.colours);
     }
@@ -284,7 +283,7 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
         if (alignsRight(column)) row.blanks(padding);
         const bool painted =
             colour && holds(column, MonsterFieldKind::KeyCode) && !cell.bytes.empty();
-        if (painted) row.paint(paints_[*colour]);
+        if (painted) row.paint(paints_[static_cast<std::size_t>(*colour)]);
         row.put(cell);
         if (painted) row.unpaint();
         if (!alignsRight(column)) row.blanks(padding);

@@ -1,8 +1,10 @@
 #include "monster/MonsterEntry.h"
 
+#include <iterator>
+
 #include "datafile/DataFileName.h"
 #include "datafile/LineFormat.h"
-#include "numtext/NumberText.h"
+#include "datafile/MonsterLine.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
@@ -12,39 +14,20 @@ using namespace datafile;
 using console::FollowUp;
 using console::kGraphicsMode;
 using console::kTextMode;
-using fieldinput::FieldList;
 using fieldinput::FieldValue;
+using fieldinput::oneFieldQuestion;
+using fieldinput::StartingAnswer;
 using numtext::FieldKind;
-using numtext::numberToText;
-using numtext::trimLeadingBlanks;
-using numtext::trimTrailingBlanks;
 namespace colour = console::colour;
-namespace field_option = fieldinput::field_option;
 
 namespace {
 
-// One field per question, the prompt shown exactly as given. Made when asked, not before the
-// program starts: an allocation there that fails could not even be reported.
-FieldList oneFieldQuestion(FieldKind kind) {
-    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
-}
-
 constexpr int kDataChannel = 1;
-constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
-// The line's first print statement ends after the colour field.
-constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
 
-// A map key whose bytes would break the data line: those bytes, or the separator (Alt+Z gives
-// 0x00 and 0x2C). No answer can hold them either (Ctrl+Z, or ♪, ◙ and → typed as characters,
-// beep).
-bool breaksTheLine(std::string_view key) {
-    return key.find_first_of(kLineBreakingBytes) != std::string_view::npos ||
-           key.find(kFieldSeparator) != std::string_view::npos;
-}
-
-// A text answer is written into the line unquoted: a separator in it would shift every later field.
+// The line-breaking bytes beep in the line editor instead (Ctrl+Z, or ♪, ◙ and → typed as
+// characters), so only the separator is left for the answer to hold.
 bool holdsNoSeparator(const std::vector<FieldValue>& values) {
-    return std::get<std::string>(values.front()).find(kFieldSeparator) == std::string::npos;
+    return textFitsTheLine(std::get<std::string>(values.front()));
 }
 
 // Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
@@ -59,11 +42,43 @@ constexpr std::string_view kClosingLines[] = {
     "rivi.",
 };
 
-constexpr float kLowerBound = 0.0f;   // exclusive, for the colour and the accuracy
-constexpr float kUpperBound = 11.0f;  // exclusive; the palette shows 1 to 15 all the same
+// The dialogue's words after an edit, with the file's and its backup's names.
+std::vector<std::string> editClosingLines(const EditEnd& end) {
+    const std::string nothingWritten =
+        "Tiedostoon " + end.fileName + " ei kirjoitettu mit\x84\x84n.";
+    switch (end.kind) {
+        case EditEnd::Kind::Written:
+            return {"Hirvi\x94 muutettiin.", "Edellinen tiedosto on nyt " + end.backupName + "."};
+        case EditEnd::Kind::Unchanged:
+            return {"Hirvi\x94t\x84 ei muutettu: vastaukset olivat samat kuin ennen.",
+                    nothingWritten};
+        case EditEnd::Kind::DryRun:
+            return {"Koeajo: hirvi\x94t\x84 ei muutettu.", nothingWritten};
+        case EditEnd::Kind::Refused:
+            break;
+    }
+    return {"Hirvi\x94t\x84 ei muutettu.",
+            "Syy ja uusi rivi n\x84ytet\x84\x84n, kun ohjelma p\x84\x84ttyy."};
+}
+
+// The fields that questions ask for by their meaning.
+constexpr std::size_t kNameField = monsterFieldIndex("name");
+constexpr std::size_t kInflectedField = monsterFieldIndex("inflected name");
+constexpr std::size_t kMaxHitPointsField = monsterFieldIndex("maximum hit points");
+constexpr std::size_t kMinHitPointsField = monsterFieldIndex("minimum hit points");
+constexpr std::size_t kMaxArmourField = monsterFieldIndex("maximum armour");
+constexpr std::size_t kMinArmourField = monsterFieldIndex("minimum armour");
+constexpr std::size_t kMaxDamageField = monsterFieldIndex("maximum damage");
+constexpr std::size_t kMinDamageField = monsterFieldIndex("minimum damage");
+
+// Enter (or a line end of redirected answers) at the map key of an edit keeps the old key: it is
+// never a map key itself.
+bool isLineEnd(std::string_view key) {
+    return key == "\r" || key == "\n";
+}
+
 constexpr float kFirstPaletteColour = 1.0f;
 constexpr float kLastPaletteColour = 15.0f;
-constexpr std::size_t kLongestText = 32767;
 
 constexpr int kDialogueColour = colour::kBrightWhite;
 constexpr int kClosingColour = colour::kLightGrey;
@@ -71,54 +86,50 @@ constexpr int kReportColour = colour::kRed + colour::kBlink;
 
 }  // namespace
 
-std::string concatenate(std::string_view left, std::string_view right) {
-    if (left.size() + right.size() > kLongestText) raiseError(errc::IllegalFunctionCall);
-    std::string joined;
-    joined.reserve(left.size() + right.size());
-    joined.append(left).append(right);
-    return joined;
-}
-
-std::string numberField(float value) {
-    return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
-}
-
-namespace {
-
-// A field as the data line holds it.
-std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
-    if (field.number != nullptr) return numberField(record.*field.number);
-    return record.*field.text;
-}
-
-}  // namespace
-
-void MonsterEntry::runMonsterEntry() {
+void MonsterEntry::resetConsole() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
     program_.setReportSubject(kDataFileName);
     screen_.setScreenMode(kGraphicsMode);
     screen_.setScreenMode(kTextMode);
     screen_.setColour(kDialogueColour);
-    files_.openAppend(kDataFileName, kDataChannel);
+}
 
-    MonsterRecord record;
-    record.name = askText(kNamePrompt);
-    record.inflectedName = askText(kInflectedPrompt);
+void MonsterEntry::runMonsterEntry() {
+    resetConsole();
+    files_.openAppend(kDataFileName, kDataChannel);
+    const Answers answers = askMonster(nullptr);
+    writeMonsterLine(answers.record);
+    files_.closeChannel({kDataChannel});
+    showClosingLines({std::begin(kClosingLines), std::end(kClosingLines)});
+}
+
+void MonsterEntry::runMonsterEdit(const OldFields& old, const PutEditedLine& put) {
+    resetConsole();
+    const Answers answers = askMonster(&old);
+    FieldTexts fields;
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
+        fields[i] = answers.kept[i] ? std::string(old[i])
+                                    : fieldText(answers.record, kMonsterRecordFields[i]);
+    }
+    showClosingLines(editClosingLines(put(fields)));
+}
+
+MonsterEntry::Answers MonsterEntry::askMonster(const OldFields* old) {
+    std::array<StartingAnswer, kMonsterFieldCount> starts{};
+    if (old) {
+        for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
+            starts[i].text = (*old)[i];
+    }
+    auto start = [&](std::size_t field) { return old ? &starts[field] : nullptr; };
+
+    Answers answers;
+    MonsterRecord& record = answers.record;
+    record.name = askText(kNamePrompt, start(kNameField));
+    record.inflectedName = askText(kInflectedPrompt, start(kInflectedField));
     screen_.clearScreen();
 
-    output_.printItem(kMapKeyPrompt);
-    std::string lastKey;
-    for (;;) {
-        lastKey = keys_.pollKey();
-        if (lastKey.empty()) {
-            keys_.awaitKey();
-            continue;
-        }
-        if (!breaksTheLine(lastKey)) break;
-        output_.bell();
-    }
-    output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
-    record.mapKey = lastKey;
+    record.mapKey = askMapKey(old ? &(*old)[kMapField] : nullptr);
+    starts[kMapField].unchanged = old && record.mapKey == (*old)[kMapField];
     screen_.clearScreen();
 
     for (float counter = kFirstPaletteColour; counter <= kLastPaletteColour; counter += 1.0f) {
@@ -126,47 +137,75 @@ void MonsterEntry::runMonsterEntry() {
         output_.printItem(counter, FollowUp::LineEnd);
     }
     screen_.setColour(kDialogueColour);
-    record.colour = askInRange(kColourPrompt);
+    record.colour = askInRange(kColourPrompt, start(kColourField));
     screen_.clearScreen();
 
-    record.maxHitPoints = askNumber("Maximi kestopisteet: ");
-    record.minHitPoints = askNumber("Minimi kestopisteet: ");
+    record.maxHitPoints = askNumber("Maximi kestopisteet: ", start(kMaxHitPointsField));
+    record.minHitPoints = askNumber("Minimi kestopisteet: ", start(kMinHitPointsField));
     screen_.clearScreen();
-    record.maxArmour = askNumber("Maximi panssari: ");
-    record.minArmour = askNumber("Minimi panssari: ");
+    record.maxArmour = askNumber("Maximi panssari: ", start(kMaxArmourField));
+    record.minArmour = askNumber("Minimi panssari: ", start(kMinArmourField));
     screen_.clearScreen();
-    record.maxDamage = askNumber("Maximi vahinko: ");
-    record.minDamage = askNumber("Minimi vahinko: ");
+    record.maxDamage = askNumber("Maximi vahinko: ", start(kMaxDamageField));
+    record.minDamage = askNumber("Minimi vahinko: ", start(kMinDamageField));
     screen_.clearScreen();
-    record.hitAccuracy = askInRange("Osumatarkkuus (1-10): ");
+    record.hitAccuracy = askInRange("Osumatarkkuus (1-10): ", start(kAccuracyField));
     screen_.clearScreen();
 
-    writeMonsterLine(record);
-    files_.closeChannel({kDataChannel});
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
+        answers.kept[i] = old && starts[i].unchanged;
+    return answers;
+}
+
+std::string MonsterEntry::askMapKey(const std::string_view* oldKey) {
+    output_.printItem(kMapKeyPrompt);
+    // The old key stands where a pressed key is echoed; the key taken is echoed over it.
+    const console::ConsoleCursor afterPrompt = screen_.state().cursor;
+    const bool oldKeyShown = oldKey && output_.outputIsScreen();
+    if (oldKeyShown) output_.printItem(*oldKey);
+    std::string lastKey;
+    for (;;) {
+        lastKey = keys_.pollKey();
+        if (lastKey.empty()) {
+            keys_.awaitKey();
+            continue;
+        }
+        if (oldKey && isLineEnd(lastKey)) {
+            keys_.lineEndTaken(lastKey);
+            lastKey = std::string(*oldKey);
+            break;
+        }
+        if (!keyBreaksTheLine(lastKey)) break;
+        output_.bell();
+    }
+    if (oldKeyShown) {
+        screen_.state().cursor.row = afterPrompt.row;
+        screen_.state().cursor.column = afterPrompt.column;
+    }
+    output_.printItem(std::string_view(lastKey), FollowUp::LineEnd);
+    return lastKey;
+}
+
+void MonsterEntry::showClosingLines(const std::vector<std::string>& lines) {
     screen_.clearScreen();
     screen_.setColour(kClosingColour);
-    for (std::string_view line : kClosingLines)
-        output_.printItem(line, FollowUp::LineEnd);
+    for (const std::string& line : lines)
+        output_.printItem(std::string_view(line), FollowUp::LineEnd);
 }
 
 void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
+    const FieldTexts fields = fieldTexts(record);
     // Two print statements: the texts and the colour, each field closed by its comma, then the
     // numbers and the line end.
     output_.selectOutputChannel(kDataChannel);
-    std::string textFields;
-    for (std::size_t i = 0; i < kFieldsOfFirstStatement; ++i) {
-        textFields = concatenate(textFields, fieldText(record, kMonsterRecordFields[i]));
-        textFields = concatenate(textFields, kSeparatorText);
-    }
+    const std::string textFields =
+        concatenate(joinedFields(fields, 0, kFieldsOfFirstStatement), kSeparatorText);
     output_.printItem(std::string_view(textFields));
     output_.endPrintStatement();
 
     output_.selectOutputChannel(kDataChannel);
-    std::string numberFields;
-    for (std::size_t i = kFieldsOfFirstStatement; i < kMonsterFieldCount; ++i) {
-        if (i > kFieldsOfFirstStatement) numberFields = concatenate(numberFields, kSeparatorText);
-        numberFields = concatenate(numberFields, fieldText(record, kMonsterRecordFields[i]));
-    }
+    const std::string numberFields =
+        joinedFields(fields, kFieldsOfFirstStatement, kMonsterFieldCount);
     output_.printItem(std::string_view(numberFields), FollowUp::LineEnd);
 }
 
@@ -178,26 +217,24 @@ void MonsterEntry::reportUnexpectedError() {
     program_.endProgram();
 }
 
-std::string MonsterEntry::askText(std::string_view prompt) {
-    std::vector<FieldValue> values = input_.inputFields(prompt, oneFieldQuestion(FieldKind::Text),
-                                                        holdsNoSeparator, kLineBreakingBytes);
+std::string MonsterEntry::askText(std::string_view prompt, StartingAnswer* start) {
+    std::vector<FieldValue> values = input_.inputFields(
+        prompt, oneFieldQuestion(FieldKind::Text), holdsNoSeparator, kLineBreakingBytes, start);
     output_.endPrintStatement();
     return std::get<std::string>(values.front());
 }
 
-float MonsterEntry::askNumber(std::string_view prompt) {
-    std::vector<FieldValue> values =
-        input_.inputFields(prompt, oneFieldQuestion(FieldKind::Single), {}, kLineBreakingBytes);
+float MonsterEntry::askNumber(std::string_view prompt, StartingAnswer* start) {
+    std::vector<FieldValue> values = input_.inputFields(prompt, oneFieldQuestion(FieldKind::Single),
+                                                        {}, kLineBreakingBytes, start);
     output_.endPrintStatement();
     return std::get<float>(values.front());
 }
 
-float MonsterEntry::askInRange(std::string_view prompt) {
+float MonsterEntry::askInRange(std::string_view prompt, StartingAnswer* start) {
     for (;;) {
-        const float answer = askNumber(prompt);
-        const bool aboveLower = answer > kLowerBound;
-        const bool belowUpper = answer < kUpperBound;
-        if (aboveLower && belowUpper) return answer;
+        const float answer = askNumber(prompt, start);
+        if (inAnswerRange(answer)) return answer;
     }
 }
 

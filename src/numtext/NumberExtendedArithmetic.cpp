@@ -11,7 +11,7 @@ namespace mentry::numtext {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ using Wide = unsigned __int128;
 
 constexpr int kSignificandBits = 64;
 constexpr int kSmallestScale = -346;

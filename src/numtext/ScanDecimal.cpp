@@ -33,7 +33,8 @@ void takeDigit(DecimalText& text, int digit) {
     text.anyDigit = true;
     if (!text.point) {
         ++text.digitsBeforePoint;
-        text.integerMagnitude = std::min(text.integerMagnitude * 10 + digit, kBeyondInteger);
+        text.integerMagnitude = std::min(
+            text.integerMagnitude * 10 + static_cast<std::uint64_t>(digit), kBeyondInteger);
     }
     if (text.mantissa == 0 && digit == 0) {
         ++text.leadingZeros;

@@ -49,7 +49,7 @@ NumberResult<NumberValue> toSingle(const NumberScan& scan) {
     constexpr double kSingleOverflow = 0x1.ffffffp127;
     if (scan.overflow || std::fabs(scan.value) >= kSingleOverflow) return NumberError::Overflow;
     // A negative value too small for a single gives +0, as every zero result does.
-    const float single = static_cast<float>(scan.value);
+    const auto single = static_cast<float>(scan.value);
     return NumberValue{single == 0.0f ? 0.0f : single};
 }
 

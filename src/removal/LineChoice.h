@@ -13,11 +13,7 @@
 
 namespace mentry {
 
-// The bytes of one line in the file, its line end included.
-struct LineSpan {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
+using datafile::LineSpan;
 
 // Where each line lies in a file of `fileSize` bytes: from its start to the next line's.
 std::vector<LineSpan> lineSpans(const std::vector<datafile::MonsterLine>& lines,

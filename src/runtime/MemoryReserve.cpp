@@ -16,7 +16,7 @@ namespace mentry {
 namespace {
 
 // Room for the exception, the report and the strings of the end: a few kilobytes would do.
-constexpr std::size_t kReserveBytes = 16 * 1024;
+constexpr std::size_t kReserveBytes = std::size_t{16} * 1024;
 
 // Reached from the allocator's handler, which has no object to ask.
 void* reserve = nullptr;

@@ -54,8 +54,8 @@ static_assert(std::is_sorted(kMessages.begin(), kMessages.end(),
 }  // namespace
 
 std::string_view messageText(std::uint16_t key) {
-    auto it = std::lower_bound(kMessages.begin(), kMessages.end(), key,
-                               [](const Entry& e, std::uint16_t k) { return e.first < k; });
+    const auto* it = std::lower_bound(kMessages.begin(), kMessages.end(), key,
+                                      [](const Entry& e, std::uint16_t k) { return e.first < k; });
     if (it != kMessages.end() && it->first == key) return it->second;
     return messageText(ordinaryMessageKey(errc::UnprintableError));
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -28,12 +29,11 @@ constexpr std::string_view kAnswersEnded =
 bool ensureStandardStreams() {
     pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
     if (::poll(streams, 3, 0) < 0) return false;
-    for (const pollfd& stream : streams) {
-        if ((stream.revents & POLLNVAL) == 0) continue;
-        // The lower numbers are open, so the lowest free number is this one.
-        if (::open("/dev/null", O_RDWR | O_NOCTTY) != stream.fd) return false;
-    }
-    return true;
+    // The lower numbers are open, so the lowest free number is the closed one's.
+    return std::ranges::all_of(streams, [](const pollfd& stream) {
+        return (stream.revents & POLLNVAL) == 0 ||
+               ::open("/dev/null", O_RDWR | O_NOCTTY) == stream.fd;
+    });
 }
 
 // What went wrong, in words: the raiser's own, the host's error or the code's message.

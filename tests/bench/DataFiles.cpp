@@ -50,7 +50,7 @@ bool writeLongLineFile(const std::string& path, long nameBytes) {
     std::fwrite(first.data(), 1, first.size(), file);
     const std::string block(1 << 20, 'L');
     for (long left = nameBytes; left > 0; left -= static_cast<long>(block.size()))
-        std::fwrite(block.data(), 1, std::min<std::size_t>(block.size(), left), file);
+        std::fwrite(block.data(), 1, std::min(block.size(), static_cast<std::size_t>(left)), file);
     const std::string rest = ",pitkalle,L,2,20,12,3,1,6,2,7\r\n";
     std::fwrite(rest.data(), 1, rest.size(), file);
     return std::fclose(file) == 0;

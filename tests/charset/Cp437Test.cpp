@@ -76,7 +76,7 @@ TEST(Cp437, Utf8Encoding) {
 // The table the compiler makes holds the same bytes as encoding each glyph at run time.
 TEST(Cp437, ConstantUtf8GlyphTableMatchesTheEncoding) {
     const auto& table = cp437Utf8Glyphs();
-    for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         EXPECT_EQ(std::string(table[byte].view()),
                   encodeUtf8(cp437ToUnicode(static_cast<std::uint8_t>(byte))))
             << "byte " << byte;

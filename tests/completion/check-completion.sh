@@ -47,8 +47,13 @@ expect "an empty word offers every option" "$all" "$(offered "$work" C.UTF-8 "")
 expect "a dash offers every option" "$all" "$(offered "$work" C.UTF-8 -)"
 expect "--re" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 --re)"
 expect "--d" "--dry-run" "$(offered "$work" C.UTF-8 --d)"
+expect "--ed" $'--edit\n--edit-line' "$(offered "$work" C.UTF-8 --ed)"
 expect "options after -n" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 -n --rem)"
 expect "nothing after --" "" "$(offered "$work" C.UTF-8 -- -)"
+expect "the formats" "json" "$(offered "$work" C.UTF-8 --export --format j)"
+mkdir -p "$work/sheets" && : >"$work/sheets/monsters.csv" && : >"$work/sheets/more.csv"
+expect "files to import" "monsters.csv" "$(offered "$work/sheets" C.UTF-8 --import mon)"
+expect "standard input to import" "-" "$(offered "$work/sheets" C.UTF-8 --import -)"
 expect "no names without a data file" "" "$(offered "$work" C.UTF-8 --remove "")"
 
 # Code page 437 lines with CR LF: Örkki (0x99), a name with a blank, a name that is shell code,
@@ -64,10 +69,13 @@ names=$'Peikko\nÖrkki\nIso\\ peikko\n\\$\\(touch\\ hacked\\)\nLepakko'
 expect "every name, in UTF-8" "$names" "$(offered "$work/data" C.UTF-8 --remove "")"
 expect "names starting with Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove Ö)"
 expect "names starting with P" "Peikko" "$(offered "$work/data" C.UTF-8 --remove P)"
+expect "names after --edit" "Örkki" "$(offered "$work/data" C.UTF-8 --edit Ö)"
+expect "--edit=P" "Peikko" "$(offered "$work/data" C.UTF-8 --edit = P)"
 expect "--remove=Ö" "Örkki" "$(offered "$work/data" C.UTF-8 --remove = Ö)"
 expect "a quoted word" "Iso\ peikko" "$(offered "$work/data" C.UTF-8 --remove '"Iso p')"
 expect "a backslashed blank" "Iso\ peikko" "$(offered "$work/data" C.UTF-8 --remove 'Iso\ p')"
 expect "nothing after --remove-line" "" "$(offered "$work/data" C.UTF-8 --remove-line "")"
+expect "nothing after --edit-line" "" "$(offered "$work/data" C.UTF-8 --edit-line "")"
 [[ -e $work/data/hacked ]] && { echo "FAIL: a name in the data file was run as a command"; failures=$((failures + 1)); }
 
 # The C locale reads a typed Ö as UTF-8, so that is how it is offered, never cut to "rkki";

@@ -101,7 +101,8 @@ TEST_P(TabByte, WritesBlanksUpToTheNextTabStop) {
     output.writeConsoleByte(0x09);
     expectCursorAt(tab.to.row, tab.to.column);
     const int firstColumn = tab.to.column - tab.blanks;
-    EXPECT_EQ(textAt(tab.to.row, firstColumn, tab.blanks), std::string(tab.blanks, ' '));
+    EXPECT_EQ(textAt(tab.to.row, firstColumn, tab.blanks),
+              std::string(static_cast<std::size_t>(tab.blanks), ' '));
     EXPECT_EQ(attributeAt(tab.to.row, firstColumn), 0x0E);
     if (firstColumn > 1) {
         EXPECT_EQ(attributeAt(tab.to.row, firstColumn - 1), 0x07);
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, TabByte,
                                            TabCase{{2, 81}, {3, 9}, 8}));
 
 TEST_F(ControlByte, CarriageReturnAndLineFeedAreLineEnds) {
-    for (std::uint8_t byte : {0x0A, 0x0D}) {
+    for (std::uint8_t byte : std::to_array<std::uint8_t>({0x0A, 0x0D})) {
         moveTo(3, 40);
         output.writeConsoleByte(byte);
         expectCursorAt(4, 1);

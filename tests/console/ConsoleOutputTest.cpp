@@ -100,7 +100,7 @@ TEST_F(ConsoleText, WrappingOnTheLastWindowRowScrolls) {
 }
 
 TEST_F(ConsoleText, TheCursorIsHiddenAfterEveryByteAndLineEnd) {
-    for (std::uint8_t byte : {0x41, 0x07, 0x09, 0x0B, 0x1C}) {
+    for (std::uint8_t byte : std::to_array<std::uint8_t>({0x41, 0x07, 0x09, 0x0B, 0x1C})) {
         cursor().visible = true;
         output.writeConsoleByte(byte);
         EXPECT_FALSE(cursor().visible) << "byte " << int{byte};
@@ -137,7 +137,7 @@ TEST_F(ConsoleText, PrintingATextEqualsWritingItsBytesOneByOne) {
 }
 
 TEST_F(ConsoleText, TheEchoShowsEveryByteAsItsGlyph) {
-    for (std::uint8_t byte : {0x07, 0x09, 0x0A, 0x0D, 0x1C, 0x1F})
+    for (std::uint8_t byte : std::to_array<std::uint8_t>({0x07, 0x09, 0x0A, 0x0D, 0x1C, 0x1F}))
         output.writeGlyph(byte);
     EXPECT_EQ(textAt(1, 1, 6), "\x07\x09\x0a\x0d\x1c\x1f");
     expectCursorAt(1, 7);

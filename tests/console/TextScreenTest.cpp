@@ -82,10 +82,12 @@ TEST_P(ScreenModeSwitch, TakesTheModeGeometryAndBlanksTheScreen) {
     EXPECT_EQ(state.attribute, expected.attribute);
     ASSERT_EQ(state.cells.size(), static_cast<std::size_t>(expected.columns * expected.rows));
     for (int row = 1; row < expected.rows; ++row) {
-        EXPECT_EQ(rowText(state, row), std::string(expected.columns, ' ')) << "row " << row;
+        EXPECT_EQ(rowText(state, row), std::string(static_cast<std::size_t>(expected.columns), ' '))
+            << "row " << row;
         EXPECT_TRUE(rowHasAttribute(state, row, 0x07)) << "row " << row;
     }
-    EXPECT_EQ(rowText(state, expected.rows), std::string(expected.columns, ' '));
+    EXPECT_EQ(rowText(state, expected.rows),
+              std::string(static_cast<std::size_t>(expected.columns), ' '));
     EXPECT_TRUE(rowHasAttribute(state, expected.rows, expected.attribute));
     EXPECT_EQ(state.cursor.row, 1);
     EXPECT_EQ(state.cursor.column, 1);

@@ -24,12 +24,12 @@ const std::string kAnswers = "Peikko\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n";
 const std::string kLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
 
 // Beyond the floor's calls (prompt, read, open, tail, lock, write, fsync, close, output): the
-// standard streams looked at, the handlers of the signals that end a run, the data file's name
-// looked up, checked again under its two locks, and the signals held while its line goes to the
-// disk. Creating the file adds the directory read for a name in other letter case, the exclusive
-// create and the directory made durable.
-constexpr long kCallsBeyondTheFloor = 13;
-constexpr long kCallsBeyondTheFloorCreating = 21;
+// standard streams looked at, the handlers of the signals that end a run, the data file's record
+// lock beside its flock, its name checked again under the locks, and the signals held while its
+// line goes to the disk. Creating the file adds the directory read (opened, read to its end,
+// closed after its fsync) for a name in other letter case, and the exclusive create.
+constexpr long kCallsBeyondTheFloor = 11;
+constexpr long kCallsBeyondTheFloorCreating = 16;
 
 // The system calls of one run, the exec included: standard input from a file, the output thrown
 // away, as a script runs it. -1 when it could not be traced.
@@ -80,8 +80,10 @@ long long instructionsOfRun(std::vector<std::string> argv, const std::string& pr
                             int firstColumn, int letters, bool endsByEnter) {
     TempDir dir;
     const std::string counts = dir.filePath("callgrind.out");
-    argv.insert(argv.begin(),
-                {"valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + counts});
+    // valgrind's own words (a debug-info form it does not know, say) go to a file, not the screen
+    // whose cells are read.
+    argv.insert(argv.begin(), {"valgrind", "-q", "--log-file=" + dir.filePath("valgrind.log"),
+                               "--tool=callgrind", "--callgrind-out-file=" + counts});
     PtyScreen screen(argv, PtyOptions{.workDir = dir.path()});
     if (!screen.waitForText(prompt, 30000)) return -1;
     for (int i = 0; i < letters; ++i) {
@@ -120,6 +122,10 @@ TEST(RunCost, ATypedKeyCostsFewerInstructionsThanBashsLineEditor) {
     const double bash =
         instructionsPerKey({"bash", "--norc", "-c", "read -e -p x y"}, "x", 2, true);
     if (bash <= 0) GTEST_SKIP() << "callgrind cannot count bash's typed keys here";
+    // valgrind 3.19 gives up on the DWARF 5 debug info that clang 14 writes.
+    if (runWithPipes({"valgrind", "-q", "--tool=none", MENTRY_BINARY, "--version"}, "").exitCode !=
+        0)
+        GTEST_SKIP() << "valgrind cannot load this build of the program (its debug info)";
     constexpr int kAnswerColumn = 15;  // behind "Hirviön nimi: "
     const double program =
         instructionsPerKey({MENTRY_BINARY}, kNamePromptUtf8, kAnswerColumn, false);

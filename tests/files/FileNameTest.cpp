@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/FileTestSupport.h"
+#include "support/QuotedText.h"
 
 namespace mentry {
 namespace {
@@ -22,7 +23,7 @@ std::string canonicalText(std::string_view name) {
 struct NameCase {
     std::string typed;
     std::string canonical;
-    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << test::QuotedText{c.typed}; }
 };
 
 class CanonicalNameTest : public ::testing::TestWithParam<NameCase> {};
@@ -53,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadNameCase {
     std::string typed;
     ErrorCode code;
-    friend void PrintTo(const BadNameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const BadNameCase& c, std::ostream* out) {
+        *out << test::QuotedText{c.typed};
+    }
 };
 
 class BadNameTest : public ::testing::TestWithParam<BadNameCase> {};
@@ -99,6 +102,38 @@ TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
     EXPECT_EQ(asked, 0);
     canonicalFileName("X.DAT", 'D', counting);
     EXPECT_EQ(asked, 1);
+}
+
+// A name found below the current directory stands for the full name that directory gives it;
+// one that could climb above it, or that names another drive or the root, is not found so.
+TEST(CanonicalNameBelowCurrentDirectory, StandsForTheFullNameTheDirectoryGives) {
+    for (const char* typed : {"MONSTERS.DAT", "monsters.dat", ".\\sub/..\\MONSTERS.DAT",
+                              "d:monsters.dat", "VERYLONGNAMES\\X", "FILE.", "two words"}) {
+        const auto below = canonicalBelowCurrentDirectory(typed, 'D');
+        ASSERT_TRUE(below) << typed;
+        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).text, canonicalText(typed)) << typed;
+        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).components,
+                  canonicalFileName(typed, 'D', gameDirectoryOnD).components)
+            << typed;
+    }
+    for (const char* typed :
+         {"..\\MONSTERS.DAT", "SUB\\..\\..\\X", "\\ROOT.TXT", "E:X.DAT", "E:\\X.DAT"}) {
+        EXPECT_FALSE(canonicalBelowCurrentDirectory(typed, 'D')) << typed;
+    }
+    EXPECT_EQ(raisedBy([] { canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }), errc::BadFileName);
+}
+
+// Found without the current directory is only a name that fits the 129 bytes below the deepest
+// current directory the rules are shown.
+TEST(CanonicalNameBelowCurrentDirectory, FitsBelowTheDeepestShownDirectory) {
+    std::string name;  // 7 components of 8 bytes and their separators: 62 bytes
+    for (int i = 0; i < 7; ++i)
+        name += std::string(i > 0 ? "\\" : "") + "ABCDEFGH";
+    const std::vector<std::string> deepest(8, "ABCDEFG");  // 8 times "\ABCDEFG": 64 bytes
+    const auto below = canonicalBelowCurrentDirectory(name, 'C');
+    ASSERT_TRUE(below);
+    EXPECT_EQ(canonicalUnder(*below, deepest).text.size(), 129u);
+    EXPECT_FALSE(canonicalBelowCurrentDirectory(name + "I", 'C'));  // ABCDEFGH.I
 }
 
 TEST(DeviceName, IsFourBytesOfTheListAndAColon) {

@@ -10,6 +10,7 @@
 
 #include "files/FileChannels.h"
 #include "files/FileTestSupport.h"
+#include "support/QuotedText.h"
 
 namespace mentry {
 namespace {
@@ -40,7 +41,9 @@ TEST_F(OpenAppendTest, CreatesAMissingFileEmptyAndKeepsIt) {
 struct HostNameCase {
     std::string typed;
     std::string hostFile;  // relative to the scratch directory
-    friend void PrintTo(const HostNameCase& c, std::ostream* out) { *out << c.typed; }
+    friend void PrintTo(const HostNameCase& c, std::ostream* out) {
+        *out << test::QuotedText{c.typed};
+    }
 };
 
 class HostNameTest : public OpenAppendTest, public ::testing::WithParamInterface<HostNameCase> {};
@@ -71,6 +74,26 @@ TEST_F(OpenAppendTest, UsesAnExistingFileWhoseNameDiffersInCase) {
     EXPECT_FALSE(fs::exists("MONSTERS.DAT"));
 }
 
+// The exact name wins over one in other letter case also when it is a link to a missing file.
+TEST_F(OpenAppendTest, ALinkToAMissingFileUnderTheExactNameGetsTheLine) {
+    testing::writeFileBytes("monsters.dat", "A\r\n");
+    ASSERT_EQ(::symlink("TARGET.DAT", "MONSTERS.DAT"), 0);
+    appendLine("MONSTERS.DAT", "B\r\n");
+    EXPECT_EQ(testing::fileBytes("TARGET.DAT"), "B\r\n");
+    EXPECT_EQ(testing::fileBytes("monsters.dat"), "A\r\n");
+}
+
+TEST_F(OpenAppendTest, ACurrentDirectoryThatIsGoneIsNoDrive) {
+    fs::create_directory("gone");
+    ASSERT_EQ(::chdir("gone"), 0);
+    ASSERT_EQ(::rmdir((scratch() / "gone").c_str()), 0);
+    for (const char* name : {"MONSTERS.DAT", "..\\MONSTERS.DAT"}) {
+        EXPECT_EQ(raisedBy([&] { channels_.openAppend(name, 1); }), errc::DeviceUnavailable)
+            << name;
+    }
+    EXPECT_FALSE(fs::exists(scratch() / "MONSTERS.DAT"));
+}
+
 TEST_F(OpenAppendTest, FindsTheCurrentDirectoryBelowLongAndDeepHostNames) {
     const fs::path deep =
         "a-directory-with-a-long-name/x.y.z/.hidden/another-long-one/and-more/"
@@ -88,7 +111,7 @@ struct RefusedCase {
     int channel;
     ErrorCode code;
     friend void PrintTo(const RefusedCase& c, std::ostream* out) {
-        *out << c.typed << " on " << c.channel;
+        *out << test::QuotedText{c.typed} << " on " << c.channel;
     }
 };
 

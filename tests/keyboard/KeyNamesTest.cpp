@@ -43,7 +43,8 @@ TEST(KeyNames, EveryReportedCodeHasOneNameAndNoOtherCodeHasOne) {
     // F1-F12 in four forms, 26 letters, 12 digits and signs, 16 cursor-block codes, Shift+Tab,
     // Ctrl+2 and Ctrl+PrtSc.
     EXPECT_EQ(named, 48 + 26 + 12 + 16 + 3);
-    for (std::uint8_t unused : {0x00, 0x01, 0x1C, 0x39, 0x45, 0x4C, 0x8D, 0xFF})
+    for (std::uint8_t unused :
+         std::to_array<std::uint8_t>({0x00, 0x01, 0x1C, 0x39, 0x45, 0x4C, 0x8D, 0xFF}))
         EXPECT_FALSE(extendedKeyName(unused)) << "scan code " << int(unused);
 }
 

@@ -47,7 +47,7 @@ TEST(EditBuffer, ErasingReportsWhereTheTextChangedAndHowLongItWas) {
 TEST(EditBuffer, WordsAreAsciiLettersAndDigitsOnly) {
     EXPECT_TRUE(isWordByte('z'));
     EXPECT_TRUE(isWordByte('0'));
-    for (std::uint8_t separator : {' ', '_', '-', '\x84', '\x94', '\x8e'}) {
+    for (std::uint8_t separator : std::to_array<std::uint8_t>({' ', '_', '-', 0x84, 0x94, 0x8e})) {
         EXPECT_FALSE(isWordByte(separator)) << int(separator);
     }
     EditBuffer line = lineWith("ab, cd", 3);  // between the comma and the blank

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(LineEditor, KeyScript, ::testing::ValuesIn(kCases),
 TEST(LineEditorRefused, ARefusedByteBeepsAsAKeyOrAsACharacterWhoseByteItIs) {
     InputRig rig;
     rig.type({"a", "\x1a"});
-    for (std::uint8_t character : {0x0D, 0x0A, 0x1A, 0x03})  // ♪ ◙ → ♥
+    for (std::uint8_t character : std::to_array<std::uint8_t>({0x0D, 0x0A, 0x1A, 0x03}))  // ♪ ◙ → ♥
         rig.device.typeCharacter(character);
     rig.type({enter});
     EXPECT_EQ(rig.editor.readEditedLine(kLineBreaking), "a\x03");
@@ -289,6 +289,61 @@ TEST_P(LineEditorBreak, EndsTheProgramBehindTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlCAndCtrlBreak, LineEditorBreak, ::testing::Bool());
+
+}  // namespace
+}  // namespace mentry::test
+
+namespace mentry::test {
+namespace {
+
+using namespace keys;
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> script;  // the keys before Enter
+    std::string text;                 // what Enter returns
+    friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A start text stands after the prompt before any key, the cursor at its end, and every editing
+// key works on it as on typed text.
+class StartText : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartText, StandsInTheEditorAndIsEditedLikeTypedText) {
+    const StartCase& c = GetParam();
+    InputRig rig;
+    rig.writePrompt("Nimi: ");
+    rig.type(c.script);
+    rig.type({enter});
+    EXPECT_EQ(rig.editor.readEditedLine({}, "Peikko"), c.text);
+    ASSERT_FALSE(rig.device.cursorsShown.empty());
+    const console::ConsoleCursor& first = rig.device.cursorsShown.front();
+    EXPECT_EQ(first.column, 13);  // behind "Nimi: Peikko", before any key
+    EXPECT_EQ(rig.row(1), c.text.empty() ? "Nimi:" : "Nimi: " + c.text);  // blanks trimmed
+}
+
+const StartCase kStartCases[] = {
+    {"EnterKeepsIt", {}, "Peikko"},
+    {"BackspaceAndTyping", {backspace, "a"}, "Peikka"},
+    {"TypingAtTheEndAppends", {"n"}, "Peikkon"},
+    {"HomeThenOverwrite", {home, "H"}, "Heikko"},
+    {"EscErasesIt", {esc}, ""},
+    {"WordLeftAndEraseToEnd", {ctrlLeft, "X", ctrlEnd}, "X"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineEditorStartText, StartText, ::testing::ValuesIn(kStartCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Without a start text nothing is written before the first key, as before there was one.
+TEST(LineEditorStartText, AnEmptyStartWritesNothingBeforeTheFirstKey) {
+    InputRig with;
+    with.type({"a", enter});
+    InputRig without;
+    without.type({"a", enter});
+    EXPECT_EQ(with.editor.readEditedLine({}, ""), without.editor.readEditedLine());
+    EXPECT_EQ(with.device.cursorsShown, without.device.cursorsShown);
+    EXPECT_EQ(with.screen.state(), without.screen.state());
+}
 
 }  // namespace
 }  // namespace mentry::test

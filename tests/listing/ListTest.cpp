@@ -131,7 +131,7 @@ class LineWriterHoldingTheLock {
             if (write(ready[1], "x", 1) != 1) _exit(4);
             usleep(400'000);
             const auto rest = static_cast<ssize_t>(line.size() - half);
-            _exit(write(file, line.data() + half, rest) == rest ? 0 : 5);
+            _exit(write(file, line.data() + half, static_cast<std::size_t>(rest)) == rest ? 0 : 5);
         }
         close(ready[1]);
         char byte;
@@ -427,10 +427,10 @@ TEST(ListOnATerminal, NarrowerThanTheColumnsNeverHiddenEachRowStillFitsItsRow) {
         SCOPED_TRACE(std::to_string(columns) + " columns");
         // Rows enough for the reports below, which wrap.
         const auto screen = listOnTerminal(dir, columns, {"TERM=xterm"}, 200);
+        const auto kept = static_cast<std::size_t>(std::min(columns - 2, 4));
         for (int row = 2; row <= 5; ++row) {
             const std::string text = screen->rowText(row);
-            EXPECT_EQ(text.substr(0, std::min(columns - 2, 4)),
-                      ("   " + std::to_string(row - 1)).substr(0, std::min(columns - 2, 4)));
+            EXPECT_EQ(text.substr(0, kept), ("   " + std::to_string(row - 1)).substr(0, kept));
             EXPECT_TRUE(text.ends_with("\u00bb")) << text;
         }
     }

@@ -51,8 +51,8 @@ std::string expectedText(float value) {
             body = digitText + std::string(static_cast<std::size_t>(exponent), '0');
         } else {
             std::string padded = std::string(16, '0') + digitText;
-            body = padded.substr(0, padded.size() + exponent) + "." +
-                   padded.substr(padded.size() + exponent);
+            body = padded.substr(0, padded.size() - static_cast<std::size_t>(-exponent)) + "." +
+                   padded.substr(padded.size() - static_cast<std::size_t>(-exponent));
             body.erase(0, body.find_first_not_of('0'));
         }
     } else {

@@ -112,6 +112,27 @@ const KindCase kKindCases[] = {
     fails("&H10000%", kSingle, NumberError::TypeMismatch),
     fails("&HFFFFFFFF&", kSingle, NumberError::TypeMismatch),
     fails("&H%", kSingle, NumberError::TypeMismatch),
+    // A sign and a suffix: the minus negates the 32-bit pattern, and the suffix checks what the
+    // negation left. A negated pattern is a short integer only when it lands in -32768 to -1;
+    // &H-FFFFFFFF is 1, but real, since its negation left the top bit clear.
+    {"&H-1%", kSingle, f32(-1.0f)},
+    {"&H-1%", kShort, i16(-1)},
+    {"&H-1&", kLong, i32(-1)},
+    {"&H-8000%", kSingle, f32(-32768.0f)},
+    {"&H-0%", kSingle, f32(0.0f)},
+    {"&H-FFFF", kSingle, f32(-65535.0f)},
+    {"&H-80000000&", kLong, i32(-2147483648LL)},
+    fails("&H-8001%", kSingle, NumberError::TypeMismatch),
+    fails("&H-FFFF%", kSingle, NumberError::TypeMismatch),
+    fails("&H-FFFFFFFF%", kSingle, NumberError::TypeMismatch),
+    fails("&H-FFFFFFFF&", kLong, NumberError::TypeMismatch),
+    {"&O-1%", kSingle, f32(-1.0f)},
+    {"&-1%", kSingle, f32(-1.0f)},
+    {"&O-100000%", kSingle, f32(-32768.0f)},
+    {"&O-37777777777", kLong, i32(1)},
+    fails("&O-100001%", kSingle, NumberError::TypeMismatch),
+    fails("&O-37777777777%", kSingle, NumberError::TypeMismatch),
+    fails("&-37777777777&", kLong, NumberError::TypeMismatch),
     // Digits that pass 32 bits leave no usable value: the form is refused.
     fails("&H100000000", kSingle, NumberError::Overflow),
     fails("&HFFFFFFFF0", kLong, NumberError::Overflow),

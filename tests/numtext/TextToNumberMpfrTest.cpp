@@ -17,7 +17,8 @@ namespace {
 TEST(PowersOfTen, FactorsAreTheNearestExtendedValues) {
     int weight = 1;
     for (int position = 0; position < kPowerOfTenPositions; ++position) {
-        for (int digit = 1; digit <= kLargestOctalDigit[position]; ++digit) {
+        for (int digit = 1; digit <= kLargestOctalDigit[static_cast<std::size_t>(position)];
+             ++digit) {
             EXPECT_EQ(powerOfTenFactor(false, position, digit),
                       mpfrNearestPowerOfTen(digit * weight))
                 << "10^" << digit * weight;
@@ -59,7 +60,8 @@ class DecimalTextGenerator {
         const int count = uniform(1, 25);
         for (int i = 0; i < count; ++i)
             parts.digits += digit();
-        if (chance(8)) parts.digits.insert(0, std::string(uniform(1, 4), '0'));
+        if (chance(8))
+            parts.digits.insert(0, std::string(static_cast<std::size_t>(uniform(1, 4)), '0'));
         parts.digitsBeforePoint = chance(4) ? static_cast<int>(parts.digits.size())
                                             : uniform(0, static_cast<int>(parts.digits.size()));
         if (region == 2) return uniform(-324, -306);  // denormals and the underflow to 0

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 #include "support/HeldLock.h"
 

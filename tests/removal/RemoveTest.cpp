@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "monster/MonsterRun.h"
+#include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 
 namespace mentry::test {

@@ -33,7 +33,8 @@ TEST(Messages, EveryOrdinaryNumberHasItsText) {
 }
 
 TEST(Messages, NumbersWithoutAnEntryAreUnprintable) {
-    for (ErrorCode number : {0, 1, 2, 4, 8, 53, 63, 66, 69, 77, 100, 254}) {
+    for (ErrorCode number :
+         std::to_array<ErrorCode>({0, 1, 2, 4, 8, 53, 63, 66, 69, 77, 100, 254})) {
         EXPECT_EQ(errorMessage(number), kUnprintable) << number;
     }
 }
@@ -63,8 +64,9 @@ TEST(Messages, InternalKeysAreTheirOwnKeys) {
 
 TEST(Messages, KeysBesideTheTableAreUnprintable) {
     // Neighbours of real entries, and an internal code whose low byte names an ordinary error.
-    for (std::uint16_t key : {0x0000, 0x0FFF, 0x1000, 0x1100, 0x7FFF, 0x8001, 0x800E, 0x9001,
-                              0x9401, 0x9803, 0xFFFF, 0x803D}) {
+    for (std::uint16_t key :
+         std::to_array<std::uint16_t>({0x0000, 0x0FFF, 0x1000, 0x1100, 0x7FFF, 0x8001, 0x800E,
+                                       0x9001, 0x9401, 0x9803, 0xFFFF, 0x803D})) {
         EXPECT_EQ(messageText(key), kUnprintable) << std::hex << key;
     }
 }

@@ -93,7 +93,7 @@ TEST(RunTimeErrors, StandardReportOfAnInternalError) {
 }
 
 TEST(RunTimeErrors, StandardReportOfAStartUpErrorIsItsMessageOnly) {
-    for (ErrorCode code : {0x9800, 0x9801, 0x9802}) {
+    for (ErrorCode code : std::to_array<ErrorCode>({0x9800, 0x9801, 0x9802})) {
         EXPECT_EQ(RunTimeErrors::standardReport(code, FailingPlace{1, 2}),
                   "\r\n" + std::string(errorMessage(code)) + "\r\n");
     }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 
-extern char** environ;
-
 namespace mentry::test {
 namespace {
 
@@ -40,6 +38,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& defaul
 
 std::vector<char*> execVector(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (auto& s : strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);

@@ -50,14 +50,17 @@ void feed(int& fd, const std::string& input, std::size_t& sent) {
 
 }  // namespace
 
-PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::string workDir,
-                        std::vector<std::string> env, int timeoutMs) {
+PipeResult runWithPipes(std::vector<std::string> argv, const std::string& input,
+                        const std::string& workDir, const std::vector<std::string>& env,
+                        int timeoutMs) {
     if (argv.empty()) throw std::invalid_argument("runWithPipes: empty argv");
     std::vector<std::string> environment =
         childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, env);
     std::vector<char*> argp = execVector(argv);
     std::vector<char*> envp = execVector(environment);
-    Pipe in, out, err;
+    Pipe in;
+    Pipe out;
+    Pipe err;
 
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error(std::strerror(errno));
@@ -75,8 +78,8 @@ PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::s
     closeFd(err.write);
     fcntl(in.write, F_SETFL, fcntl(in.write, F_GETFL) | O_NONBLOCK);
     // A child that stops reading must not kill the test with SIGPIPE.
-    struct sigaction ignore {
-    }, previous{};
+    struct sigaction ignore {};
+    struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
 

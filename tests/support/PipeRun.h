@@ -13,7 +13,8 @@ struct PipeResult {
 
 // `env` holds extra or overriding "NAME=VALUE" (a bare "NAME" removes it); the default is the
 // inherited environment with LANG/LC_ALL=C.UTF-8.
-PipeResult runWithPipes(std::vector<std::string> argv, std::string input, std::string workDir = "",
-                        std::vector<std::string> env = {}, int timeoutMs = 10000);
+PipeResult runWithPipes(std::vector<std::string> argv, const std::string& input,
+                        const std::string& workDir = "", const std::vector<std::string>& env = {},
+                        int timeoutMs = 10000);
 
 }  // namespace mentry::test

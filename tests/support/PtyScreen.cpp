@@ -54,6 +54,29 @@ bool sameTermios(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// In the forked child before its exec: the terminal as its controlling one, its standard input and
+// output as the options say, its directory and its signals. Ends the child with 126 on a failure.
+void prepareChild(const PtyOptions& options, const char* slave, int inputRead, int outputWrite) {
+    if (!attachToTerminal(slave)) _exit(126);
+    if (!options.stdinFile.empty()) {
+        const int in = open(options.stdinFile.c_str(), O_RDONLY);
+        if (in < 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        close(in);
+    }
+    if (inputRead >= 0) dup2(inputRead, STDIN_FILENO);
+    if (outputWrite >= 0) dup2(outputWrite, STDOUT_FILENO);
+    if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
+    resetSignalsForExec();
+    for (int sig : options.ignoredSignals)
+        ::signal(sig, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : options.blockedSignals)
+        sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+}
+
 // The continuation cell right of a double-width character.
 constexpr std::uint32_t kWideContinuation = static_cast<std::uint32_t>(-1);
 
@@ -69,7 +92,7 @@ struct PtyScreen::Terminal {
     }
 };
 
-PtyScreen::PtyScreen(std::vector<std::string> argv, PtyOptions options)
+PtyScreen::PtyScreen(const std::vector<std::string>& argv, PtyOptions options)
     : options_(std::move(options)), rows_(options_.rows), columns_(options_.columns) {
     terminal_ = std::make_unique<Terminal>();
     Terminal& t = *terminal_;
@@ -170,24 +193,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
     pid_ = fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
-        if (!attachToTerminal(slave.c_str())) _exit(126);
-        if (!options_.stdinFile.empty()) {
-            const int in = open(options_.stdinFile.c_str(), O_RDONLY);
-            if (in < 0) _exit(126);
-            dup2(in, STDIN_FILENO);
-            close(in);
-        }
-        if (inputFds[0] >= 0) dup2(inputFds[0], STDIN_FILENO);
-        if (pipeFds[1] >= 0) dup2(pipeFds[1], STDOUT_FILENO);
-        if (!options_.workDir.empty() && chdir(options_.workDir.c_str()) != 0) _exit(126);
-        resetSignalsForExec();
-        for (int sig : options_.ignoredSignals)
-            ::signal(sig, SIG_IGN);
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        for (int sig : options_.blockedSignals)
-            sigaddset(&blocked, sig);
-        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        prepareChild(options_, slave.c_str(), inputFds[0], pipeFds[1]);
         execvpe(argp[0], argp.data(), envp.data());
         _exit(127);
     }

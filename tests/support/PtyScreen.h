@@ -55,7 +55,7 @@ struct CursorState {
 
 class PtyScreen {
   public:
-    explicit PtyScreen(std::vector<std::string> argv, PtyOptions options = {});
+    explicit PtyScreen(const std::vector<std::string>& argv, PtyOptions options = {});
     ~PtyScreen();  // kills a child still running, reaps it
     PtyScreen(const PtyScreen&) = delete;
     PtyScreen& operator=(const PtyScreen&) = delete;

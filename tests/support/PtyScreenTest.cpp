@@ -16,7 +16,10 @@ std::vector<std::string> shell(const std::string& script) {
 TEST(PtyScreen, ColoursAsIndexRgbOrDefault) {
     PtyScreen pty(shell(R"(printf '\033[31;44mA\033[38;5;200mB\033[38;2;10;20;30mC\033[0mD')"));
     ASSERT_EQ(pty.waitExit(), 0);
-    const ScreenCell a = pty.cell(1, 1), b = pty.cell(1, 2), c = pty.cell(1, 3), d = pty.cell(1, 4);
+    const ScreenCell a = pty.cell(1, 1);
+    const ScreenCell b = pty.cell(1, 2);
+    const ScreenCell c = pty.cell(1, 3);
+    const ScreenCell d = pty.cell(1, 4);
     EXPECT_EQ(a.text, "A");
     EXPECT_EQ(a.fgIndex, 1);
     EXPECT_EQ(a.bgIndex, 4);
@@ -34,7 +37,8 @@ TEST(PtyScreen, ColoursAsIndexRgbOrDefault) {
 TEST(PtyScreen, AttributesOfACell) {
     PtyScreen pty(shell(R"(printf '\033[1;4;5;7mX\033[0mY')"));
     ASSERT_EQ(pty.waitExit(), 0);
-    const ScreenCell x = pty.cell(1, 1), y = pty.cell(1, 2);
+    const ScreenCell x = pty.cell(1, 1);
+    const ScreenCell y = pty.cell(1, 2);
     EXPECT_TRUE(x.bold && x.underline && x.blink && x.reverse);
     EXPECT_FALSE(y.bold || y.underline || y.blink || y.reverse);
 }

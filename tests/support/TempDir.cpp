@@ -35,7 +35,7 @@ void TempDir::writeFile(const std::string& name, const std::string& bytes) const
 std::string TempDir::readFile(const std::string& name) const {
     std::ifstream in(filePath(name), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + filePath(name));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool TempDir::exists(const std::string& name) const {

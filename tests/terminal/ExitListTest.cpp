@@ -146,7 +146,7 @@ TEST(GlyphTable, EnvironmentCodesetFromTheLocaleName) {
 TEST(GlyphTable, EveryGlyphTakesOneCell) {
     for (const char* codeset : {"EUC-JP", "GB18030", "SHIFT_JIS", "BIG5"}) {
         charset::GlyphTable table = charset::glyphsForCodeset(codeset);
-        for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t byte = 0; byte < 256; ++byte)
             EXPECT_EQ(table[byte].size(), 1u) << codeset << " byte " << byte;
         EXPECT_EQ(table['A'], "A") << codeset;
     }

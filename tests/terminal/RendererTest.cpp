@@ -138,7 +138,7 @@ class RendererTest : public ::testing::Test {
         int row = 1 + static_cast<int>(random() % 25);
         int first = 1 + static_cast<int>(random() % 80);
         int last = std::min(80, first + static_cast<int>(random() % 30));
-        int background = static_cast<int>(random() % 8);
+        const auto background = random() % 8;
         for (int column = first; column <= last; ++column)
             model_.cell(row, column) = console::Cell{
                 kBlanks[random() % 3],
@@ -233,8 +233,8 @@ TEST_F(RendererTest, FirstTypedCharacterAfterAFreshPromptNeedsNoColour) {
 TEST_F(RendererTest, BlanksDifferOnlyByTheirBackground) {
     writeText(model_, 3, 1, "abc", 0x0E);
     present();
-    for (std::uint8_t attribute : {0x0F, 0x8C, 0x01})
-        for (std::uint8_t blank : {0x20, 0x00, 0xFF})
+    for (std::uint8_t attribute : std::to_array<std::uint8_t>({0x0F, 0x8C, 0x01}))
+        for (std::uint8_t blank : std::to_array<std::uint8_t>({0x20, 0x00, 0xFF}))
             model_.cell(3, 10 + blank % 7) = model_.cell(20, 5) = console::Cell{blank, attribute};
     EXPECT_EQ(present(), "");
     // Written in the background alone: the yellow text goes on without a switch back.

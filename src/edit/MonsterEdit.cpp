@@ -1,0 +1,142 @@
+#include "edit/MonsterEdit.h"
+
+#include <unistd.h>
+
+#include "datafile/DataFileReplacement.h"
+#include "datafile/MonsterLines.h"
+#include "posix/WriteAll.h"
+#include "removal/LineReports.h"
+#include "removal/RemovedRows.h"
+#include "runtime/Diagnostic.h"
+
+namespace mentry {
+using namespace datafile;
+namespace {
+
+constexpr LineCommandWords kEditWords{"nothing was changed",
+                                      "edit one of them with --edit-line LINE"};
+
+std::string withNothingChanged(const std::string& reason) {
+    return reason + "; " + std::string(kEditWords.nothingDone);
+}
+
+// A line's fields as --list reads them, numbered as it was.
+MonsterLine lineRead(std::string_view bytes, std::size_t number) {
+    MonsterLine line;
+    line.number = number;
+    const bool ended = bytes.ends_with('\n');
+    if (ended) bytes.remove_suffix(1);
+    readMonsterLine(bytes, ended, FileEnd{}, LineCheck::FieldsOnly, line);
+    return line;
+}
+
+}  // namespace
+
+std::optional<ExitStatus> MonsterEdit::chooseLine() {
+    const std::optional<std::string> name = requestedName(request_, kEditWords);
+    if (!name) return exitcode::Failed;
+    DataFileReplacement file;
+    if (const auto refusal = file.open()) {
+        diagnose(file.name(), withNothingChanged(refusal->reason));
+        return exitcode::Failed;
+    }
+    fileName_ = file.name();
+    const ReadLines contents = readLines(file.name(), file.bytes());
+    const std::optional<std::size_t> index =
+        mentry::chooseLine(contents, request_, *name, kEditWords);
+    if (!index) return exitcode::Failed;
+    const MonsterLine& line = contents.lines[*index];
+    if (!holdsMonsterFields(line)) {
+        const std::string number = std::to_string(line.number);
+        diagnose(file.name(), "line " + number + " is not a monster line (--list says why); " +
+                                  std::string(kEditWords.nothingDone) + "; --remove-line " +
+                                  number + " takes it out");
+        return exitcode::Failed;
+    }
+    // Found out now rather than after the dialogue: the answers would be typed for nothing.
+    if (!request_.dryRun) {
+        if (const auto refusal = file.checkReplaceable()) {
+            diagnose(file.name(), withNothingChanged(refusal->reason));
+            return exitcode::Failed;
+        }
+    }
+    const LineSpan span = contents.spans[*index];
+    number_ = line.number;
+    offset_ = span.begin;
+    oldLine_ = file.bytes().substr(span.begin, span.end - span.begin);
+    const MonsterLine old = lineRead(oldLine_, number_);
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
+        oldFields_[i] = old.fields()[i];
+    return std::nullopt;
+}
+
+// What follows the fields: CR LF, LF alone after a hand edit, or nothing on an unfinished last
+// line. The new line keeps it.
+std::string MonsterEdit::lineEnd() const {
+    const std::string_view last = oldFields_.back();
+    const auto fieldsEnd = static_cast<std::size_t>(last.data() + last.size() - oldLine_.data());
+    return oldLine_.substr(fieldsEnd);
+}
+
+EditEnd MonsterEdit::refused(std::string reason) {
+    refusal_ = std::move(reason);
+    end_.kind = EditEnd::Kind::Refused;
+    return end_;
+}
+
+EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
+    newLine_ = monsterLineText(fields) + lineEnd();
+    end_.fileName = fileName_;
+    if (newLine_ == oldLine_) {
+        end_.kind = EditEnd::Kind::Unchanged;
+        return end_;
+    }
+    if (request_.dryRun) {
+        end_.kind = EditEnd::Kind::DryRun;
+        return end_;
+    }
+    DataFileReplacement file;
+    if (const auto refusal = file.open()) return refused(withNothingChanged(refusal->reason));
+    end_.fileName = file.name();
+    end_.backupName = file.backupName();
+    // Lines that another run appended meanwhile do not matter; any other change to the bytes up
+    // to this line's end does, as the line the answers were given for is then not this one.
+    const ReadLines contents = readLines(file.name(), file.bytes());
+    const std::size_t index = number_ - 1;
+    if (index >= contents.lines.size() || contents.spans[index].begin != offset_ ||
+        file.bytes().compare(offset_, oldLine_.size(), oldLine_) != 0 ||
+        contents.spans[index].end != offset_ + oldLine_.size())
+        return refused("line " + std::to_string(number_) +
+                       " was changed by another program while the dialogue ran; " +
+                       std::string(kEditWords.nothingDone));
+    if (const auto refusal = file.checkReplaceable())
+        return refused(withNothingChanged(refusal->reason));
+    if (const auto refusal = file.replaceLine(contents.spans[index], newLine_)) {
+        if (!refusal->fileReplaced) return refused(withNothingChanged(refusal->reason));
+        refusal_ = refusal->reason;  // the new line is in, the report still goes out
+    }
+    end_.kind = EditEnd::Kind::Written;
+    return end_;
+}
+
+ExitStatus MonsterEdit::finish(int status) const {
+    if (status != exitcode::Completed) return static_cast<ExitStatus>(status);
+    if (end_.kind == EditEnd::Kind::Refused) {
+        diagnose(fileName_, refusal_ + "; the new line:");
+        posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
+                                           lineText(newLine_, {0, newLine_.size()}) + "\n");
+        return exitcode::Failed;
+    }
+    if (!refusal_.empty()) diagnose(fileName_, refusal_);
+    if (request_.dryRun || ::isatty(STDOUT_FILENO) == 0) {
+        posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({lineRead(oldLine_, number_),
+                                                              lineRead(newLine_, number_)}));
+    }
+    if (end_.kind == EditEnd::Kind::Unchanged)
+        diagnose(fileName_, "line " + std::to_string(number_) +
+                                " was answered as it was; nothing was written");
+    if (request_.dryRun) reportDryRun(fileName_);
+    return refusal_.empty() ? exitcode::Completed : exitcode::Failed;
+}
+
+}  // namespace mentry

@@ -1,0 +1,54 @@
+#pragma once
+// The one line that a command takes out of MONSTERS.DAT (--remove) or puts a new one in place of
+// (--edit), chosen by name or number in the file as read under the lock, and what is said on
+// standard error when the request chooses no single line: the closest names, the lines that share
+// the name, the number of lines there are.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/MonsterLines.h"
+#include "removal/LineChoice.h"
+#include "removal/RemovalRequest.h"
+
+namespace mentry {
+
+// How a command speaks of what it did not do, and of the option that takes a line by number.
+struct LineCommandWords {
+    std::string_view nothingDone;  // "nothing was removed"
+    std::string_view byNumber;     // "remove one of them with --remove-line LINE"
+};
+
+inline constexpr LineCommandWords kRemovalWords{"nothing was removed",
+                                                "remove one of them with --remove-line LINE"};
+
+// The file as read under the lock, line by line as --list numbers it.
+struct ReadLines {
+    const std::string& name;
+    const std::string& bytes;
+    std::vector<datafile::MonsterLine> lines;
+    std::vector<LineSpan> spans;
+};
+
+ReadLines readLines(const std::string& name, const std::string& bytes);
+
+// The request's name in code page 437, as its lines hold it; nothing, said on standard error,
+// for a name with a character that code page 437 lacks.
+std::optional<std::string> requestedName(const RemovalRequest& request,
+                                         const LineCommandWords& words);
+
+// The index of the line the request chooses; nothing, with the reason on standard error, when it
+// chooses none or several.
+std::optional<std::size_t> chooseLine(const ReadLines& file, const RemovalRequest& request,
+                                      const std::string& cp437Name, const LineCommandWords& words);
+
+// A line's text without its line end, in the locale's character set, for "FILE:LINE: text".
+std::string lineText(std::string_view file, const LineSpan& span);
+
+std::string quoted(const std::string& text);
+
+// That a dry run changed nothing in the file of that name.
+void reportDryRun(const std::string& fileName);
+
+}  // namespace mentry
