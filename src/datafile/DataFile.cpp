@@ -65,6 +65,23 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
     }
 }
 
+// Where the bytes of a long line that a piece holds end: at its LF, which `ended` says it has,
+// with the next line from `next`, or at the piece's end.
+struct LongLineEnd {
+    std::size_t next;
+    bool ended;
+};
+
+LongLineEnd gatherLongLine(LongLine& longLine, std::string_view piece) {
+    const std::size_t lineFeed = piece.find('\n');
+    if (lineFeed == std::string_view::npos) {
+        longLine.add(piece);
+        return {piece.size(), false};
+    }
+    longLine.add(piece.substr(0, lineFeed));
+    return {lineFeed + 1, true};
+}
+
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open() {
@@ -116,20 +133,14 @@ bool DataFile::forEachLine(LineCheck check, const std::function<void(const Monst
         held += static_cast<std::size_t>(got);
         std::size_t start = 0;
         if (longLineStart) {
-            const void* lineFeed = std::memchr(piece.data(), '\n', held);
-            start =
-                lineFeed != nullptr
-                    ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data())
-                    : held;
-            longLine.add({piece.data(), start});
-            if (lineFeed != nullptr || atEnd) {
+            const LongLineEnd lineEnd = gatherLongLine(longLine, {piece.data(), held});
+            start = lineEnd.next;
+            if (lineEnd.ended || atEnd) {
                 line.offset = *longLineStart;
-                readLongMonsterLine(longLine, longLine.finish(), lineFeed != nullptr, end_, check,
-                                    line);
+                readLongMonsterLine(longLine, longLine.finish(), lineEnd.ended, end_, check, line);
                 use(line);
                 ++line.number;
                 longLineStart.reset();
-                if (lineFeed != nullptr) ++start;
             }
         }
         auto deliver = [&](std::size_t stop, bool ended) {

@@ -310,6 +310,19 @@ std::optional<double> numberFieldValue(std::string_view field) {
 
 namespace {
 
+// How long each field is: what the line holds of it, or what a long line counted.
+FieldSizes fieldSizes(const MonsterLine& line, const LongLine* longLine) {
+    FieldSizes sizes{};
+    // The map character's comma joined back shifts the fields after it by one part.
+    const std::size_t joined = longLine != nullptr ? longLine->parts() - line.parts : 0;
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
+        sizes[i] = line.firstParts[i].size();
+        if (longLine != nullptr && i != kMapField && i + joined < kMonsterFieldCount + 1)
+            sizes[i] = std::max(sizes[i], longLine->fieldSize(i > kMapField ? i + joined : i));
+    }
+    return sizes;
+}
+
 // One line, held whole (`longLine` null) or as a long line left it.
 void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
               MonsterLine& line, const LongLine* longLine) {
@@ -341,20 +354,12 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
     } else if (!carriageReturn) {
         line.problems.push_back("ends with LF alone, not CR LF");
     }
-    FieldSizes sizes{};
-    // The map character's comma joined back shifts the fields after it by one part.
-    const std::size_t joined = longLine != nullptr ? longLine->parts() - line.parts : 0;
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-        sizes[i] = line.firstParts[i].size();
-        if (longLine != nullptr && i != kMapField && i + joined < kMonsterFieldCount + 1)
-            sizes[i] = std::max(sizes[i], longLine->fieldSize(i > kMapField ? i + joined : i));
-    }
     if (longLine != nullptr) {
         checkControlBytes(*longLine, markInLine, line.problems);
     } else {
         checkControlBytes(text, markInLine, line.problems);
     }
-    checkFields(line, sizes, line.problems);
+    checkFields(line, fieldSizes(line, longLine), line.problems);
 }
 
 // The bytes at which a long line's run of field bytes stops.
