@@ -37,9 +37,14 @@ int run(int argc, char** argv) {
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
-    if (commandLine.action == cli::Action::Remove)
-        return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
+    if (commandLine.action == cli::Action::Remove) {
+        try {
+            return MonsterRemoval::removeMonster(commandLine.removal);
+        } catch (const std::bad_alloc&) {
+            return MemoryReserve::endActionWithoutMemory();
+        }
+    }
     if (commandLine.action == cli::Action::Names)
         return listRemovableNames(commandLine.namesPrefix);
     std::optional<MonsterEdit> edit;

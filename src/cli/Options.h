@@ -1,6 +1,7 @@
 #pragma once
 // The program's options, one entry each: what the command line reads, and what the tests of the
 // manual page and of the bash completion hold them to.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -50,10 +51,8 @@ inline constexpr std::string_view kEndOfOptions = "--";
 
 // A letter stands alone or among others ("-hV"), so it takes no value.
 constexpr bool lettersTakeNoValue() {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.letter != 0 && spec.takesValue()) return false;
-    }
-    return true;
+    return std::ranges::none_of(
+        kOptions, [](const OptionSpec& spec) { return spec.letter != 0 && spec.takesValue(); });
 }
 static_assert(lettersTakeNoValue(), "a lettered option with a value needs a reader of its own");
 

@@ -23,7 +23,7 @@ namespace mentry::datafile {
 namespace {
 
 // The piece of the file read at a time; a longer line is gathered as it goes by (LongLine).
-constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = std::size_t{256} * 1024;
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
@@ -91,7 +91,7 @@ std::variant<DataFile, DataFileFailure> DataFile::open() {
     auto opened = openLocked(name, status);
     if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
     // The lock is given back as this returns, once the last bytes are read.
-    LockedFile& locked = std::get<LockedFile>(opened);
+    auto& locked = std::get<LockedFile>(opened);
     DataFile data(std::move(name), std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
     data.lastBytes_.resize(std::min(size, kTextEndWindow));

@@ -113,7 +113,7 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
         return;
     }
     if (map.empty()) {
-        problems.push_back("the map character is empty");
+        problems.emplace_back("the map character is empty");
     } else {
         problems.push_back("the map character " + quoted(map) + " is " +
                            std::to_string(map.size()) + " bytes, not one key");
@@ -246,8 +246,8 @@ std::string markProblem(std::size_t index, std::size_t bytesAfter) {
     std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
                           ": the next monster added is written from here";
     if (bytesAfter > 0) {
-        problem += ", over the " + std::to_string(bytesAfter) +
-                   (bytesAfter == 1 ? " byte" : " bytes") + " after it";
+        problem += ", and the " + std::to_string(bytesAfter) +
+                   (bytesAfter == 1 ? " byte after it is cut" : " bytes after it are cut");
     }
     return problem;
 }
@@ -350,9 +350,9 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
         line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
     if (!withProblems) return;
     if (!ended) {
-        line.problems.push_back("no CR LF at its end: the last line is unfinished");
+        line.problems.emplace_back("no CR LF at its end: the last line is unfinished");
     } else if (!carriageReturn) {
-        line.problems.push_back("ends with LF alone, not CR LF");
+        line.problems.emplace_back("ends with LF alone, not CR LF");
     }
     if (longLine != nullptr) {
         checkControlBytes(*longLine, markInLine, line.problems);

@@ -104,8 +104,10 @@ class FileChannel {
     ChannelFailure reopen();
     ChannelFailure writeWholeLines(bool all);
     ChannelFailure writeAll(const char* bytes, std::size_t count);
+    ChannelFailure cutAfterLines();
     ChannelFailure synchronise();
     ChannelFailure synchroniseNewName() const;
+    void warnOfUnsynchronisedName(const ChannelFailure& failure) const;
     void dropUnfinishedLine();
     ChannelFailure failed(ChannelFailure failure);
     ChannelFailure closeHost();

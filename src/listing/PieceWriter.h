@@ -10,7 +10,7 @@
 namespace mentry {
 
 // The size of a piece: a pipe buffer's.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
 
 // Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
 class PieceWriter {

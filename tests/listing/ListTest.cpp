@@ -345,6 +345,33 @@ TEST(ListOnATerminal, MapCharactersInTheirColoursOnBlackTheRestPlain) {
     EXPECT_TRUE(screen->cell(6, 1).fgDefault);  // the colour ends with its row
 }
 
+// Only the map character's cells are painted: the gap and the padding around it, and every other
+// row, keep the terminal's own background (on a light theme a painted blank shows as a black bar).
+TEST(ListOnATerminal, TheBlanksBesideAMapCharacterKeepTheTerminalsBackground) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    constexpr int kColumns = 120;
+    const auto screen = listOnTerminal(dir, kColumns);
+    const int mapColumn = 36;
+    // Each row's backgrounds: '.' the terminal's own, 'k' black, '?' any other.
+    auto backgrounds = [&](int row) {
+        std::string picture;
+        for (int column = 1; column <= kColumns; ++column) {
+            const ScreenCell cell = screen->cell(row, column);
+            picture += cell.bgDefault ? '.' : cell.bgIndex == 0 ? 'k' : '?';
+        }
+        return picture;
+    };
+    // The heading, Örkki (F1, two cells), Peikko, Lohikäärme, Kesken, the first report.
+    const int mapCells[] = {0, 2, 1, 1, 1, 0};
+    for (int row = 1; row <= 6; ++row) {
+        const auto painted = static_cast<std::size_t>(mapCells[row - 1]);
+        const std::string expected = std::string(mapColumn - 1, '.') + std::string(painted, 'k') +
+                                     std::string(kColumns - (mapColumn - 1) - painted, '.');
+        EXPECT_EQ(backgrounds(row), expected) << "row " << row;
+    }
+}
+
 TEST(ListOnATerminal, TwentyFourBitColourWhenTheTerminalHasIt) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko);
