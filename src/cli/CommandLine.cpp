@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
@@ -56,6 +58,8 @@ constexpr const char* kHelp =
        "                          remove, the old and the new line of --edit or\n"
        "                          --edit-line, or the rows that --import would\n"
        "                          append, and change nothing\n"
+       "      --names PREFIX      list the names that --remove and --edit take and that\n"
+       "                          begin with PREFIX, one a line, for the completions\n"
        "\n"
        "The columns of --export and --import are name, inflected_name, map_character,\n"
        "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
@@ -104,7 +108,13 @@ constexpr const char* kDryRunAlone =
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}, {}, {}};
+    return {Action::UsageError, std::move(complaint), {}, {}, {}, {}};
+}
+
+// An argument as a complaint quotes it (the quotes are the translation's), with no control
+// character let through to the terminal.
+std::string shown(std::string_view argument) {
+    return charset::shownText(argument, charset::environmentCodeset());
 }
 
 // Every option that `name` starts, as getopt_long lists them.
@@ -113,7 +123,8 @@ CommandLine ambiguous(std::string_view argument, std::string_view name) {
     for (const OptionSpec& spec : kOptions) {
         if (spec.name.starts_with(name)) candidates += " '--" + std::string(spec.name) + "'";
     }
-    return usageError(fill(_("option '%s' is ambiguous; possibilities:"), {argument}) + candidates);
+    return usageError(fill(_("option '%s' is ambiguous; possibilities:"), {shown(argument)}) +
+                      candidates);
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -129,7 +140,7 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError(fill(_("unrecognized option '%s'"), {argument}));
+    if (matches == 0) return usageError(fill(_("unrecognized option '%s'"), {shown(argument)}));
     if (matches > 1) return ambiguous(argument, name);
     return found;
 }
@@ -163,6 +174,7 @@ std::optional<std::size_t> lineNumber(std::string_view text) {
 // What the options asked for, gathered before the actions are checked against each other.
 struct Gathered {
     bool list = false;
+    std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
     RemovalRequest removal;  // also the edit's line
@@ -185,16 +197,16 @@ Answer takeLine(std::string_view value, Gathered& gathered) {
         gathered.removal.name.reset();
         return std::nullopt;
     }
-    return usageError(fill(_("invalid line number '%s'"), {value}));
+    return usageError(fill(_("invalid line number '%s'"), {shown(value)}));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -222,6 +234,9 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
         case Option::Import:
             gathered.import = *value;
             return std::nullopt;
+        case Option::Names:
+            gathered.names = std::string(*value);
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -234,29 +249,36 @@ CommandLine settleExchange(const Gathered& gathered) {
         if (*gathered.format == "json") {
             request.format = exchange::ExchangeFormat::JsonLines;
         } else if (*gathered.format != "csv") {
-            return usageError(fill(_("invalid format '%s' (csv or json)"), {*gathered.format}));
+            return usageError(
+                fill(_("invalid format '%s' (csv or json)"), {shown(*gathered.format)}));
         }
     }
     if (gathered.import) {
         if (gathered.import->empty()) return usageError(_("--import needs the name of a file"));
         request.file = std::string(*gathered.import);
         request.dryRun = gathered.removal.dryRun;
-        return {Action::Import, {}, {}, request, {}};
+        return {Action::Import, {}, {}, request, {}, {}};
     }
     if (gathered.removal.dryRun) return usageError(_(kDryRunAlone));
     if (gathered.exportAsked)
-        return {Action::Export, {}, {}, request, std::optional<std::string>(gathered.operand)};
-    return {Action::Dialogue, {}, {}, request, {}};
+        return {Action::Export, {}, {}, request, {}, std::optional<std::string>(gathered.operand)};
+    return {Action::Dialogue, {}, {}, request, {}, {}};
 }
 
 CommandLine settle(const Gathered& gathered) {
     // A file to look at goes only with a look (--list, --export): the dialogue, an edit, a
     // removal and an import use MONSTERS.DAT.
     const bool takesFile = (gathered.list || gathered.exportAsked) && gathered.removals == 0 &&
-                           gathered.edits == 0 && !gathered.import;
+                           gathered.edits == 0 && !gathered.import && !gathered.names;
     if (gathered.operand && (!takesFile || gathered.extraOperand))
         return usageError(fill(_("extra operand '%s'"),
-                               {takesFile ? *gathered.extraOperand : *gathered.operand}));
+                               {shown(takesFile ? *gathered.extraOperand : *gathered.operand)}));
+    if (gathered.names) {
+        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
+            gathered.format || gathered.import || gathered.removal.dryRun)
+            return usageError(_("--names goes with no other option"));
+        return {Action::Names, {}, {}, {}, *gathered.names, {}};
+    }
     if (gathered.removals > 1) return usageError(_("only one line is removed at a time"));
     if (gathered.removals == 1 && gathered.list)
         return usageError(_("--list and a removal cannot be asked for together"));
@@ -271,12 +293,12 @@ CommandLine settle(const Gathered& gathered) {
     if (actions > 1)
         return usageError(
             _("--export and --import go alone, without --list, a removal, an edit or each other"));
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}, {}};
-    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal, {}, {}};
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal, {}, {}, {}};
     if (gathered.list) {
         if (gathered.removal.dryRun) return usageError(_(kDryRunAlone));
         if (gathered.format) return usageError(_("--format goes with --export"));
-        return {Action::List, {}, {}, {}, std::optional<std::string>(gathered.operand)};
+        return {Action::List, {}, {}, {}, {}, std::optional<std::string>(gathered.operand)};
     }
     return settleExchange(gathered);
 }
@@ -313,13 +335,13 @@ class ArgumentReader {
         const auto found = findLongOption(argument);
         if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
         const OptionSpec& spec = *std::get<const OptionSpec*>(found);
-        const std::string shown = "--" + std::string(spec.name);
+        const std::string optionName = "--" + std::string(spec.name);
         std::optional<std::string_view> value = attachedValue(argument);
         if (!spec.takesValue() && value)
-            return usageError(fill(_("option '%s' doesn't allow an argument"), {shown}));
+            return usageError(fill(_("option '%s' doesn't allow an argument"), {optionName}));
         if (spec.takesValue() && !value) {
             if (next_ + 1 == argc_)
-                return usageError(fill(_("option '%s' requires an argument"), {shown}));
+                return usageError(fill(_("option '%s' requires an argument"), {optionName}));
             value = argv_[++next_];
         }
         return take(spec.option, value, gathered_);
@@ -330,8 +352,7 @@ class ArgumentReader {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
             if (spec == nullptr)
-                return usageError(
-                    fill(_("invalid option -- '%s'"), {std::string_view(&letter, 1)}));
+                return usageError(fill(_("invalid option -- '%s'"), {shown({&letter, 1})}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;

@@ -105,7 +105,7 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     const auto followed = followTrustedLinks(name_);
     if (const auto* untrusted = std::get_if<UntrustedLink>(&followed))
         return Refusal{untrusted->reason};
-    const LinkedEntry& place = std::get<LinkedEntry>(followed);
+    const auto& place = std::get<LinkedEntry>(followed);
     entry_ = place.entry;
     if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{_(kNotARegularFile)};
     backupName_ = backupNameFor(entry_);
@@ -124,6 +124,20 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     return std::nullopt;
 }
 
+// Why the file could not be opened for the replacement, from the open's error.
+Refusal DataFileReplacement::openRefusal(int error) const {
+    // ENXIO: a socket, or a device with nothing behind it.
+    if (error == EISDIR || error == ENXIO) return Refusal{_(kNotARegularFile)};
+    if ((error == EACCES || error == EPERM) &&
+        ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
+        return Refusal{fill(_("%s: the file may be read but not changed"), {reasonOf(error)})};
+    if (error == EROFS)
+        return Refusal{fill(_("%s: the file cannot be changed"), {reasonOf(error)})};
+    if (error == ENOENT && entry_ != name_)
+        return Refusal{fill(_("%s (where the link points)"), {reasonOf(error)})};
+    return Refusal{reasonOf(error)};
+}
+
 std::optional<Refusal> DataFileReplacement::openLocked() {
     const auto until = std::chrono::steady_clock::now() + lockBound_;
     for (;;) {
@@ -131,20 +145,7 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
         file_.reset(posix::awayFromStandardDescriptors(
             ::openat(directory_.get(), entry_.c_str(),
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
-        if (!file_.isOpen()) {
-            const int error = errno;
-            // ENXIO: a socket, or a device with nothing behind it.
-            if (error == EISDIR || error == ENXIO) return Refusal{_(kNotARegularFile)};
-            if ((error == EACCES || error == EPERM) &&
-                ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
-                return Refusal{
-                    fill(_("%s: the file may be read but not changed"), {reasonOf(error)})};
-            if (error == EROFS)
-                return Refusal{fill(_("%s: the file cannot be changed"), {reasonOf(error)})};
-            if (error == ENOENT && entry_ != name_)
-                return Refusal{fill(_("%s (where the link points)"), {reasonOf(error)})};
-            return Refusal{reasonOf(error)};
-        }
+        if (!file_.isOpen()) return openRefusal(errno);
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
         if (!S_ISREG(status_.st_mode)) return Refusal{_(kNotARegularFile)};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(

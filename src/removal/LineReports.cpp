@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "posix/WriteAll.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
@@ -17,8 +18,14 @@ namespace mentry {
 using namespace datafile;
 namespace {
 
+// What the user typed, quoted, with no control character let through to the terminal.
+// What the user typed, with no control character let through to the terminal.
+std::string shownTyped(const std::string& typed) {
+    return charset::shownText(typed, charset::environmentCodeset());
+}
+
 // What is gathered for standard error before it is written.
-constexpr std::size_t kReportPiece = 64 * 1024;
+constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
 
 void reportUnreadable(const DataFileReplacement& file, const LineCommandWords& words) {
     diagnose(file.name(), fill(_("%s; %s"), {std::strerror(errno), _(words.nothingDone.data())}));
@@ -46,16 +53,17 @@ void reportNoSuchName(DataFileReplacement& file, const std::string& typed, const
         reportUnreadable(file, words);
         return;
     }
-    diagnose(file.name(), fill(_("no monster is named '%s'; %s; %s"),
-                               {typed, _(words.nothingDone.data()), closestNames(ranked)}));
+    diagnose(file.name(),
+             fill(_("no monster is named '%s'; %s; %s"),
+                  {shownTyped(typed), _(words.nothingDone.data()), closestNames(ranked)}));
 }
 
 void reportSeveral(DataFileReplacement& file, const LineSearch& search, const std::string& typed,
                    const LineCommandWords& words) {
     file.unlock();
-    diagnose(file.name(),
-             fill(_("%s lines have the name '%s'; %s:"),
-                  {std::to_string(search.matches()), typed, _(words.nothingDone.data())}));
+    diagnose(file.name(), fill(_("%s lines have the name '%s'; %s:"),
+                               {std::to_string(search.matches()), shownTyped(typed),
+                                _(words.nothingDone.data())}));
     std::string lines;
     const bool read = file.forEachLine(
         LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
@@ -95,9 +103,10 @@ std::optional<std::string> requestedName(const RemovalRequest& request,
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
     if (name.missing) {
-        diagnose(fill(_("the name '%s' holds '%s', which code page 437 has no letter for, so no "
-                        "line has it; %s"),
-                      {*request.name, *name.missing, _(words.nothingDone.data())}));
+        diagnose(fill(
+            _("the name '%s' holds '%s', which code page 437 has no letter for, so no "
+              "line has it; %s"),
+            {shownTyped(*request.name), shownTyped(*name.missing), _(words.nothingDone.data())}));
         return std::nullopt;
     }
     return name.cp437;
