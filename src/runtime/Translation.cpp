@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 
 namespace mentry {
@@ -47,14 +48,22 @@ void useUserLanguage() {
 
 }  // namespace
 
+// errno as the caller left it: a text is looked up beside the reading of errno for the same
+// report, in either order, and the first lookup reads the locale and looks for the catalogue.
 const char* _(const char* text) {
+    const int error = errno;
     useUserLanguage();
-    return ::dgettext(kTextDomain, text);
+    const char* translated = ::dgettext(kTextDomain, text);
+    errno = error;
+    return translated;
 }
 
 const char* _n(const char* one, const char* many, unsigned long count) {
+    const int error = errno;
     useUserLanguage();
-    return ::dngettext(kTextDomain, one, many, count);
+    const char* translated = ::dngettext(kTextDomain, one, many, count);
+    errno = error;
+    return translated;
 }
 
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values) {

@@ -12,7 +12,7 @@ namespace mentry {
 // The catalogue's name: po/LANGUAGE.po becomes share/locale/LANGUAGE/LC_MESSAGES/monster-entry.mo.
 inline constexpr const char* kTextDomain = "monster-entry";
 
-// `text` in the user's language.
+// `text` in the user's language; errno stays as it was.
 const char* _(const char* text);
 // The form of `one` or `many` that goes with `count`, in the user's language.
 const char* _n(const char* one, const char* many, unsigned long count);
