@@ -8,6 +8,8 @@
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
 #include "edit/MonsterEdit.h"
+#include "exchange/MonsterExport.h"
+#include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
@@ -30,13 +32,22 @@ int run(int argc, char** argv) {
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
     if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
-    if (commandLine.action == cli::Action::Remove)
-        return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::Remove) {
+        try {
+            return MonsterRemoval().removeMonster(commandLine.removal);
+        } catch (const std::bad_alloc&) {
+            return MemoryReserve::endActionWithoutMemory();
+        }
+    }
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.removal);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
+    if (commandLine.action == cli::Action::Export)
+        return exchange::exportMonsters(commandLine.exchange.format);
+    if (commandLine.action == cli::Action::Import)
+        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);

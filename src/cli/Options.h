@@ -6,7 +6,19 @@
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, Edit, EditLine, DryRun };
+enum class Option {
+    Help,
+    Version,
+    List,
+    Remove,
+    RemoveLine,
+    Edit,
+    EditLine,
+    Export,
+    Format,
+    Import,
+    DryRun
+};
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,7 +29,7 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 8> kOptions{{
+inline constexpr std::array<OptionSpec, 11> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
@@ -25,6 +37,9 @@ inline constexpr std::array<OptionSpec, 8> kOptions{{
     {"remove-line", 0, "LINE", Option::RemoveLine},
     {"edit", 0, "NAME", Option::Edit},
     {"edit-line", 0, "LINE", Option::EditLine},
+    {"export", 0, "", Option::Export},
+    {"format", 0, "FORMAT", Option::Format},
+    {"import", 0, "FILE", Option::Import},
     {"dry-run", 'n', "", Option::DryRun},
 }};
 

@@ -176,8 +176,8 @@ std::string markProblem(std::size_t index, std::size_t bytesAfter) {
     std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
                           ": the next monster added is written from here";
     if (bytesAfter > 0) {
-        problem += ", over the " + std::to_string(bytesAfter) +
-                   (bytesAfter == 1 ? " byte" : " bytes") + " after it";
+        problem += ", and the " + std::to_string(bytesAfter) +
+                   (bytesAfter == 1 ? " byte after it is cut" : " bytes after it are cut");
     }
     return problem;
 }

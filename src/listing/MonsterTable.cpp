@@ -147,8 +147,7 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
         widths_[column] = static_cast<int>(headingOf(column).size());
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
-        const auto name = keyboard::extendedKeyName(scanCode);
-        keyNames_[scanCode] = name ? *name : "0x00 " + keyboard::hexByte(scanCode);
+        keyNames_[scanCode] = keyboard::keyCodeName(scanCode);
         const charset::Glyph& glyph = style_.glyphs[scanCode];
         glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }

@@ -44,6 +44,10 @@ expect "--d" "--dry-run" "$(offered "$work" C.UTF-8 --d)"
 expect "--ed" $'--edit\n--edit-line' "$(offered "$work" C.UTF-8 --ed)"
 expect "options after -n" $'--remove\n--remove-line' "$(offered "$work" C.UTF-8 -n --rem)"
 expect "nothing after --" "" "$(offered "$work" C.UTF-8 -- -)"
+expect "the formats" "json" "$(offered "$work" C.UTF-8 --export --format j)"
+mkdir -p "$work/sheets" && : >"$work/sheets/monsters.csv" && : >"$work/sheets/more.csv"
+expect "files to import" "monsters.csv" "$(offered "$work/sheets" C.UTF-8 --import mon)"
+expect "standard input to import" "-" "$(offered "$work/sheets" C.UTF-8 --import -)"
 expect "no names without a data file" "" "$(offered "$work" C.UTF-8 --remove "")"
 
 # Code page 437 lines with CR LF: Örkki (0x99), a name with a blank, a name that is shell code,

@@ -227,20 +227,18 @@ TEST(Remove, AFileOrDirectoryThatMayNotBeChangedIsRefused) {
     }
 }
 
-// A disk that fills (here a file-size limit that the backup exceeds) stops the removal before the
-// file is replaced, and the new file that did not fit is taken away again.
+// A disk that fills (here a file-size limit that the new file exceeds) stops the removal before
+// the file is replaced or its backup kept, and the new file that did not fit is taken away again.
 TEST(Remove, ADiskThatFillsLeavesTheFileAsItWas) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
-    const std::string limit = std::to_string(wholeFile().size() - 10);
+    const std::string limit = std::to_string(fileWithout(2).size() - 10);
     const PipeResult run = runWithPipes(
         {"prlimit", "--fsize=" + limit + ":" + limit, MENTRY_BINARY, "--remove-line", "2"}, "",
         dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "monster-entry: MONSTERS.DAT: File too large (writing MONSTERS.BAK); nothing was "
-              "removed\n");
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: File too large; nothing was removed\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
 }
