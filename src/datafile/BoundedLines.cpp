@@ -12,7 +12,7 @@
 namespace mentry::datafile {
 namespace {
 
-constexpr std::size_t kSkipPiece = 64 * 1024;
+constexpr std::size_t kSkipPiece = std::size_t{64} * 1024;
 
 // Reads past the rest of a line that did not fit from `at`: where its LF is, or the end. A hole
 // holds no LF, so it is passed over unread.

@@ -12,7 +12,7 @@ namespace mentry::datafile {
 
 // The most of one line that is held: far more than the dialogue writes, and more than a command
 // line's argument may be, so that no name that can be asked for is ever cut.
-inline constexpr std::size_t kLineHeld = 256 * 1024;
+inline constexpr std::size_t kLineHeld = std::size_t{256} * 1024;
 
 // Where one line lies and what of it is held: all of it, or its first kLineHeld bytes.
 struct LineBytes {

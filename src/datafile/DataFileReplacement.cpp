@@ -104,7 +104,7 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     const auto followed = followTrustedLinks(name_);
     if (const auto* untrusted = std::get_if<UntrustedLink>(&followed))
         return Refusal{untrusted->reason};
-    const LinkedEntry& place = std::get<LinkedEntry>(followed);
+    const auto& place = std::get<LinkedEntry>(followed);
     entry_ = place.entry;
     if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{kNotARegularFile};
     backupName_ = backupNameFor(entry_);
@@ -123,6 +123,19 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     return std::nullopt;
 }
 
+// Why the file could not be opened for the replacement, from the open's error.
+Refusal DataFileReplacement::openRefusal(int error) const {
+    // ENXIO: a socket, or a device with nothing behind it.
+    if (error == EISDIR || error == ENXIO) return Refusal{kNotARegularFile};
+    if ((error == EACCES || error == EPERM) &&
+        ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
+        return Refusal{reasonOf(error) + ": the file may be read but not changed"};
+    if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
+    if (error == ENOENT && entry_ != name_)
+        return Refusal{reasonOf(error) + " (where the link points)"};
+    return Refusal{reasonOf(error)};
+}
+
 std::optional<Refusal> DataFileReplacement::openLocked() {
     const auto until = std::chrono::steady_clock::now() + lockBound_;
     for (;;) {
@@ -130,18 +143,7 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
         file_.reset(posix::awayFromStandardDescriptors(
             ::openat(directory_.get(), entry_.c_str(),
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
-        if (!file_.isOpen()) {
-            const int error = errno;
-            // ENXIO: a socket, or a device with nothing behind it.
-            if (error == EISDIR || error == ENXIO) return Refusal{kNotARegularFile};
-            if ((error == EACCES || error == EPERM) &&
-                ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
-                return Refusal{reasonOf(error) + ": the file may be read but not changed"};
-            if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
-            if (error == ENOENT && entry_ != name_)
-                return Refusal{reasonOf(error) + " (where the link points)"};
-            return Refusal{reasonOf(error)};
-        }
+        if (!file_.isOpen()) return openRefusal(errno);
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
         if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(

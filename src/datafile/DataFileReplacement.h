@@ -72,11 +72,12 @@ class DataFileReplacement {
   private:
     std::optional<Refusal> findDirectory();
     std::optional<Refusal> openLocked();
+    Refusal openRefusal(int error) const;
     std::optional<Refusal> readEnd();
     std::optional<Refusal> checkDirectory() const;
     std::optional<Refusal> makeNewFile(std::string& temporary, posix::FileDescriptor& file,
                                        const std::string& beside) const;
-    std::optional<Refusal> writeNewFile(const LineSpan& line, std::string_view replacement);
+    std::optional<Refusal> writeNewFile(const LineSpan& range, std::string_view bytes);
     std::optional<Refusal> keepBackup();
     std::optional<Refusal> copyBackup();
     // The directory's entries on the disk: 0, or -1 with errno set.

@@ -72,7 +72,7 @@ void UndoMark::undo() const noexcept {
 void UndoMark::restoreFrom(off_t at) const noexcept {
     if (at < originalEnd) {
         const char* bytes = original.data() + (at - position);
-        std::size_t count = std::size_t(originalEnd - at);
+        auto count = std::size_t(originalEnd - at);
         off_t to = at;
         while (count > 0) {
             ssize_t written;
@@ -133,9 +133,9 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     ssize_t got;
     MENTRY_RETRY(got, ::pread(descriptor_.get(), tail.data(), std::size_t(size - start), start));
     if (got < 0) return transferFailure(errno);
-    const auto end = tail.begin() + got;
+    auto* const end = tail.begin() + got;
     const std::size_t textEnd = textEndIn({tail.data(), std::size_t(got)});
-    const auto endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
+    auto* const endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
     endMarkFound_ = endMark != end;
     appendPosition_ = start + (endMark - tail.begin());
     mark_->position = appendPosition_;
@@ -334,7 +334,7 @@ ChannelFailure FileChannel::synchroniseNewName() const {
 void FileChannel::dropUnfinishedLine() {
     if (taken_ == takenToLineEnd_) return;
     std::uint64_t unfinished = taken_ - takenToLineEnd_;
-    const std::size_t fromBuffer = std::size_t(std::min<std::uint64_t>(unfinished, buffered_));
+    const auto fromBuffer = std::size_t(std::min<std::uint64_t>(unfinished, buffered_));
     buffered_ -= fromBuffer;
     unfinished -= fromBuffer;
     // The rest of it waits among the held bytes: no part of an unfinished line is in the file.

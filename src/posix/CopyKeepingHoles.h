@@ -17,7 +17,7 @@ namespace detail {
 
 // Through the program's memory, a piece at a time: for a file system that cannot copy by itself.
 inline bool copyThroughMemory(int in, off_t from, off_t count, int out, off_t to) {
-    std::vector<char> piece(std::size_t(std::min<off_t>(count, 256 * 1024)));
+    std::vector<char> piece(std::size_t(std::min<off_t>(count, off_t{256} * 1024)));
     while (count > 0) {
         ssize_t got;
         MENTRY_RETRY(got, ::pread(in, piece.data(),
