@@ -45,6 +45,7 @@ class MonsterEdit {
     std::string newLine_;
     EditEnd end_;
     std::string refusal_;
+    std::vector<std::string> warnings_;  // of the replacement, said once the terminal is back
 };
 
 }  // namespace mentry

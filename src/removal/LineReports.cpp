@@ -78,6 +78,11 @@ std::string quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+void reportWarnings(const std::string& fileName, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        diagnose(fileName, warning);
+}
+
 void reportDryRun(const std::string& fileName) {
     diagnose("--dry-run", fileName + " was not changed");
 }

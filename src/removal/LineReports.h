@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafile/DataFileReplacement.h"
 #include "datafile/MonsterLines.h"
@@ -39,6 +40,9 @@ std::optional<KeptLine> chooseLine(datafile::DataFileReplacement& file,
 std::string lineText(std::string_view file, const datafile::LineSpan& span);
 
 std::string quoted(const std::string& text);
+
+// What the replacement of the file of that name says the user should know, on standard error.
+void reportWarnings(const std::string& fileName, const std::vector<std::string>& warnings);
 
 // That a dry run changed nothing in the file of that name.
 void reportDryRun(const std::string& fileName);
