@@ -94,7 +94,7 @@ std::string lineText(std::string_view file, const LineSpan& span) {
     return localeText(text);
 }
 
-std::optional<std::string> requestedName(const RemovalRequest& request,
+std::optional<std::string> requestedName(const LineRequest& request,
                                          const LineCommandWords& words) {
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
@@ -107,7 +107,7 @@ std::optional<std::string> requestedName(const RemovalRequest& request,
     return name.cp437;
 }
 
-std::optional<KeptLine> chooseLine(DataFileReplacement& file, const RemovalRequest& request,
+std::optional<KeptLine> chooseLine(DataFileReplacement& file, const LineRequest& request,
                                    const std::string& cp437Name, const LineCommandWords& words) {
     LineSearch search(request.name ? std::optional(cp437Name) : std::nullopt, request.line);
     if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {

@@ -22,7 +22,7 @@ ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
 
 }  // namespace
 
-ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
+ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     const std::optional<std::string> name = requestedName(request, kRemovalWords);
     if (!name) return exitcode::Failed;
     DataFileReplacement file;
