@@ -7,16 +7,19 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "datafile/LineFormat.h"
 #include "edit/MonsterEdit.h"
 #include "exchange/MonsterExport.h"
 #include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
+#include "lineeditor/EditBuffer.h"
 #include "lineeditor/LineEditor.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "removal/MonsterRemoval.h"
+#include "removal/RemovableNames.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
@@ -25,6 +28,9 @@
 #include "terminal/TerminalDevice.h"
 
 namespace {
+
+// A field of the line is one answer: what the listing calls too long is what no answer can be.
+static_assert(mentry::datafile::kLongestField == mentry::lineeditor::EditBuffer::kMaxLength);
 
 int run(int argc, char** argv) {
     using namespace mentry;
@@ -39,6 +45,8 @@ int run(int argc, char** argv) {
             return MemoryReserve::endActionWithoutMemory();
         }
     }
+    if (commandLine.action == cli::Action::Names)
+        return listRemovableNames(commandLine.namesPrefix);
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.lineRequest);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
@@ -52,6 +54,8 @@ constexpr std::string_view kHelp =
     "                          remove, the old and the new line of --edit or\n"
     "                          --edit-line, or the rows that --import would\n"
     "                          append, and change nothing\n"
+    "      --names PREFIX      list the names that --remove and --edit take and that\n"
+    "                          begin with PREFIX, one a line, for the completions\n"
     "\n"
     "The columns of --export and --import are name, inflected_name, map_character,\n"
     "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
@@ -100,7 +104,12 @@ constexpr std::string_view kDryRunAlone =
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}, {}};
+    return {Action::UsageError, std::move(complaint), {}, {}, {}};
+}
+
+// An argument as a complaint quotes it, with no control character let through to the terminal.
+std::string quoted(std::string_view argument) {
+    return "'" + charset::shownText(argument, charset::environmentCodeset()) + "'";
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -116,8 +125,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError("unrecognized option '" + std::string(argument) + "'");
-    if (matches > 1) return usageError("option '" + std::string(argument) + "' is ambiguous");
+    if (matches == 0) return usageError("unrecognized option " + quoted(argument));
+    if (matches > 1) return usageError("option " + quoted(argument) + " is ambiguous");
     return found;
 }
 
@@ -150,6 +159,7 @@ std::optional<std::size_t> lineNumber(std::string_view text) {
 // What the options asked for, gathered before the actions are checked against each other.
 struct Gathered {
     bool list = false;
+    std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
     LineRequest lineRequest;  // a removal's or an edit's
@@ -171,16 +181,16 @@ Answer takeLine(std::string_view value, Gathered& gathered) {
         gathered.lineRequest.name.reset();
         return std::nullopt;
     }
-    return usageError("invalid line number '" + std::string(value) + "'");
+    return usageError("invalid line number " + quoted(value));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -208,6 +218,9 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
         case Option::Import:
             gathered.import = *value;
             return std::nullopt;
+        case Option::Names:
+            gathered.names = std::string(*value);
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -220,23 +233,27 @@ CommandLine settleExchange(const Gathered& gathered) {
         if (*gathered.format == "json") {
             request.format = exchange::ExchangeFormat::JsonLines;
         } else if (*gathered.format != "csv") {
-            return usageError("invalid format '" + std::string(*gathered.format) +
-                              "' (csv or json)");
+            return usageError("invalid format " + quoted(*gathered.format) + " (csv or json)");
         }
     }
     if (gathered.import) {
         if (gathered.import->empty()) return usageError("--import needs the name of a file");
         request.file = std::string(*gathered.import);
         request.dryRun = gathered.lineRequest.dryRun;
-        return {Action::Import, {}, {}, request};
+        return {Action::Import, {}, {}, request, {}};
     }
     if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
-    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request};
+    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request, {}};
 }
 
 CommandLine settle(const Gathered& gathered) {
-    if (gathered.operand)
-        return usageError("extra operand '" + std::string(*gathered.operand) + "'");
+    if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
+    if (gathered.names) {
+        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
+            gathered.format || gathered.import || gathered.lineRequest.dryRun)
+            return usageError("--names goes with no other option");
+        return {Action::Names, {}, {}, {}, *gathered.names};
+    }
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
@@ -251,12 +268,12 @@ CommandLine settle(const Gathered& gathered) {
     if (actions > 1)
         return usageError(
             "--export and --import go alone, without --list, a removal, an edit or each other");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}};
-    if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}};
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}, {}};
     if (gathered.list) {
         if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
         if (gathered.format) return usageError("--format goes with --export");
-        return {Action::List, {}, {}, {}};
+        return {Action::List, {}, {}, {}, {}};
     }
     return settleExchange(gathered);
 }
@@ -309,8 +326,7 @@ class ArgumentReader {
     Answer readLetters(std::string_view letters) {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
-            if (spec == nullptr)
-                return usageError(std::string("invalid option -- '") + letter + "'");
+            if (spec == nullptr) return usageError("invalid option -- " + quoted({&letter, 1}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;

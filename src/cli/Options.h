@@ -18,7 +18,8 @@ enum class Option {
     Export,
     Format,
     Import,
-    DryRun
+    DryRun,
+    Names
 };
 
 struct OptionSpec {
@@ -30,7 +31,7 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 11> kOptions{{
+inline constexpr std::array<OptionSpec, 12> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
@@ -42,6 +43,7 @@ inline constexpr std::array<OptionSpec, 11> kOptions{{
     {"format", 0, "FORMAT", Option::Format},
     {"import", 0, "FILE", Option::Import},
     {"dry-run", 'n', "", Option::DryRun},
+    {"names", 0, "PREFIX", Option::Names},
 }};
 
 // Every argument after it is an operand.

@@ -15,7 +15,7 @@
 #include "exchange/JsonLines.h"
 #include "keyboard/KeyNames.h"
 #include "listing/MonsterTable.h"
-#include "posix/PieceWriter.h"
+#include "listing/PieceWriter.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
 
@@ -108,7 +108,7 @@ ExitStatus exportMonsters(ExchangeFormat format) {
     const LineExporter exporter(codeset);
     const charset::GlyphTable shown = charset::glyphsForCodeset(codeset);
     ExitStatus status = exitcode::Completed;
-    posix::PieceWriter out(STDOUT_FILENO);
+    PieceWriter out(STDOUT_FILENO);
     if (format == ExchangeFormat::Csv) appendCsvHeader(out.text());
     const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
         if (!line.shown) return;

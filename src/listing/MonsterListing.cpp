@@ -14,14 +14,12 @@
 #include "datafile/DataFile.h"
 #include "datafile/MonsterLines.h"
 #include "listing/MonsterTable.h"
-#include "posix/PieceWriter.h"
-#include "posix/WriteAll.h"
+#include "listing/PieceWriter.h"
 #include "runtime/Diagnostic.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
 using namespace datafile;
-using posix::PieceWriter;
 namespace {
 
 int terminalColumns() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "posix/WriteAll.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
@@ -15,6 +16,11 @@
 namespace mentry {
 using namespace datafile;
 namespace {
+
+// What the user typed, quoted, with no control character let through to the terminal.
+std::string quotedTyped(const std::string& typed) {
+    return quoted(charset::shownText(typed, charset::environmentCodeset()));
+}
 
 // What is gathered for standard error before it is written.
 constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
@@ -46,7 +52,7 @@ void reportNoSuchName(DataFileReplacement& file, const std::string& typed, const
         reportUnreadable(file, words);
         return;
     }
-    diagnose(file.name(), "no monster is named " + quoted(typed) + "; " +
+    diagnose(file.name(), "no monster is named " + quotedTyped(typed) + "; " +
                               std::string(words.nothingDone) + "; " + closestNames(ranked));
 }
 
@@ -54,7 +60,7 @@ void reportSeveral(DataFileReplacement& file, const LineSearch& search, const st
                    const LineCommandWords& words) {
     file.unlock();
     diagnose(file.name(), std::to_string(search.matches()) + " lines have the name " +
-                              quoted(typed) + "; " + std::string(words.nothingDone) + ":");
+                              quotedTyped(typed) + "; " + std::string(words.nothingDone) + ":");
     std::string lines;
     const bool read = file.forEachLine(
         LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
@@ -99,7 +105,7 @@ std::optional<std::string> requestedName(const LineRequest& request,
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
     if (name.missing) {
-        diagnose("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
+        diagnose("the name " + quotedTyped(*request.name) + " holds " + quotedTyped(*name.missing) +
                  ", which code page 437 has no letter for, so no line has it; " +
                  std::string(words.nothingDone));
         return std::nullopt;

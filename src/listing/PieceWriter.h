@@ -1,18 +1,18 @@
 #pragma once
-// Text for one descriptor gathered and written a piece at a time, so that an output of any length
-// holds no more than one piece.
+// Text for one descriptor gathered and written a piece at a time, so that output of any length
+// holds no more than one piece and goes out in writes of a pipe buffer's size.
 #include <cerrno>
 #include <cstddef>
 #include <string>
 
 #include "posix/WriteAll.h"
 
-namespace mentry::posix {
+namespace mentry {
 
-// Large enough that a write per piece costs nothing next to making its text.
-inline constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
+// The size of a piece: a pipe buffer's.
+constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
 
-// Written whenever a piece is full; after a failed write nothing more, the write's error kept.
+// Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
 class PieceWriter {
   public:
     explicit PieceWriter(int fd) : fd_(fd) { text_.reserve(kOutputPiece + 4096); }
@@ -21,7 +21,7 @@ class PieceWriter {
         if (text_.size() >= kOutputPiece) flush();
     }
     void flush() {
-        if (!failed_ && !writeAll(fd_, text_)) {
+        if (!failed_ && !posix::writeAll(fd_, text_)) {
             failed_ = true;
             error_ = errno;
         }
@@ -37,4 +37,4 @@ class PieceWriter {
     int error_ = 0;
 };
 
-}  // namespace mentry::posix
+}  // namespace mentry
