@@ -211,20 +211,42 @@ def configure_and_build(tree, build, jobs, logs):
     return run(["cmake", "--build", str(build), "-j", str(jobs)], logs / "build.log")
 
 
-def run_tests(build, folder, jobs, ctest_args, log):
+def run_stage(test_dir, common, log, flaky):
+    """One ctest run. A test that fails is run once more on its own (ctest's --rerun-failed): a
+    test that fails under a loaded machine's timing but passes alone kills nothing, and the run
+    is made again; it is named in `flaky`. Gives up after a few tries and takes the failure."""
+    elapsed = 0.0
+    for attempt in range(3):
+        code, seconds = run(["ctest", "--test-dir", str(test_dir), *common], log)
+        elapsed += seconds
+        if code == 0:
+            return code, elapsed
+        failed = failed_tests(log)
+        again = Path(str(log) + ".again")
+        recheck, seconds = run(["ctest", "--test-dir", str(test_dir), "--rerun-failed", *common],
+                               again)
+        elapsed += seconds
+        if recheck != 0 or not failed:
+            return code, elapsed
+        flaky.update(failed)
+    return code, elapsed
+
+
+def run_tests(build, folder, jobs, ctest_args, log, flaky=None):
     """The mutant's own folder's tests first, then the whole suite: a quick kill when the
     folder's tests see the fault, the whole suite otherwise."""
+    flaky = set() if flaky is None else flaky
     # The suites bound each test themselves; --timeout bounds any test that does not.
     common = ["--stop-on-failure", "--output-on-failure", "--timeout", "240", "-j", str(jobs),
               *ctest_args]
     elapsed = 0.0
     folder_tests = build / "tests" / folder
     if folder and (folder_tests / "CTestTestfile.cmake").exists():
-        code, seconds = run(["ctest", "--test-dir", str(folder_tests), *common], log)
+        code, seconds = run_stage(folder_tests, common, log, flaky)
         elapsed += seconds
         if code != 0:
             return code, elapsed
-    code, seconds = run(["ctest", "--test-dir", str(build), *common], log)
+    code, seconds = run_stage(build, common, log, flaky)
     return code, elapsed + seconds
 
 
@@ -299,7 +321,11 @@ def main():
                 score[folder]["no build"] += 1
                 print(f"{label}: does not build (see {built_log})", flush=True)
                 continue
-            code, seconds = run_tests(build, folder_of(name), args.jobs, ctest_args, log)
+            flaky = set()
+            code, seconds = run_tests(build, folder_of(name), args.jobs, ctest_args, log, flaky)
+            if flaky:
+                print(f"{label}: passed alone, so not taken as a kill: {', '.join(sorted(flaky))}",
+                      flush=True)
         finally:
             target.write_text(original)
         if code == 0:
