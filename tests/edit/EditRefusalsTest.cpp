@@ -56,5 +56,25 @@ TEST(EditRefusals, ADryRunInADirectoryThatMayNotBeChangedGoesThrough) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
 }
 
+// A line with a field too many or too few is no monster line, even when the fields there are
+// would each pass.
+TEST(EditRefusals, ALineWithoutElevenFieldsIsNoMonsterLine) {
+    const std::string file =
+        "Peikko,peikkoon,P,2,20,12,3,1,6,2,7,9\r\nHiisi,hiiteen,H,3,1,1,1,1,1,1\r\n";
+    for (const char* line : {"1", "2"}) {
+        SCOPED_TRACE(line);
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT", file);
+        const PipeResult run = runWithPipes({MENTRY_BINARY, "--edit-line", line},
+                                            "Urkki\n\n\n\n\n\n\n\n\n\n\n", dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: line " + std::string(line) +
+                               " is not a monster line (--list says why); nothing was changed; "
+                               "--remove-line " + line + " takes it out\n");
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"), file);
+    }
+}
+
 }  // namespace
 }  // namespace mentry::test
