@@ -1,5 +1,6 @@
 // A window made smaller during the dialogue shows the part of the screen that holds the cursor:
-// the question being answered stays in sight on the window's own rows.
+// the question being answered stays in sight on the window's own rows, and the next one scrolls
+// them as a window of that size would.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -28,8 +29,12 @@ TEST(ResizeView, AWindowMadeSmallerKeepsTheQuestionInSight) {
         const int row = screen->cursor().row;
         return row <= 12 && screen->rowText(row).starts_with(kColourPromptUtf8);
     })) << screen->screenText();
-    screen->send("2\r");
-    ASSERT_TRUE(screen->waitForText("Maximi kestopisteet:")) << screen->screenText();
+    // The question asked again scrolls the window's rows: the answer just refused stays above it.
+    screen->send("99\r");
+    ASSERT_TRUE(screen->waitFor([&] {
+        return screen->rowText(12) == kColourPromptUtf8 &&
+               screen->rowText(11) == std::string(kColourPromptUtf8) + " 99";
+    })) << screen->screenText();
     screen->signal(SIGTERM);
     screen->waitExit();
 }
