@@ -7,7 +7,9 @@ flipped), each applied in a scratch copy of the tree that has its own build dire
 from one mutant to the next so that only the changed file is built again. Each mutant is built
 and run against ctest with --stop-on-failure: first the tests of its folder, then the whole
 suite. A mutant that no test fails survives and is shown as a diff; one that does not build is
-counted apart. The working tree is never changed.
+counted apart. A test that fails is run once more on its own: one that then passes failed on
+the machine's timing, not on the mutant, and the run is made again. The working tree is never
+changed; it is copied as it is when the run starts, edits not yet committed too.
 
 Usage: mutants.py [--seed N] [--count N] [--work DIR] [--jobs N] [--ctest-args ARGS] [FILE...]
 Without files: those under src/ changed since main, committed or not.
@@ -107,6 +109,34 @@ DECLARATION = re.compile(
 STATEMENT_BEFORE = (";", "{", "}", ":")
 
 
+# What a condition that declares its own variable begins with: a type, then the name and "=".
+DECLARED_CONDITION = re.compile(r"^\s*(const\s+)?[\w:<>,]+(\s*[*&]+\s*|\s+)[*&]?\w+\s*(=(?!=)|\{)")
+
+
+def top_level(expression):
+    """The expression with what stands inside parentheses, brackets and braces taken out."""
+    depth = 0
+    out = []
+    for c in expression:
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif depth == 0:
+            out.append(c)
+    return "".join(out)
+
+
+def is_truth_value(expression):
+    """Whether a returned expression is a truth value that "!(...)" turns round: a comparison, a
+    logical operator or a negation at its top level, and no choice (?:) there, whose branches
+    may be of any type."""
+    outer = top_level(expression)
+    if "?" in outer:
+        return False
+    return bool(re.search(r"==|!=|<=|>=| < | > |&&|\|\|", outer)) or expression.startswith("!")
+
+
 def changed_integer(literal):
     digits = literal.replace("'", "")
     value = int(digits, 16) if digits[:2].lower() == "0x" else int(digits)
@@ -153,14 +183,25 @@ def sites_of(path, text):
             if masked[m.start():].startswith("if constexpr"):
                 continue
             close = closing_paren(masked, m.end() - 1)
-            if close is not None:
-                add("condition negated", line[:m.end()] + "!(" + line[m.end():close] + ")" +
-                    line[close:])
+            if close is None:
+                continue
+            # "if (init; condition)": the condition is what follows the init-statement; a
+            # condition that declares its variable ("if (auto x = f())") has nothing to negate.
+            start = m.end()
+            semicolon = masked.rfind(";", start, close)
+            if semicolon >= 0:
+                start = semicolon + 1
+                while start < close and line[start] == " ":
+                    start += 1
+            if DECLARED_CONDITION.match(masked[start:close]):
+                continue
+            add("condition negated", line[:start] + "!(" + line[start:close] + ")" +
+                line[close:])
         for m in RETURN_BOOL.finditer(masked):
             flipped = "false" if m.group(1) == "true" else "true"
             add("return value flipped", line[:m.start(1)] + flipped + line[m.end(1):])
         m = RETURN_EXPR.search(masked)
-        if m and re.search(r"==|!=|<=|>=| < | > |&&|\|\||^!", m.group(1).strip()):
+        if m and is_truth_value(m.group(1).strip()):
             add("return value flipped",
                 line[:m.start(1)] + "!(" + line[m.start(1):m.end(1)] + ")" + line[m.end(1):])
         stripped = masked.strip()
