@@ -27,9 +27,8 @@ TEST(EditRefusals, AFileOrDirectoryThatMayNotBeChangedIsRefusedBeforeTheQuestion
         dir.writeFile("MONSTERS.DAT", wholeFile());
         ASSERT_EQ(chmod(dir.filePath("MONSTERS.DAT").c_str(), c.file), 0);
         ASSERT_EQ(chmod(dir.path().c_str(), c.directory), 0);
-        const PipeResult run =
-            runWithPipes(asUnprivilegedUser({MENTRY_BINARY, "--edit-line", "2"}),
-                         "Urkki\n\n\n\n\n\n\n\n\n\n\n", dir.path());
+        const PipeResult run = runWithPipes(asUnprivilegedUser({MENTRY_BINARY, "--edit-line", "2"}),
+                                            "Urkki\n\n\n\n\n\n\n\n\n\n\n", dir.path());
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
@@ -71,7 +70,8 @@ TEST(EditRefusals, ALineWithoutElevenFieldsIsNoMonsterLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: line " + std::string(line) +
                                " is not a monster line (--list says why); nothing was changed; "
-                               "--remove-line " + line + " takes it out\n");
+                               "--remove-line " +
+                               line + " takes it out\n");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), file);
     }
 }

@@ -9,9 +9,9 @@ namespace mentry::test {
 namespace {
 
 struct FoldCase {
-    const char* typed;    // as the terminal passes it
-    const char* inFile;   // the name's bytes in MONSTERS.DAT
-    const char* shown;    // the name as the message shows it
+    const char* typed;   // as the terminal passes it
+    const char* inFile;  // the name's bytes in MONSTERS.DAT
+    const char* shown;   // the name as the message shows it
 };
 
 TEST(ClosestNames, FoldTheCaseOfEachLetterPairOfTheCodePage) {
@@ -30,7 +30,8 @@ TEST(ClosestNames, FoldTheCaseOfEachLetterPairOfTheCodePage) {
         dir.writeFile("MONSTERS.DAT", file);
         const PipeResult run = runIn(dir, {"--remove", c.typed});
         EXPECT_EQ(run.exitCode, 1);
-        const std::string named = "; the closest names are '" + std::string(c.shown) + "' on line 2";
+        const std::string named =
+            "; the closest names are '" + std::string(c.shown) + "' on line 2";
         EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), file);
     }
