@@ -4,13 +4,13 @@
 # the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
 # builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
 # signals at a chosen system call and counts a run's calls; valgrind, whose callgrind counts the
-# instructions of a typed key), what fuzzing adds (clang with its sanitizer and fuzzer
-# runtime, Debian's default version), what building and checking the Debian package adds
-# (dpkg-buildpackage wants build-essential besides debhelper), the formatter, and clang-tidy with
-# the compiler whose compile commands it reads.
+# instructions of a typed key; zsh and fish, whose completions are tried in them), what fuzzing
+# adds (clang with its sanitizer and fuzzer runtime, Debian's default version), what building
+# and checking the Debian package adds (dpkg-buildpackage wants build-essential besides
+# debhelper), the formatter, and clang-tidy with the compiler whose compile commands it reads.
 BUILD_PACKAGES := cmake ninja-build g++
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
-                 strace valgrind
+                 strace valgrind zsh fish
 FUZZ_PACKAGES := clang libclang-rt-dev
 DEB_PACKAGES := build-essential debhelper devscripts lintian
 FORMAT_PACKAGES := clang-format

@@ -7,14 +7,19 @@
 #include "console/KeyPoll.h"
 #include "console/RedirectedInput.h"
 #include "console/TextScreen.h"
+#include "datafile/LineFormat.h"
 #include "edit/MonsterEdit.h"
+#include "exchange/MonsterExport.h"
+#include "exchange/MonsterImport.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
 #include "keyboard/BreakKey.h"
+#include "lineeditor/EditBuffer.h"
 #include "lineeditor/LineEditor.h"
 #include "listing/MonsterListing.h"
 #include "monster/MonsterEntry.h"
 #include "removal/MonsterRemoval.h"
+#include "removal/RemovableNames.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/MemoryReserve.h"
 #include "runtime/Program.h"
@@ -24,19 +29,33 @@
 
 namespace {
 
+// A field of the line is one answer: what the listing calls too long is what no answer can be.
+static_assert(mentry::datafile::kLongestField == mentry::lineeditor::EditBuffer::kMaxLength);
+
 int run(int argc, char** argv) {
     using namespace mentry;
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing().listMonsters();
-    if (commandLine.action == cli::Action::Remove)
-        return MonsterRemoval().removeMonster(commandLine.removal);
+    if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
+    if (commandLine.action == cli::Action::Remove) {
+        try {
+            return MonsterRemoval::removeMonster(commandLine.removal);
+        } catch (const std::bad_alloc&) {
+            return MemoryReserve::endActionWithoutMemory();
+        }
+    }
+    if (commandLine.action == cli::Action::Names)
+        return listRemovableNames(commandLine.namesPrefix);
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.removal);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
+    if (commandLine.action == cli::Action::Export)
+        return exchange::exportMonsters(commandLine.exchange.format);
+    if (commandLine.action == cli::Action::Import)
+        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
@@ -25,9 +27,12 @@ constexpr std::string_view kHelp =
     "  or:  monster-entry --remove-line LINE [--dry-run]\n"
     "  or:  monster-entry --edit NAME [--dry-run]\n"
     "  or:  monster-entry --edit-line LINE [--dry-run]\n"
+    "  or:  monster-entry --export [--format FORMAT]\n"
+    "  or:  monster-entry --import FILE [--dry-run]\n"
     "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
     "dialogue, list the monsters that the file holds, correct one of them through\n"
-    "the same dialogue, or remove one of them.\n"
+    "the same dialogue, remove one of them, or take them to and from a\n"
+    "spreadsheet.\n"
     "\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and the licence and exit\n"
@@ -40,9 +45,22 @@ constexpr std::string_view kHelp =
     "                          answer starting out as its old value, and put the\n"
     "                          new line in place of the old one\n"
     "      --edit-line LINE    the same for line LINE as --list numbers it\n"
+    "      --export            write every monster as a CSV row on standard output\n"
+    "      --format FORMAT     what --export writes: csv (the default; a header\n"
+    "                          row, CR LF line ends) or json (JSON Lines)\n"
+    "      --import FILE       append a monster line for each row of the CSV FILE\n"
+    "                          ('-' for standard input): all rows or none\n"
     "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, or the old and the new line of --edit or\n"
-    "                          --edit-line, and change nothing\n"
+    "                          remove, the old and the new line of --edit or\n"
+    "                          --edit-line, or the rows that --import would\n"
+    "                          append, and change nothing\n"
+    "      --names PREFIX      list the names that --remove and --edit take and that\n"
+    "                          begin with PREFIX, one a line, for the completions\n"
+    "\n"
+    "The columns of --export and --import are name, inflected_name, map_character,\n"
+    "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
+    "maximum_damage, minimum_damage and hit_accuracy, in the locale's character\n"
+    "set; a map character of an extended key is its name, as --list shows it.\n"
     "\n"
     "A removal shows the removed line as --list shows it, an edit the old and the\n"
     "new line when standard output is not a terminal; both keep the file as it was\n"
@@ -59,13 +77,15 @@ constexpr std::string_view kHelp =
     "       formed; with --remove or --remove-line, the line was removed (with\n"
     "       --dry-run: found); with --edit or --edit-line, the new line was\n"
     "       written or the answers left the line as it was (with --dry-run: the\n"
-    "       dialogue ended)\n"
+    "       dialogue ended); with --export, every line was written; with\n"
+    "       --import, every row was appended (with --dry-run: is right)\n"
     "  1    the run ended with an error report, or the answers ended before the\n"
     "       line was written, and nothing was written; with --list, a line is not\n"
     "       well formed or the file cannot be read; with --remove or\n"
     "       --remove-line, nothing was removed; with --edit or --edit-line,\n"
     "       nothing was changed (the line was changed meanwhile: the new line is\n"
-    "       shown on standard error)\n"
+    "       shown on standard error); with --export, a line was left out; with\n"
+    "       --import, nothing was appended\n"
     "  2    the command line was not understood\n"
     "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
     "\n"
@@ -77,11 +97,19 @@ constexpr std::string_view kVersionTail =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+constexpr std::string_view kDryRunAlone =
+    "--dry-run goes with --remove, --remove-line, --edit, --edit-line or --import";
+
 // Set: the reading ends with this command line (help, version, a usage error).
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}};
+    return {Action::UsageError, std::move(complaint), {}, {}, {}};
+}
+
+// An argument as a complaint quotes it, with no control character let through to the terminal.
+std::string quoted(std::string_view argument) {
+    return "'" + charset::shownText(argument, charset::environmentCodeset()) + "'";
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -97,8 +125,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError("unrecognized option '" + std::string(argument) + "'");
-    if (matches > 1) return usageError("option '" + std::string(argument) + "' is ambiguous");
+    if (matches == 0) return usageError("unrecognized option " + quoted(argument));
+    if (matches > 1) return usageError("option " + quoted(argument) + " is ambiguous");
     return found;
 }
 
@@ -131,9 +159,13 @@ std::optional<std::size_t> lineNumber(std::string_view text) {
 // What the options asked for, gathered before the actions are checked against each other.
 struct Gathered {
     bool list = false;
+    std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
     RemovalRequest removal;  // also the edit's line
+    bool exportAsked = false;
+    std::optional<std::string_view> format;
+    std::optional<std::string_view> import;
     std::optional<std::string_view> operand;
 };
 
@@ -149,16 +181,16 @@ Answer takeLine(std::string_view value, Gathered& gathered) {
         gathered.removal.name.reset();
         return std::nullopt;
     }
-    return usageError("invalid line number '" + std::string(value) + "'");
+    return usageError("invalid line number " + quoted(value));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -177,13 +209,51 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
         case Option::EditLine:
             ++gathered.edits;
             return takeLine(*value, gathered);
+        case Option::Export:
+            gathered.exportAsked = true;
+            return std::nullopt;
+        case Option::Format:
+            gathered.format = *value;
+            return std::nullopt;
+        case Option::Import:
+            gathered.import = *value;
+            return std::nullopt;
+        case Option::Names:
+            gathered.names = std::string(*value);
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
+// An export or an import, once nothing else is asked for beside it.
+CommandLine settleExchange(const Gathered& gathered) {
+    exchange::ExchangeRequest request;
+    if (gathered.format) {
+        if (!gathered.exportAsked) return usageError("--format goes with --export");
+        if (*gathered.format == "json") {
+            request.format = exchange::ExchangeFormat::JsonLines;
+        } else if (*gathered.format != "csv") {
+            return usageError("invalid format " + quoted(*gathered.format) + " (csv or json)");
+        }
+    }
+    if (gathered.import) {
+        if (gathered.import->empty()) return usageError("--import needs the name of a file");
+        request.file = std::string(*gathered.import);
+        request.dryRun = gathered.removal.dryRun;
+        return {Action::Import, {}, {}, request, {}};
+    }
+    if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request, {}};
+}
+
 CommandLine settle(const Gathered& gathered) {
-    if (gathered.operand)
-        return usageError("extra operand '" + std::string(*gathered.operand) + "'");
+    if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
+    if (gathered.names) {
+        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
+            gathered.format || gathered.import || gathered.removal.dryRun)
+            return usageError("--names goes with no other option");
+        return {Action::Names, {}, {}, {}, *gathered.names};
+    }
     if (gathered.removals > 1) return usageError("only one line is removed at a time");
     if (gathered.removals == 1 && gathered.list)
         return usageError("--list and a removal cannot be asked for together");
@@ -192,11 +262,20 @@ CommandLine settle(const Gathered& gathered) {
         return usageError("--list and an edit cannot be asked for together");
     if (gathered.edits == 1 && gathered.removals > 0)
         return usageError("an edit and a removal cannot be asked for together");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal};
-    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal};
-    if (gathered.removal.dryRun)
-        return usageError("--dry-run goes with --remove, --remove-line, --edit or --edit-line");
-    return {gathered.list ? Action::List : Action::Dialogue, {}, {}};
+    const int actions = int(gathered.list) + int(gathered.removals == 1) +
+                        int(gathered.edits == 1) + int(gathered.exportAsked) +
+                        int(gathered.import.has_value());
+    if (actions > 1)
+        return usageError(
+            "--export and --import go alone, without --list, a removal, an edit or each other");
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal, {}, {}};
+    if (gathered.list) {
+        if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+        if (gathered.format) return usageError("--format goes with --export");
+        return {Action::List, {}, {}, {}, {}};
+    }
+    return settleExchange(gathered);
 }
 
 // One pass over the arguments after the program's name.
@@ -247,8 +326,7 @@ class ArgumentReader {
     Answer readLetters(std::string_view letters) {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
-            if (spec == nullptr)
-                return usageError(std::string("invalid option -- '") + letter + "'");
+            if (spec == nullptr) return usageError("invalid option -- " + quoted({&letter, 1}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;

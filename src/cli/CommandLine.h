@@ -1,24 +1,38 @@
 #pragma once
 // src/cli/: the command line, on top of the commands it starts. Read as GNU tools read theirs:
 // -h/--help, -V/--version, --list, --remove NAME, --remove-line LINE, --edit NAME, --edit-line
-// LINE, -n/--dry-run and "--"; long
+// LINE, --export, --format FORMAT, --import FILE, -n/--dry-run, --names PREFIX and "--"; long
 // options may be shortened as long as they stay unambiguous, and take their value as
 // "--remove NAME" or "--remove=NAME". Help, version and usage errors are answered here, before
 // anything else happens.
 #include <optional>
 #include <string>
 
+#include "exchange/ExchangeRequest.h"
 #include "removal/RemovalRequest.h"
 #include "runtime/ExitStatus.h"
 
 namespace mentry::cli {
 
-enum class Action { Dialogue, List, Remove, Edit, Help, Version, UsageError };
+enum class Action {
+    Dialogue,
+    List,
+    Remove,
+    Edit,
+    Export,
+    Import,
+    Names,
+    Help,
+    Version,
+    UsageError
+};
 
 struct CommandLine {
     Action action = Action::Dialogue;
     std::string complaint;   // for a usage error, e.g. "unrecognized option '--bogus'"
     RemovalRequest removal;  // the line of a removal or an edit
+    exchange::ExchangeRequest exchange;
+    std::string namesPrefix;  // for Names: the start that every listed name has
 };
 
 CommandLine readCommandLine(int argc, const char* const* argv);

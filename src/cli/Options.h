@@ -1,12 +1,26 @@
 #pragma once
 // The program's options, one entry each: what the command line reads, and what the tests of the
 // manual page and of the bash completion hold them to.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace mentry::cli {
 
-enum class Option { Help, Version, List, Remove, RemoveLine, Edit, EditLine, DryRun };
+enum class Option {
+    Help,
+    Version,
+    List,
+    Remove,
+    RemoveLine,
+    Edit,
+    EditLine,
+    Export,
+    Format,
+    Import,
+    DryRun,
+    Names
+};
 
 struct OptionSpec {
     std::string_view name;       // the long form, without its "--"
@@ -17,7 +31,7 @@ struct OptionSpec {
     constexpr bool takesValue() const { return !valueName.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 8> kOptions{{
+inline constexpr std::array<OptionSpec, 12> kOptions{{
     {"help", 'h', "", Option::Help},
     {"version", 'V', "", Option::Version},
     {"list", 0, "", Option::List},
@@ -25,7 +39,11 @@ inline constexpr std::array<OptionSpec, 8> kOptions{{
     {"remove-line", 0, "LINE", Option::RemoveLine},
     {"edit", 0, "NAME", Option::Edit},
     {"edit-line", 0, "LINE", Option::EditLine},
+    {"export", 0, "", Option::Export},
+    {"format", 0, "FORMAT", Option::Format},
+    {"import", 0, "FILE", Option::Import},
     {"dry-run", 'n', "", Option::DryRun},
+    {"names", 0, "PREFIX", Option::Names},
 }};
 
 // Every argument after it is an operand.
@@ -33,10 +51,8 @@ inline constexpr std::string_view kEndOfOptions = "--";
 
 // A letter stands alone or among others ("-hV"), so it takes no value.
 constexpr bool lettersTakeNoValue() {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.letter != 0 && spec.takesValue()) return false;
-    }
-    return true;
+    return std::ranges::none_of(
+        kOptions, [](const OptionSpec& spec) { return spec.letter != 0 && spec.takesValue(); });
 }
 static_assert(lettersTakeNoValue(), "a lettered option with a value needs a reader of its own");
 

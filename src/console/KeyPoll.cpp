@@ -21,7 +21,7 @@ std::string KeyPoll::pollKey() {
     if (!character) throw InputEndOutcome{};
     // As on the keyboard, a character that code page 437 lacks gives no key.
     if (character->kind == InputCharacter::Kind::NoCp437Form) return {};
-    return std::string(1, static_cast<char>(character->byte));
+    return {static_cast<char>(character->byte)};
 }
 
 void KeyPoll::awaitKey() {
@@ -33,22 +33,10 @@ void KeyPoll::lineEndTaken(const std::string& key) {
 }
 
 std::string KeyPoll::pollKeyboard() {
-    for (;;) {
-        const std::optional<keys::KeyPress> key = device_.nextKey(false);
-        if (!key) return {};
-        switch (key->kind) {
-            case keys::KeyPress::Kind::Key:
-            case keys::KeyPress::Kind::Text:
-                if (isUnreportedByte(key->bytes)) return {};
-                return key->bytes;
-            case keys::KeyPress::Kind::Unreported:
-                return {};
-            case keys::KeyPress::Kind::Break:
-                // Ctrl+Break is no key here; whatever waits behind it is the answer.
-                if (!device_.keyWaiting()) return {};
-                break;
-        }
-    }
+    const std::optional<keys::KeyPress> key = device_.nextKey(false);
+    if (!key || key->kind == keys::KeyPress::Kind::Unreported) return {};
+    if (isUnreportedByte(key->bytes)) return {};
+    return key->bytes;
 }
 
 }  // namespace mentry::console

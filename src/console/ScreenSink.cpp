@@ -32,7 +32,7 @@ bool isPerformed(std::uint8_t byte) {
 
 void ScreenSink::writeText(std::string_view text) {
     while (!text.empty()) {
-        const auto performed = std::find_if(text.begin(), text.end(), [](char byte) {
+        const auto* const performed = std::find_if(text.begin(), text.end(), [](char byte) {
             return isPerformed(static_cast<std::uint8_t>(byte));
         });
         const auto glyphCount = static_cast<std::size_t>(performed - text.begin());

@@ -1,6 +1,7 @@
 #pragma once
 // The one display state: mode, geometry, text window, colours, key-label flag, cursor and cells.
 // Pure data; the text screen and console output change it, a renderer shows it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct ScreenState {
     std::uint8_t attribute = 0x07;
     bool keyLabelsOn = false;
     ConsoleCursor cursor;
-    std::vector<Cell> cells = std::vector<Cell>(80 * 25);
+    std::vector<Cell> cells = std::vector<Cell>(std::size_t{80} * 25);
     // Counts every scroll of the text window, so a renderer can scroll the terminal instead of
     // repainting the rows.
     std::uint64_t windowScrolls = 0;

@@ -1,6 +1,7 @@
 #include "console/TextScreen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -196,10 +197,11 @@ void TextScreen::scrollWindow() {
 // it (every screen of the dialogue starts with a clear).
 void TextScreen::blankRows(int first, int last, std::uint8_t attribute) {
     if (first > last) return;
-    const auto row = state_.cells.begin() + (first - 1) * state_.columns;
+    const auto row = state_.cells.begin() + std::ptrdiff_t{first - 1} * state_.columns;
     std::fill_n(row, state_.columns, Cell{kBlank, attribute});
     for (int next = first + 1; next <= last; ++next)
-        std::copy_n(row, state_.columns, state_.cells.begin() + (next - 1) * state_.columns);
+        std::copy_n(row, state_.columns,
+                    state_.cells.begin() + std::ptrdiff_t{next - 1} * state_.columns);
 }
 
 }  // namespace mentry::console

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@
 namespace mentry::datafile {
 namespace {
 
-// The piece of the file read at a time; a longer line makes it grow to hold the line.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+// The piece of the file read at a time; a longer line is gathered as it goes by (LongLine).
+constexpr std::size_t kPieceBytes = std::size_t{256} * 1024;
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
@@ -64,6 +65,23 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
     }
 }
 
+// Where the bytes of a long line that a piece holds end: at its LF, which `ended` says it has,
+// with the next line from `next`, or at the piece's end.
+struct LongLineEnd {
+    std::size_t next;
+    bool ended;
+};
+
+LongLineEnd gatherLongLine(LongLine& longLine, std::string_view piece) {
+    const std::size_t lineFeed = piece.find('\n');
+    if (lineFeed == std::string_view::npos) {
+        longLine.add(piece);
+        return {piece.size(), false};
+    }
+    longLine.add(piece.substr(0, lineFeed));
+    return {lineFeed + 1, true};
+}
+
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open() {
@@ -73,7 +91,7 @@ std::variant<DataFile, DataFileFailure> DataFile::open() {
     auto opened = openLocked(name, status);
     if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
     // The lock is given back as this returns, once the last bytes are read.
-    LockedFile& locked = std::get<LockedFile>(opened);
+    auto& locked = std::get<LockedFile>(opened);
     DataFile data(std::move(name), std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
     data.lastBytes_.resize(std::min(size, kTextEndWindow));
@@ -104,29 +122,51 @@ bool DataFile::forEachLine(LineCheck check, const std::function<void(const Monst
     std::size_t held = 0;
     MonsterLine line;
     line.number = from.number;
+    // A line longer than the piece is gathered as it goes by, so that memory stays the same for
+    // a line of any length.
+    LongLine longLine;
+    std::optional<std::size_t> longLineStart;
     for (bool atEnd = false; !atEnd;) {
         const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
         if (got < 0) return false;
         atEnd = got == 0;
         held += static_cast<std::size_t>(got);
         std::size_t start = 0;
+        if (longLineStart) {
+            const LongLineEnd lineEnd = gatherLongLine(longLine, {piece.data(), held});
+            start = lineEnd.next;
+            if (lineEnd.ended || atEnd) {
+                line.offset = *longLineStart;
+                readLongMonsterLine(longLine, longLine.finish(), lineEnd.ended, end_, check, line);
+                use(line);
+                ++line.number;
+                longLineStart.reset();
+            }
+        }
         auto deliver = [&](std::size_t stop, bool ended) {
             line.offset = pieceOffset + start;
             readMonsterLine({piece.data() + start, stop - start}, ended, end_, check, line);
             use(line);
             ++line.number;
         };
-        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
-            const auto stop =
-                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
-            deliver(stop, true);
-            start = stop + 1;
+        if (!longLineStart) {
+            while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
+                const auto stop =
+                    static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
+                deliver(stop, true);
+                start = stop + 1;
+            }
+            if (atEnd && start < held) deliver(held, false);
+            if (start == 0 && held == piece.size()) {  // one line fills the piece
+                longLine.clear();
+                longLine.add({piece.data(), held});
+                longLineStart = pieceOffset;
+                start = held;
+            }
         }
-        if (atEnd && start < held) deliver(held, false);
         std::memmove(piece.data(), piece.data() + start, held - start);
         pieceOffset += start;
         held -= start;
-        if (held == piece.size()) piece.resize(piece.size() * 2);
     }
     return true;
 }

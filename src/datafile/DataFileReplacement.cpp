@@ -1,24 +1,28 @@
 #include "datafile/DataFileReplacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <variant>
 
 #include "datafile/DataFileName.h"
+#include "datafile/KeptAttributes.h"
 #include "files/FileLock.h"
 #include "files/FileReasons.h"
-#include "posix/HeldSignals.h"
+#include "files/TextEnd.h"
+#include "files/TrustedLinks.h"
+#include "posix/CopyKeepingHoles.h"
 #include "posix/ReadAt.h"
+#include "posix/Retry.h"
 #include "posix/StandardDescriptors.h"
 #include "posix/Synchronise.h"
-#include "posix/WriteAll.h"
 
 namespace mentry::datafile {
 namespace {
@@ -45,6 +49,20 @@ std::string temporaryName(const std::string& target) {
     return name;
 }
 
+// In a directory that keeps its files to their owners (/tmp, say), only the owner of an entry or
+// of the directory may replace it.
+bool ownersOnly(const struct stat& directory, const struct stat& entry) {
+    const uid_t user = ::geteuid();
+    return (directory.st_mode & S_ISVTX) != 0 && user != 0 && user != entry.st_uid &&
+           user != directory.st_uid;
+}
+
+// A second name of the open file itself: no byte of it is copied.
+bool linkOpenFile(int file, int directory, const std::string& name) {
+    const std::string path = "/proc/self/fd/" + std::to_string(file);
+    return ::linkat(AT_FDCWD, path.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace
 
 std::string backupNameFor(const std::string& name) {
@@ -65,37 +83,57 @@ std::string backupNameFor(const std::string& name) {
 DataFileReplacement::DataFileReplacement(std::chrono::milliseconds lockBound)
     : lockBound_(lockBound) {}
 
-DataFileReplacement::~DataFileReplacement() = default;
+DataFileReplacement::~DataFileReplacement() {
+    newFile_.reset();
+    if (!newName_.empty()) ::unlinkat(directory_.get(), newName_.c_str(), 0);
+}
 
 std::optional<Refusal> DataFileReplacement::open() {
     name_ = findDataFile();
     if (auto refusal = findDirectory()) return refusal;
     if (auto refusal = openLocked()) return refusal;
-    return readAll();
+    return readEnd();
 }
 
 // A symbolic link is followed: the file it names is replaced in its own directory, and the link
 // keeps naming it.
 std::optional<Refusal> DataFileReplacement::findDirectory() {
-    struct stat link {};
-    if (::lstat(name_.c_str(), &link) != 0)
+    struct stat named {};
+    if (::lstat(name_.c_str(), &named) != 0)
         return Refusal{reasonOf(errno) + "; nothing was created"};
-    std::string directory = ".";
-    entry_ = name_;
-    if (S_ISLNK(link.st_mode)) {
-        char* resolved = ::realpath(name_.c_str(), nullptr);
-        if (resolved == nullptr) return Refusal{reasonOf(errno) + " (where the link points)"};
-        const std::string target = resolved;
-        std::free(resolved);
-        const std::size_t slash = target.rfind('/');
-        directory = slash == 0 ? "/" : target.substr(0, slash);
-        entry_ = target.substr(slash + 1);
-    }
+    const auto followed = followTrustedLinks(name_);
+    if (const auto* untrusted = std::get_if<UntrustedLink>(&followed))
+        return Refusal{untrusted->reason};
+    const auto& place = std::get<LinkedEntry>(followed);
+    entry_ = place.entry;
+    if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{kNotARegularFile};
     backupName_ = backupNameFor(entry_);
+    // GAME.BAK would be its own backup, and be lost by the very step that keeps it.
+    if (backupName_ == entry_)
+        return Refusal{"it is " + entry_ + ", the name its backup would have"};
     directory_.reset(posix::awayFromStandardDescriptors(
-        ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+        ::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (!directory_.isOpen() && errno == EACCES) {
+        // A directory that may be written and searched but not read needs no reading here.
+        directoryReadable_ = false;
+        directory_.reset(posix::awayFromStandardDescriptors(
+            ::open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+    }
     if (!directory_.isOpen()) return Refusal{reasonOf(errno) + " (its directory)"};
     return std::nullopt;
+}
+
+// Why the file could not be opened for the replacement, from the open's error.
+Refusal DataFileReplacement::openRefusal(int error) const {
+    // ENXIO: a socket, or a device with nothing behind it.
+    if (error == EISDIR || error == ENXIO) return Refusal{kNotARegularFile};
+    if ((error == EACCES || error == EPERM) &&
+        ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
+        return Refusal{reasonOf(error) + ": the file may be read but not changed"};
+    if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
+    if (error == ENOENT && entry_ != name_)
+        return Refusal{reasonOf(error) + " (where the link points)"};
+    return Refusal{reasonOf(error)};
 }
 
 std::optional<Refusal> DataFileReplacement::openLocked() {
@@ -105,15 +143,7 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
         file_.reset(posix::awayFromStandardDescriptors(
             ::openat(directory_.get(), entry_.c_str(),
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
-        if (!file_.isOpen()) {
-            const int error = errno;
-            if (error == EISDIR) return Refusal{kNotARegularFile};
-            if ((error == EACCES || error == EPERM) &&
-                ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
-                return Refusal{reasonOf(error) + ": the file may be read but not changed"};
-            if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
-            return Refusal{reasonOf(error)};
-        }
+        if (!file_.isOpen()) return openRefusal(errno);
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
         if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
@@ -127,97 +157,216 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
             return Refusal{std::string(kLockedByAnotherProgram) + " for more than " +
                            std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
         if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
-        if (lock.name == NameHolds::TheLockedFile) return std::nullopt;
+        if (lock.name == NameHolds::TheLockedFile) {
+            // Runs that appended while this one waited changed the size.
+            if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
+            return std::nullopt;
+        }
         file_.reset();
     }
 }
 
-std::optional<Refusal> DataFileReplacement::readAll() {
-    char buffer[65536];
-    for (std::size_t at = 0;;) {
-        const long got = posix::readAt(file_.get(), at, buffer, sizeof buffer);
-        if (got < 0) return Refusal{reasonOf(errno)};
-        bytes_.append(buffer, std::size_t(got));
-        if (std::size_t(got) < sizeof buffer) return std::nullopt;
-        at += std::size_t(got);
-    }
+// The file's last bytes, where a run would write its line over an end-of-file mark.
+std::optional<Refusal> DataFileReplacement::readEnd() {
+    const auto size = static_cast<std::size_t>(status_.st_size);
+    std::string last(std::min(size, kTextEndWindow), '\0');
+    const long got = posix::readAt(file_.get(), size - last.size(), last.data(), last.size());
+    if (got < 0) return Refusal{reasonOf(errno)};
+    last.resize(std::size_t(got));
+    end_ = FileEnd::of(size - (std::min(size, kTextEndWindow) - last.size()), last);
+    return std::nullopt;
 }
 
-std::optional<Refusal> DataFileReplacement::checkReplaceable() const {
+bool DataFileReplacement::forEachLine(LineCheck check, const LineUse& use) const {
+    return forEachBoundedLine(file_.get(), end_, check, use);
+}
+
+bool DataFileReplacement::forEachLineBytes(const LineBytesUse& use) const {
+    return datafile::forEachLineBytes(file_.get(), end_.size, use);
+}
+
+void DataFileReplacement::unlock() {
+    int result;
+    MENTRY_RETRY(result, ::flock(file_.get(), LOCK_UN));
+    static_cast<void>(result);  // the lock goes with the descriptor at the end in any case
+}
+
+std::optional<Refusal> DataFileReplacement::checkDirectory() const {
     if (::faccessat(directory_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
         if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be replaced there"};
         return Refusal{"the directory is read-only for this user (" + reasonOf(error) +
                        "): the file cannot be replaced there"};
     }
-    // In a directory that keeps its files to their owners (/tmp, say), only the owner of the
-    // file or of the directory may replace it.
     struct stat directory {};
     if (::fstat(directory_.get(), &directory) != 0) return Refusal{reasonOf(errno)};
-    const uid_t user = ::geteuid();
-    if ((directory.st_mode & S_ISVTX) != 0 && user != 0 && user != status_.st_uid &&
-        user != directory.st_uid)
+    if (ownersOnly(directory, status_))
         return Refusal{reasonOf(EPERM) +
                        ": the file belongs to another user in a directory "
                        "that only lets owners replace their files"};
+    struct stat backup {};
+    if (::fstatat(directory_.get(), backupName_.c_str(), &backup, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;  // made afresh
+    if (S_ISDIR(backup.st_mode))
+        return Refusal{backupName_ + " is a directory, which its backup cannot replace"};
+    if (ownersOnly(directory, backup))
+        return Refusal{reasonOf(EPERM) + ": " + backupName_ +
+                       " belongs to another user in a directory that only lets owners replace "
+                       "their files"};
     return std::nullopt;
 }
 
-std::optional<Refusal> DataFileReplacement::writeAndRename(std::string_view bytes,
-                                                           const std::string& target) {
-    std::string temporary;
-    posix::FileDescriptor file;
+std::optional<Refusal> DataFileReplacement::makeNewFile(std::string& temporary,
+                                                        posix::FileDescriptor& file,
+                                                        const std::string& beside) const {
     for (int attempt = 0; attempt < kNameTries && !file.isOpen(); ++attempt) {
-        temporary = temporaryName(target);
+        temporary = temporaryName(beside);
         file.reset(posix::awayFromStandardDescriptors(
             ::openat(directory_.get(), temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)));
         if (!file.isOpen() && errno != EEXIST) break;
     }
-    if (!file.isOpen()) return Refusal{reasonOf(errno) + " (a new file beside it)"};
-    auto failed = [&](int error) {
+    if (!file.isOpen()) {
+        temporary.clear();
+        return Refusal{reasonOf(errno) + " (a new file beside it)"};
+    }
+    if (auto failure = keepAttributes(file_.get(), status_, file.get())) {
         file.reset();
+        ::unlinkat(directory_.get(), temporary.c_str(), 0);
+        temporary.clear();
+        return Refusal{*failure + " in a new file"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> DataFileReplacement::checkReplaceable() {
+    held_.emplace();
+    // A file-size limit is a full disk, reported as such, not the end of the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (auto refusal = checkDirectory()) return refusal;
+    if (!newFile_.isOpen()) {
+        if (auto refusal = makeNewFile(newName_, newFile_, entry_)) return refusal;
+    }
+    if (status_.st_nlink > 1)
+        warnings_.push_back("it has " + std::to_string(status_.st_nlink) +
+                            " names (hard links); the others keep the old contents");
+    return std::nullopt;
+}
+
+std::optional<Refusal> DataFileReplacement::writeNewFile(const LineSpan& range,
+                                                         std::string_view bytes) {
+    const int file = newFile_.get();
+    const auto after = off_t(range.begin + bytes.size());
+    const auto size = after + off_t(end_.size - range.end);
+    bool written = posix::copyKeepingHoles(file_.get(), 0, off_t(range.begin), file, 0);
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        ssize_t put;
+        MENTRY_RETRY(put, ::pwrite(file, bytes.data() + done, bytes.size() - done,
+                                   off_t(range.begin + done)));
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            written = false;
+        } else {
+            done += std::size_t(put);
+        }
+    }
+    written = written && posix::copyKeepingHoles(file_.get(), off_t(range.end),
+                                                 off_t(end_.size - range.end), file, after);
+    // A hole at the end, which no copy writes, is the file's length alone.
+    int cut = 0;
+    if (written) MENTRY_RETRY(cut, ::ftruncate(file, size));
+    if (!written || cut != 0) return Refusal{reasonOf(errno)};
+    if (posix::synchronise(file) != 0) return Refusal{reasonOf(errno)};
+    if (newFile_.close() != 0) return Refusal{reasonOf(errno)};
+    return std::nullopt;
+}
+
+// The old file's bytes, where a second name of it cannot be made.
+std::optional<Refusal> DataFileReplacement::copyBackup() {
+    std::string temporary;
+    posix::FileDescriptor copy;
+    if (auto refusal = makeNewFile(temporary, copy, backupName_)) return refusal;
+    auto failed = [&](int error) {
+        copy.reset();
         ::unlinkat(directory_.get(), temporary.c_str(), 0);
         return Refusal{reasonOf(error)};
     };
-    // The old file's owner, before the mode, which a change of owner would strip of its set-id
-    // bits. Only root may give a file away: for anyone else the new file stays the user's own.
-    struct stat created {};
-    if (::fstat(file.get(), &created) == 0 &&
-        (created.st_uid != status_.st_uid || created.st_gid != status_.st_gid)) {
-        const int given = ::fchown(file.get(), status_.st_uid, status_.st_gid);
-        static_cast<void>(given);
-    }
-    if (::fchmod(file.get(), status_.st_mode & 07777) != 0) return failed(errno);
-    errno = 0;
-    if (!posix::writeAll(file.get(), bytes))
-        return failed(errno != 0 ? errno : ENOSPC);  // 0: nothing taken
-    if (posix::synchronise(file.get()) != 0) return failed(errno);
-    if (file.close() != 0) return failed(errno);
-    if (::renameat(directory_.get(), temporary.c_str(), directory_.get(), target.c_str()) != 0)
+    const auto size = off_t(end_.size);
+    if (!posix::copyKeepingHoles(file_.get(), 0, size, copy.get(), 0)) return failed(errno);
+    int cut;
+    MENTRY_RETRY(cut, ::ftruncate(copy.get(), size));
+    if (cut != 0 || posix::synchronise(copy.get()) != 0 || copy.close() != 0) return failed(errno);
+    if (::renameat(directory_.get(), temporary.c_str(), directory_.get(), backupName_.c_str()) != 0)
         return failed(errno);
     return std::nullopt;
 }
 
+std::optional<Refusal> DataFileReplacement::keepBackup() {
+    // The old bytes on the disk before a name is given to them.
+    if (posix::synchronise(file_.get()) != 0) return Refusal{reasonOf(errno)};
+    struct stat backup {};
+    if (::fstatat(directory_.get(), backupName_.c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0 &&
+        backup.st_dev == status_.st_dev && backup.st_ino == status_.st_ino)
+        return std::nullopt;  // the backup's name is already another link to the file
+    std::string temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < kNameTries && !linked; ++attempt) {
+        temporary = temporaryName(backupName_);
+        linked = linkOpenFile(file_.get(), directory_.get(), temporary);
+        if (!linked && errno != EEXIST) break;
+    }
+    if (!linked) return copyBackup();  // a file system without links, or no /proc
+    if (::renameat(directory_.get(), temporary.c_str(), directory_.get(), backupName_.c_str()) !=
+        0) {
+        const int error = errno;
+        ::unlinkat(directory_.get(), temporary.c_str(), 0);
+        return Refusal{reasonOf(error)};
+    }
+    return std::nullopt;
+}
+
+int DataFileReplacement::synchroniseDirectory() const {
+    if (!directoryReadable_) {
+        // The one way to a directory that cannot be opened for reading: its whole file system.
+        int result;
+        MENTRY_RETRY(result, ::syncfs(file_.get()));
+        return result;
+    }
+    if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL) return -1;
+    return 0;
+}
+
 std::optional<Refusal> DataFileReplacement::replaceLine(const LineSpan& line,
                                                         std::string_view replacement) {
-    // A file-size limit is a full disk, reported as such, not the end of the process.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const posix::HeldSignals held;
-    if (auto refusal = writeAndRename(bytes_, backupName_))
-        return Refusal{refusal->reason + " (writing " + backupName_ + ")"};
+    auto refused = [this](Refusal refusal) {
+        newFile_.reset();
+        ::unlinkat(directory_.get(), newName_.c_str(), 0);
+        newName_.clear();
+        held_.reset();
+        return refusal;
+    };
+    if (!newFile_.isOpen()) {
+        if (auto refusal = checkReplaceable()) return refused(*refusal);
+    }
+    if (auto refusal = writeNewFile(line, replacement)) return refused(*refusal);
+    if (auto refusal = keepBackup())
+        return refused(Refusal{refusal->reason + " (writing " + backupName_ + ")"});
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
-    if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{reasonOf(errno) + " (putting " + backupName_ + " on the disk)"};
-    const std::string_view old = bytes_;
-    const std::string bytes = std::string(old.substr(0, line.begin)) + std::string(replacement) +
-                              std::string(old.substr(line.end));
-    if (auto refusal = writeAndRename(bytes, entry_)) return refusal;
-    if (posix::synchronise(directory_.get()) != 0 && errno != EINVAL)
-        return Refusal{"the file was replaced, but the directory could not be put on the disk (" +
-                           reasonOf(errno) + ")",
+    if (synchroniseDirectory() != 0)
+        return refused(Refusal{reasonOf(errno) + " (putting " + backupName_ + " on the disk)"});
+    if (::renameat(directory_.get(), newName_.c_str(), directory_.get(), entry_.c_str()) != 0)
+        return refused(Refusal{reasonOf(errno)});
+    newName_.clear();
+    // The new file is in place: a directory that fails to reach the disk now may give the old
+    // file back after a crash, but it changes nothing that a run can see.
+    if (synchroniseDirectory() != 0) {
+        held_.reset();
+        return Refusal{"the file was replaced, but its directory could not be put on the disk (" +
+                           reasonOf(errno) + "): after a crash the old file may be back",
                        true};
+    }
+    held_.reset();
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // How a monster's line is written: its fields one after another, each but the last followed by
 // the separator, the line ended by CR LF. The text of the file ends at the end-of-text mark (see
 // files/TextEnd.h).
+#include <cstddef>
 #include <string_view>
 
 #include "files/TextEnd.h"
@@ -10,6 +11,9 @@
 namespace mentry::datafile {
 
 inline constexpr char kFieldSeparator = ',';
+
+// The longest field that the dialogue writes: one answer, as long as its line editor lets it be.
+inline constexpr std::size_t kLongestField = 255;
 
 // Bytes that would end or cut a line: a line end, or the end-of-text mark after which the next
 // run writes its line over the rest of this one.

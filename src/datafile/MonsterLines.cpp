@@ -113,7 +113,7 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
         return;
     }
     if (map.empty()) {
-        problems.push_back("the map character is empty");
+        problems.emplace_back("the map character is empty");
     } else {
         problems.push_back("the map character " + quoted(map) + " is " +
                            std::to_string(map.size()) + " bytes, not one key");
@@ -128,7 +128,10 @@ void checkNumber(std::string_view number, const MonsterField& field,
                                       : "the " + what + " " + quoted(number) + " is not a number");
 }
 
-void checkFields(const MonsterLine& line, std::vector<std::string>& problems) {
+using FieldSizes = std::array<std::size_t, kMonsterFieldCount>;
+
+void checkFields(const MonsterLine& line, const FieldSizes& sizes,
+                 std::vector<std::string>& problems) {
     if (line.parts != kMonsterFieldCount) {
         problems.push_back(std::to_string(line.parts) + (line.parts == 1 ? " field" : " fields") +
                            ", not " + std::to_string(kMonsterFieldCount));
@@ -136,6 +139,13 @@ void checkFields(const MonsterLine& line, std::vector<std::string>& problems) {
     const auto fields = line.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const MonsterField& field = kMonsterRecordFields[i];
+        // Longer than any answer: the dialogue never wrote it, and only its start is shown.
+        if (sizes[i] > kLongestField) {
+            problems.push_back("the " + std::string(field.name) + " is " +
+                               std::to_string(sizes[i]) + " bytes, longer than the " +
+                               std::to_string(kLongestField) + " of an answer");
+            continue;
+        }
         switch (field.kind) {
             case MonsterFieldKind::Text:
                 checkText(fields[i], field, problems);
@@ -154,30 +164,90 @@ std::string column(std::size_t index) {
     return "column " + std::to_string(index + 1);
 }
 
+std::string controlByteProblem(char byte, std::size_t index) {
+    return byte == '\r' ? "a CR inside the line, " + column(index)
+                        : "an end-of-file mark (Ctrl+Z) inside the line, " + column(index);
+}
+
+// Of each kind of control byte inside a line, the first few are said with their columns and the
+// rest counted, so that the reports of a line take little memory however many it holds.
+class ControlByteReports {
+  public:
+    explicit ControlByteReports(std::vector<std::string>& problems) : problems_(problems) {}
+    void add(char byte, std::size_t index) {
+        std::size_t& said = byte == '\r' ? crSaid_ : marksSaid_;
+        if (said == LongLine::kControlBytesSaid) {
+            ++(byte == '\r' ? moreCr_ : moreMarks_);
+            return;
+        }
+        ++said;
+        problems_.push_back(controlByteProblem(byte, index));
+    }
+    void addUnsaid(std::size_t cr, std::size_t marks) {
+        moreCr_ += cr;
+        moreMarks_ += marks;
+    }
+    void finish() {
+        if (moreCr_ > 0)
+            problems_.push_back(std::to_string(moreCr_) +
+                                (moreCr_ == 1 ? " more CR" : " more CRs") + " inside the line");
+        if (moreMarks_ > 0)
+            problems_.push_back(
+                std::to_string(moreMarks_) +
+                (moreMarks_ == 1 ? " more end-of-file mark" : " more end-of-file marks") +
+                " inside the line");
+    }
+
+  private:
+    std::vector<std::string>& problems_;
+    std::size_t crSaid_ = 0, marksSaid_ = 0, moreCr_ = 0, moreMarks_ = 0;
+};
+
 // Each CR, and each end-of-file mark but the one at `mark`, in order; both are rare, so they are
 // searched for rather than each byte looked at.
 void checkControlBytes(std::string_view text, std::size_t mark,
                        std::vector<std::string>& problems) {
+    ControlByteReports reports(problems);
     std::size_t cr = text.find('\r');
     std::size_t eof = text.find(kEndOfTextMark);
     while (cr != std::string_view::npos || eof != std::string_view::npos) {
         if (cr < eof) {
-            problems.push_back("a CR inside the line, " + column(cr));
+            reports.add('\r', cr);
             cr = text.find('\r', cr + 1);
             continue;
         }
-        if (eof != mark)
-            problems.push_back("an end-of-file mark (Ctrl+Z) inside the line, " + column(eof));
+        if (eof != mark) reports.add(kEndOfTextMark, eof);
         eof = text.find(kEndOfTextMark, eof + 1);
     }
+    reports.finish();
+}
+
+// The same from what a long line noted of itself.
+void checkControlBytes(const LongLine& longLine, std::size_t mark,
+                       std::vector<std::string>& problems) {
+    ControlByteReports reports(problems);
+    for (const LongLine::ControlByte& control : longLine.controlBytes()) {
+        if (control.byte != kEndOfTextMark || control.column != mark)
+            reports.add(control.byte, control.column);
+    }
+    std::size_t moreMarks = longLine.moreControlBytes(kEndOfTextMark);
+    // The mark that the next monster is written from may be one of those only counted.
+    if (mark != std::string_view::npos && moreMarks > 0) {
+        bool said = false;
+        for (const LongLine::ControlByte& control : longLine.controlBytes())
+            said = said || (control.byte == kEndOfTextMark && control.column == mark);
+        if (!said) --moreMarks;
+    }
+    reports.addUnsaid(longLine.moreControlBytes('\r'), moreMarks);
+    reports.finish();
 }
 
 std::string markProblem(std::size_t index, std::size_t bytesAfter) {
     std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
                           ": the next monster added is written from here";
     if (bytesAfter > 0) {
-        problem += ", over the " + std::to_string(bytesAfter) +
-                   (bytesAfter == 1 ? " byte" : " bytes") + " after it";
+        problem += ", and the " + std::to_string(bytesAfter) +
+                   (bytesAfter == 1 ? " byte after it is cut" : " bytes after it are cut");
     }
     return problem;
 }
@@ -238,35 +308,153 @@ std::optional<double> numberFieldValue(std::string_view field) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
-                     MonsterLine& line) {
+namespace {
+
+// How long each field is: what the line holds of it, or what a long line counted.
+FieldSizes fieldSizes(const MonsterLine& line, const LongLine* longLine) {
+    FieldSizes sizes{};
+    // The map character's comma joined back shifts the fields after it by one part.
+    const std::size_t joined = longLine != nullptr ? longLine->parts() - line.parts : 0;
+    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
+        sizes[i] = line.firstParts[i].size();
+        if (longLine != nullptr && i != kMapField && i + joined < kMonsterFieldCount + 1)
+            sizes[i] = std::max(sizes[i], longLine->fieldSize(i > kMapField ? i + joined : i));
+    }
+    return sizes;
+}
+
+// One line, held whole (`longLine` null) or as a long line left it.
+void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
+              MonsterLine& line, const LongLine* longLine) {
     line.problems.clear();
+    line.cut = longLine != nullptr;
+    const std::size_t size = longLine != nullptr ? longLine->size() : text.size();
     const bool carriageReturn = !text.empty() && text.back() == '\r';
     const std::size_t markInLine = end.mark != std::string_view::npos && end.mark >= line.offset &&
-                                           end.mark - line.offset < text.size()
+                                           end.mark - line.offset < size
                                        ? end.mark - line.offset
                                        : std::string_view::npos;
     if (carriageReturn) text.remove_suffix(1);
     const bool withProblems = check == LineCheck::WithProblems;
     if (withProblems && markInLine != std::string_view::npos)
         line.problems.push_back(markProblem(markInLine, end.size - end.mark - 1));
-    line.shown = !(markInLine == 0 && text.size() == 1 && !ended);
+    line.shown = !(markInLine == 0 && size == 1 && !ended);
     if (!line.shown) {  // the mark alone after the last line: nothing else to say
         line.parts = 0;
         return;
     }
     Parts parts;
-    line.parts = joinMapCharacter(parts, splitParts(text, parts));
+    const std::size_t count = splitParts(text, parts);
+    line.parts = joinMapCharacter(parts, longLine != nullptr ? longLine->parts() : count);
     for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
         line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
     if (!withProblems) return;
     if (!ended) {
-        line.problems.push_back("no CR LF at its end: the last line is unfinished");
+        line.problems.emplace_back("no CR LF at its end: the last line is unfinished");
     } else if (!carriageReturn) {
-        line.problems.push_back("ends with LF alone, not CR LF");
+        line.problems.emplace_back("ends with LF alone, not CR LF");
     }
-    checkControlBytes(text, markInLine, line.problems);
-    checkFields(line, line.problems);
+    if (longLine != nullptr) {
+        checkControlBytes(*longLine, markInLine, line.problems);
+    } else {
+        checkControlBytes(text, markInLine, line.problems);
+    }
+    checkFields(line, fieldSizes(line, longLine), line.problems);
+}
+
+// The bytes at which a long line's run of field bytes stops.
+constexpr std::array<bool, 256> kLongLineStops = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(kFieldSeparator)] = true;
+    stops['\r'] = true;
+    stops[static_cast<unsigned char>(kEndOfTextMark)] = true;
+    return stops;
+}();
+
+}  // namespace
+
+void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
+                     MonsterLine& line) {
+    readLine(text, ended, end, check, line, nullptr);
+}
+
+void readLongMonsterLine(const LongLine& longLine, std::string_view text, bool ended,
+                         const FileEnd& end, LineCheck check, MonsterLine& line) {
+    readLine(text, ended, end, check, line, &longLine);
+}
+
+void LongLine::clear() {
+    for (std::string& field : fields_)
+        field.clear();
+    sizes_.fill(0);
+    kept_ = cr_ = marks_ = moreCr_ = moreMarks_ = 0;
+    parts_ = 1;
+    column_ = 0;
+    lastByte_ = 0;
+}
+
+void LongLine::note(char byte, std::size_t column) {
+    std::size_t& said = byte == '\r' ? cr_ : marks_;
+    if (said == kControlBytesSaid) {
+        ++(byte == '\r' ? moreCr_ : moreMarks_);
+        return;
+    }
+    ++said;
+    controls_[kept_++] = {byte, column};
+}
+
+void LongLine::add(std::string_view bytes) {
+    if (bytes.empty()) return;
+    lastByte_ = bytes.back();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t stop = i;
+        while (stop < bytes.size() && !kLongLineStops[static_cast<unsigned char>(bytes[stop])])
+            ++stop;
+        if (stop == i) {  // a comma ends the field; a CR or a mark is noted and is part of it
+            if (bytes[i] == kFieldSeparator) {
+                ++parts_;
+                ++column_;
+                ++i;
+                continue;
+            }
+            note(bytes[i], column_);
+            stop = i + 1;
+        }
+        if (parts_ <= kFieldsKept) {
+            std::string& field = fields_[parts_ - 1];
+            sizes_[parts_ - 1] += stop - i;
+            if (field.size() < kBytesKept)
+                field.append(bytes.data() + i, std::min(stop - i, kBytesKept - field.size()));
+        }
+        column_ += stop - i;
+        i = stop;
+    }
+}
+
+std::string_view LongLine::finish() {
+    const bool carriageReturn = column_ > 0 && lastByte_ == '\r';
+    if (carriageReturn) {  // the line's own end, not a CR inside it
+        if (kept_ > 0 && controls_[kept_ - 1].byte == '\r' &&
+            controls_[kept_ - 1].column == column_ - 1) {
+            --kept_;
+            --cr_;
+        } else {
+            --moreCr_;
+        }
+        if (parts_ <= kFieldsKept) {
+            std::string& field = fields_[parts_ - 1];
+            if (field.size() == sizes_[parts_ - 1]) field.pop_back();
+            --sizes_[parts_ - 1];
+        }
+    }
+    text_.clear();
+    for (std::size_t i = 0; i < std::min(parts_, kFieldsKept); ++i) {
+        if (i > 0) text_ += kFieldSeparator;
+        text_ += fields_[i];
+    }
+    if (carriageReturn) text_ += '\r';
+    return text_;
 }
 
 bool holdsMonsterFields(const MonsterLine& line) {

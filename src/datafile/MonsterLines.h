@@ -39,6 +39,9 @@ struct MonsterLine {
     // the line is read with its check.
     std::vector<std::string> problems;
     bool shown = true;  // false for a line that holds nothing but the end-of-file mark
+    // The line was longer than a piece of the file: of each field only its first bytes are held
+    // (more than kLongestField of a field that is longer).
+    bool cut = false;
 
     std::span<const std::string_view> fields() const {
         return {firstParts.data(), parts < kMonsterFieldCount ? parts : kMonsterFieldCount};
@@ -53,10 +56,53 @@ struct LineSpan {
 
 enum class LineCheck { FieldsOnly, WithProblems };
 
+// What a line too long to be held whole leaves of itself, gathered a piece at a time: the first
+// bytes of its first fields, their sizes, how many parts it has and where its CRs and end-of-file
+// marks are, so that it is checked and shown as a line held whole would be.
+class LongLine {
+  public:
+    void clear();
+    // The next bytes of the line, up to (not including) its LF.
+    void add(std::string_view bytes);
+    // After the last bytes: the first bytes of its first fields as one text (with the CR that
+    // ends the line, if it does), which lasts until the next clear().
+    std::string_view finish();
+
+    struct ControlByte {
+        char byte;           // CR or the end-of-file mark
+        std::size_t column;  // from 0
+    };
+    std::size_t size() const { return column_; }  // of the whole line, its CR included
+    std::size_t parts() const { return parts_; }
+    std::size_t fieldSize(std::size_t field) const { return sizes_[field]; }
+    std::span<const ControlByte> controlBytes() const { return {controls_.data(), kept_}; }
+    std::size_t moreControlBytes(char byte) const { return byte == '\r' ? moreCr_ : moreMarks_; }
+
+    // Of each kind, the first ones are said with their columns, the others counted.
+    static constexpr std::size_t kControlBytesSaid = 3;
+
+  private:
+    static constexpr std::size_t kFieldsKept = kMonsterFieldCount + 1;
+    static constexpr std::size_t kBytesKept = 256;  // of a field: more than kLongestField
+
+    void note(char byte, std::size_t column);
+
+    std::array<std::string, kFieldsKept> fields_;
+    std::array<std::size_t, kFieldsKept> sizes_{};
+    std::array<ControlByte, 2 * kControlBytesSaid> controls_{};
+    std::size_t kept_ = 0, cr_ = 0, marks_ = 0, moreCr_ = 0, moreMarks_ = 0;
+    std::size_t parts_ = 1, column_ = 0;
+    char lastByte_ = 0;
+    std::string text_;
+};
+
 // One line of the file: `text` is its bytes up to its LF, which `ended` says it has; `line`'s
 // number and offset are set, the rest is filled in (its problems only WithProblems).
 void readMonsterLine(std::string_view text, bool ended, const FileEnd& end, LineCheck check,
                      MonsterLine& line);
+// The same for a line gathered by `longLine`, whose finish() gave `text`; `line.cut` is set.
+void readLongMonsterLine(const LongLine& longLine, std::string_view text, bool ended,
+                         const FileEnd& end, LineCheck check, MonsterLine& line);
 
 // Every line of bytes that are a whole file, in order, with their problems. The lines' fields
 // are views of `file`.

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "datafile/DataFileReplacement.h"
 #include "datafile/MonsterLines.h"
 #include "posix/WriteAll.h"
@@ -41,12 +44,11 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
         return exitcode::Failed;
     }
     fileName_ = file.name();
-    const ReadLines contents = readLines(file.name(), file.bytes());
-    const std::optional<std::size_t> index =
-        mentry::chooseLine(contents, request_, *name, kEditWords);
-    if (!index) return exitcode::Failed;
-    const MonsterLine& line = contents.lines[*index];
-    if (!holdsMonsterFields(line)) {
+    const std::optional<KeptLine> chosen = mentry::chooseLine(file, request_, *name, kEditWords);
+    if (!chosen) return exitcode::Failed;
+    const MonsterLine line = chosen->line(file.end());
+    // A line longer than is held is none that the dialogue writes.
+    if (!chosen->whole() || !holdsMonsterFields(line)) {
         const std::string number = std::to_string(line.number);
         diagnose(file.name(), "line " + number + " is not a monster line (--list says why); " +
                                   std::string(kEditWords.nothingDone) + "; --remove-line " +
@@ -60,10 +62,9 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
             return exitcode::Failed;
         }
     }
-    const LineSpan span = contents.spans[*index];
-    number_ = line.number;
-    offset_ = span.begin;
-    oldLine_ = file.bytes().substr(span.begin, span.end - span.begin);
+    number_ = chosen->number();
+    offset_ = chosen->range().begin;
+    oldLine_ = chosen->bytes();
     const MonsterLine old = lineRead(oldLine_, number_);
     for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
         oldFields_[i] = old.fields()[i];
@@ -101,17 +102,20 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     end_.backupName = file.backupName();
     // Lines that another run appended meanwhile do not matter; any other change to the bytes up
     // to this line's end does, as the line the answers were given for is then not this one.
-    const ReadLines contents = readLines(file.name(), file.bytes());
-    const std::size_t index = number_ - 1;
-    if (index >= contents.lines.size() || contents.spans[index].begin != offset_ ||
-        file.bytes().compare(offset_, oldLine_.size(), oldLine_) != 0 ||
-        contents.spans[index].end != offset_ + oldLine_.size())
+    LineSearch search(std::nullopt, number_);
+    if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {
+            search.see(number, bytes, file.end());
+        }))
+        return refused(withNothingChanged(std::strerror(errno)));
+    const KeptLine& now = search.chosen();
+    if (search.matches() != 1 || now.range().begin != offset_ || !now.whole() ||
+        now.bytes() != oldLine_)
         return refused("line " + std::to_string(number_) +
                        " was changed by another program while the dialogue ran; " +
                        std::string(kEditWords.nothingDone));
     if (const auto refusal = file.checkReplaceable())
         return refused(withNothingChanged(refusal->reason));
-    if (const auto refusal = file.replaceLine(contents.spans[index], newLine_)) {
+    if (const auto refusal = file.replaceLine(now.range(), newLine_)) {
         if (!refusal->fileReplaced) return refused(withNothingChanged(refusal->reason));
         refusal_ = refusal->reason;  // the new line is in, the report still goes out
     }

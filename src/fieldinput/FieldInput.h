@@ -30,6 +30,13 @@ struct FieldList {
     std::vector<numtext::FieldKind> kinds;
 };
 
+// One field per question, the prompt shown exactly as given: how the dialogue asks each of its
+// answers, and what an import checks each value by. Made when asked, not before the program
+// starts: an allocation there that fails could not even be reported.
+inline FieldList oneFieldQuestion(numtext::FieldKind kind) {
+    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
+}
+
 using FieldValue = std::variant<std::int16_t, std::string, float, double, std::int32_t>;
 
 // The answer line split into its fields: every value when all of them converted, otherwise none

@@ -72,7 +72,7 @@ void UndoMark::undo() const noexcept {
 void UndoMark::restoreFrom(off_t at) const noexcept {
     if (at < originalEnd) {
         const char* bytes = original.data() + (at - position);
-        std::size_t count = std::size_t(originalEnd - at);
+        auto count = std::size_t(originalEnd - at);
         off_t to = at;
         while (count > 0) {
             ssize_t written;
@@ -133,9 +133,9 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
     ssize_t got;
     MENTRY_RETRY(got, ::pread(descriptor_.get(), tail.data(), std::size_t(size - start), start));
     if (got < 0) return transferFailure(errno);
-    const auto end = tail.begin() + got;
+    auto* const end = tail.begin() + got;
     const std::size_t textEnd = textEndIn({tail.data(), std::size_t(got)});
-    const auto endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
+    auto* const endMark = textEnd == std::string_view::npos ? end : tail.begin() + off_t(textEnd);
     endMarkFound_ = endMark != end;
     appendPosition_ = start + (endMark - tail.begin());
     mark_->position = appendPosition_;
@@ -221,10 +221,27 @@ ChannelFailure FileChannel::reopen() {
 }
 
 ChannelFailure FileChannel::writeOut(const LockWait& wait) {
-    if (buffered_ == 0) return {};
+    if (holdsUntilClose_) return hold();
+    return lockAndWriteOut(wait);
+}
+
+// The line end that the file's last line lacks is put in front once the lock is held: only then
+// is the file's end known for sure.
+ChannelFailure FileChannel::hold() {
+    try {
+        held_.append(buffer_.data(), std::exchange(buffered_, 0));
+    } catch (const std::bad_alloc&) {
+        return failed({errc::OutOfMemory, 0});
+    }
+    return {};
+}
+
+ChannelFailure FileChannel::lockAndWriteOut(const LockWait& wait) {
+    if (buffered_ == 0 && held_.empty()) return {};
     if (!locked_) {
         try {
             if (const ChannelFailure failure = lockTheNamedFile(wait)) return failed(failure);
+            if (holdsUntilClose_ && !held_.empty()) held_.insert(0, lineEndFirst_);
         } catch (...) {
             undo();  // the run ends while it waits: its line is not written
             throw;
@@ -278,11 +295,29 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
     return {};
 }
 
+// Bytes that stood after the end-of-file mark were never part of the text; the lines written
+// over the mark must not make the rest of them a broken line of it.
+ChannelFailure FileChannel::cutAfterLines() {
+    if (!regularFile_ || !endMarkFound_ || appendPosition_ >= mark_->originalEnd) return {};
+    int result;
+    MENTRY_RETRY(result, ::ftruncate(descriptor_.get(), appendPosition_));
+    if (result != 0) return failed(transferFailure(errno));
+    return {};
+}
+
 ChannelFailure FileChannel::synchronise() {
     const int result = posix::synchronise(descriptor_.get());
     // EINVAL and EROFS: a pipe that has nothing to synchronise.
     if (result != 0 && errno != EINVAL && errno != EROFS) return failed(transferFailure(errno));
     return {};
+}
+
+void FileChannel::warnOfUnsynchronisedName(const ChannelFailure& failure) const {
+    if (::isatty(STDERR_FILENO) != 0) return;
+    diagnose(hostPath_,
+             "the line is on the disk, but the new file's name could not be put "
+             "there (" +
+                 std::string(std::strerror(failure.hostError)) + "): a crash may lose the file");
 }
 
 // A file this channel made is found after a crash only when its directory entry is on the disk.
@@ -299,12 +334,12 @@ ChannelFailure FileChannel::synchroniseNewName() const {
 void FileChannel::dropUnfinishedLine() {
     if (taken_ == takenToLineEnd_) return;
     std::uint64_t unfinished = taken_ - takenToLineEnd_;
-    const std::size_t fromBuffer = std::size_t(std::min<std::uint64_t>(unfinished, buffered_));
+    const auto fromBuffer = std::size_t(std::min<std::uint64_t>(unfinished, buffered_));
     buffered_ -= fromBuffer;
     unfinished -= fromBuffer;
     // The rest of it waits among the held bytes: no part of an unfinished line is in the file.
     held_.resize(held_.size() - std::size_t(std::min<std::uint64_t>(unfinished, held_.size())));
-    if (held_.size() == lineEndFirst_.size() && !wroteOut_) held_.clear();
+    if (held_.size() == lineEndFirst_.size() && !wroteOut_ && !holdsUntilClose_) held_.clear();
     taken_ = takenToLineEnd_;
     afterCarriageReturn_ = false;
 }
@@ -331,16 +366,19 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
     dropUnfinishedLine();
     ChannelFailure failure;
     if (buffered_ > 0 || !held_.empty()) {
-        if (!locked_) failure = writeOut(wait);
+        if (!locked_) failure = lockAndWriteOut(wait);
         if (!failure) failure = writeWholeLines(true);
     }
+    if (!failure && wroteOut_) failure = cutAfterLines();
     if (!failure && wroteOut_) failure = synchronise();
     // The lines are on the disk (or undone): nothing is left for a signal to take back, also
     // while the name of a file the channel made follows them there.
     const bool onTheDisk = !failure && wroteOut_;
     if (onTheDisk) {
         mark_->stand();
-        failure = synchroniseNewName();
+        // A directory that fails to follow loses the line only in a crash, and a run that
+        // reported it unwritten would have it added twice.
+        if (const ChannelFailure named = synchroniseNewName()) warnOfUnsynchronisedName(named);
     } else {
         mark_->disarm();
     }

@@ -74,6 +74,10 @@ class FileChannel {
         return device_ == other.device_ && inode_ == other.inode_;
     }
     bool usesMark(const UndoMark* mark) const { return mark_ == mark; }
+    // Every byte is held until the close, where all of it goes to the file in one write: many
+    // lines that must reach the file together or not at all, also when a kill leaves no handler
+    // to undo a part of them.
+    void holdUntilClose() { holdsUntilClose_ = true; }
 
     // Reads the host file's identity and finds the append position: the first 0x1A among the
     // last 128 bytes, or the end of the file. Refuses what cannot hold a line.
@@ -93,13 +97,17 @@ class FileChannel {
     void undo();
 
   private:
+    ChannelFailure lockAndWriteOut(const LockWait& wait);
+    ChannelFailure hold();
     ChannelFailure findAppendPosition(off_t size);
     ChannelFailure lockTheNamedFile(const LockWait& wait);
     ChannelFailure reopen();
     ChannelFailure writeWholeLines(bool all);
     ChannelFailure writeAll(const char* bytes, std::size_t count);
+    ChannelFailure cutAfterLines();
     ChannelFailure synchronise();
     ChannelFailure synchroniseNewName() const;
+    void warnOfUnsynchronisedName(const ChannelFailure& failure) const;
     void dropUnfinishedLine();
     ChannelFailure failed(ChannelFailure failure);
     ChannelFailure closeHost();
@@ -125,6 +133,7 @@ class FileChannel {
     // append position is found again once the lock is held.
     bool locked_ = false;
     bool wroteOut_ = false;
+    bool holdsUntilClose_ = false;
     std::array<char, kBufferSize> buffer_{};
     std::size_t buffered_ = 0;
     // Bytes handed over from the buffer that are not in the file yet: a line longer than the

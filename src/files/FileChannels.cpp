@@ -9,6 +9,7 @@
 
 #include "files/FileChannel.h"
 #include "files/FileName.h"
+#include "files/FileReasons.h"
 #include "files/HostDirectory.h"
 #include "files/HostErrors.h"
 #include "runtime/RaiseError.h"
@@ -48,6 +49,9 @@ OpenedHostFile openForAppending(const HostLocation& location, const CanonicalNam
         }
         failure = writeOnly.hostError;
     }
+    // A socket, or a device with nothing behind it (/dev/tty without a controlling terminal):
+    // there is a name, but no file that could keep a line.
+    if (failure == ENXIO) raiseHostError(errc::PathFileAccessError, 0, kNotARegularFile);
     raiseHostError(errorForFailedOpen(failure), failure);
 }
 
@@ -146,6 +150,12 @@ void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
     for (const auto& [number, open] : open_) {
         if (open->sameFileAs(candidate)) raiseError(errc::FileAlreadyOpen);
     }
+}
+
+void FileChannels::holdUntilClose(int channel) {
+    const auto found = open_.find(channel);
+    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
+    found->second->holdUntilClose();
 }
 
 void FileChannels::checkOutputChannel(int channel) {

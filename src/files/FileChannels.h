@@ -42,6 +42,9 @@ class FileChannels : public ChannelSink {
     FileChannels& operator=(const FileChannels&) = delete;
 
     void openAppend(std::string_view name, int channel);
+    // The channel holds everything written to it until its close, and writes it there in one
+    // piece: for many lines that go into the file together or not at all.
+    void holdUntilClose(int channel);
     // An empty list closes every open channel; numbers that name no open channel are passed over.
     // The bytes of a closed channel are on the disk when it returns.
     void closeChannel(const std::vector<int>& channels);

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+#include <variant>
 
+#include "files/TrustedLinks.h"
 #include "posix/Retry.h"
 #include "runtime/RaiseError.h"
 
@@ -139,6 +141,20 @@ std::string entryAmong(const posix::FileDescriptor& directory, const std::string
     return component;
 }
 
+// A symbolic link is followed only where the kernel's rule for sticky directories that everyone
+// may write to lets it be, also where the rule is switched off: another user's link planted in
+// /tmp could aim the line at any file of this user's. A refused link fails as the kernel fails
+// it. Tried without following first, so that a name that is no link costs nothing more.
+int openFollowingTrustedLinks(const std::string& path, int flags) {
+    const int descriptor = openHost(path, flags | O_NOFOLLOW);
+    if (descriptor >= 0 || errno != ELOOP) return descriptor;
+    if (std::holds_alternative<UntrustedLink>(followTrustedLinks(path))) {
+        errno = EACCES;
+        return -1;
+    }
+    return openHost(path, flags);
+}
+
 }  // namespace
 
 std::string HostLocation::pathOf(const std::string& entry) const {
@@ -168,7 +184,7 @@ std::optional<std::vector<std::string>> HostDirectory::currentDirectory(char dri
 OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
     OpenedHostFile file;
     file.path = location.pathOf(location.component);
-    file.descriptor.reset(openHost(file.path, access));
+    file.descriptor.reset(openFollowingTrustedLinks(file.path, access));
     if (file.descriptor.isOpen() || errno != ENOENT) {
         file.hostError = file.descriptor.isOpen() ? 0 : errno;
         return file;
@@ -179,20 +195,20 @@ OpenedHostFile openNamedEntry(const HostLocation& location, int access) {
     const std::string entry = entryAmong(directory, location.component, false);
     if (entry != location.component) {
         file.path = location.pathOf(entry);
-        file.descriptor.reset(openHost(file.path, access));
+        file.descriptor.reset(openFollowingTrustedLinks(file.path, access));
     } else {
-        file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+        file.descriptor.reset(openFollowingTrustedLinks(file.path, access | O_CREAT | O_EXCL));
         // No descriptor left beside the directory's: the file matters more than a durable entry,
         // which the host's own care must then see to.
         if (!file.descriptor.isOpen() && errno == EMFILE && directory.isOpen()) {
             directory.reset();
-            file.descriptor.reset(openHost(file.path, access | O_CREAT | O_EXCL));
+            file.descriptor.reset(openFollowingTrustedLinks(file.path, access | O_CREAT | O_EXCL));
         }
         file.created = file.descriptor.isOpen();
         // A link to a missing file, or a file made by someone else meanwhile: the name is there
         // now and gets the line, but its directory entry is not this run's.
         if (!file.descriptor.isOpen() && errno == EEXIST)
-            file.descriptor.reset(openHost(file.path, access | O_CREAT));
+            file.descriptor.reset(openFollowingTrustedLinks(file.path, access | O_CREAT));
     }
     file.hostError = file.descriptor.isOpen() ? 0 : errno;
     if (file.created) file.directory = std::move(directory);

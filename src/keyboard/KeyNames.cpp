@@ -83,4 +83,17 @@ std::optional<std::string> extendedKeyName(std::uint8_t scanCode) {
     return found;
 }
 
+std::string keyCodeName(std::uint8_t scanCode) {
+    if (auto name = extendedKeyName(scanCode)) return std::move(*name);
+    return "0x00 " + hexByte(scanCode);
+}
+
+std::optional<std::uint8_t> scanCodeOfName(std::string_view name) {
+    for (int code = 0; code < 256; ++code) {
+        const auto scanCode = static_cast<std::uint8_t>(code);
+        if (keyCodeName(scanCode) == name) return scanCode;
+    }
+    return std::nullopt;
+}
+
 }  // namespace mentry::keyboard

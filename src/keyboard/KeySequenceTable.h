@@ -67,7 +67,7 @@ constexpr std::size_t expandedCount(std::span<const TerminalFamily> families) {
     for (const TerminalFamily& family : families) {
         for (const SequenceRow& row : family.rows) {
             const bool placeholder = row.bytes.find(kModifierPlaceholder) != std::string_view::npos;
-            count += 2 * (placeholder ? kHighestModifierParameter : 1);
+            count += placeholder ? 2 * std::size_t{kHighestModifierParameter} : 2;
         }
     }
     return count;
@@ -141,7 +141,8 @@ constexpr SortedExpansion<N> sortedExpansion(std::span<const TerminalFamily> fam
             addRow(result.items, used, row);
     }
     std::sort(result.items.begin(), result.items.end(), [](const Numbered& a, const Numbered& b) {
-        const std::string_view left = a.sequence.text(), right = b.sequence.text();
+        const std::string_view left = a.sequence.text();
+        const std::string_view right = b.sequence.text();
         return left != right ? left < right : a.order < b.order;
     });
     for (std::size_t i = 0; i < N; ++i) {

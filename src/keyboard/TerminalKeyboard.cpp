@@ -28,13 +28,9 @@ bool readable(const pollfd& watched) {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd,
+TerminalKeyboard::TerminalKeyboard(int fd, std::uint8_t erase, int wakeFd,
                                    const charset::TypedCharset* charset, bool linuxConsole)
-    : fd_(fd),
-      breakFd_(breakFd),
-      wakeFd_(wakeFd),
-      hungUp_(fd < 0),
-      decoder_(erase, charset, linuxConsole) {}
+    : fd_(fd), wakeFd_(wakeFd), hungUp_(fd < 0), decoder_(erase, charset, linuxConsole) {}
 
 void TerminalKeyboard::typedBeforeRawMode(std::size_t count, bool enterWasLineFeed) {
     earlyBytes_ = count;
@@ -69,18 +65,14 @@ void TerminalKeyboard::discard() {
 }
 
 TerminalKeyboard::Ready TerminalKeyboard::readOnce(int timeoutMs, bool watchWake) {
-    pollfd watched[3] = {{hungUp_ ? -1 : fd_, POLLIN, 0},
-                         {breakFd_, POLLIN, 0},
-                         {watchWake ? wakeFd_ : -1, POLLIN, 0}};
-    if (watched[0].fd < 0 && watched[1].fd < 0 && watched[2].fd < 0) return Ready::Nothing;
-    int ready = poll(watched, 3, timeoutMs);
-    // A signal cut the wait short: its handler may have just written the break or wake-up byte.
-    if (ready < 0 && errno == EINTR) ready = poll(watched, 3, 0);
+    pollfd watched[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {watchWake ? wakeFd_ : -1, POLLIN, 0}};
+    if (watched[0].fd < 0 && watched[1].fd < 0) return Ready::Nothing;
+    int ready = poll(watched, 2, timeoutMs);
+    // A signal cut the wait short: its handler may have just written the wake-up byte.
+    if (ready < 0 && errno == EINTR) ready = poll(watched, 2, 0);
     if (ready <= 0) return Ready::Nothing;
-    // Keys first: when both are there, the break cannot be placed among them more exactly.
     if (readable(watched[0])) readKeys();
-    if (readable(watched[1])) readBreaks();
-    return readable(watched[2]) && drainWake() ? Ready::Woken : Ready::Read;
+    return readable(watched[1]) && drainWake() ? Ready::Woken : Ready::Read;
 }
 
 // The wake-up has done its work by ending the sleep: the caller shows the screen, and what the
@@ -113,21 +105,6 @@ void TerminalKeyboard::readKeys() {
         hungUp_ = true;
         decoder_.flush();
     }
-}
-
-void TerminalKeyboard::readBreaks() {
-    char buffer[64];
-    ssize_t count;
-    MENTRY_RETRY(count, read(breakFd_, buffer, sizeof buffer));
-    if (count <= 0) {
-        if (count == 0 || errno != EAGAIN) breakFd_ = -1;  // the writing end is gone
-        return;
-    }
-    // Keys typed before the break go before it, even those still waiting to be decided.
-    decoder_.flush();
-    collectDecoded(false);
-    for (ssize_t i = 0; i < count; ++i)
-        queue_.push_back({keys::KeyPress::Kind::Break, {}});
 }
 
 void TerminalKeyboard::collectDecoded(bool mayTimeOut) {

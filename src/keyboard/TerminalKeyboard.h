@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard of a terminal on a file descriptor in raw mode: reads what is there, decodes it,
-// and keeps the type-ahead in order. A break (SIGINT) arrives as a byte on `breakFd`.
+// and keeps the type-ahead in order.
 //
 // The terminal is read only while no key is queued, one chunk at a time: a paste of any size
 // waits in the kernel's buffer and costs the program no more memory than one chunk.
@@ -21,12 +21,11 @@ namespace mentry::keyboard {
 
 class TerminalKeyboard {
   public:
-    // `breakFd` is the read end of a pipe that the SIGINT handler writes one byte to; -1: none.
     // `wakeFd` is the non-blocking read end of a pipe written when the screen must be shown
     // again (a resize, a continue); it ends `awaitInput`, which empties it. -1: none.
     // `charset`: the character set of typed characters when it is not UTF-8; kept by the caller.
     // `linuxConsole`: the terminal is the Linux console (see KeyDecoder).
-    TerminalKeyboard(int fd, std::uint8_t erase, int breakFd, int wakeFd = -1,
+    TerminalKeyboard(int fd, std::uint8_t erase, int wakeFd = -1,
                      const charset::TypedCharset* charset = nullptr, bool linuxConsole = false);
 
     // Bytes that were typed before raw mode was taken: the first `count` bytes read. With
@@ -42,16 +41,15 @@ class TerminalKeyboard {
 
     // A key when one is there, at once; a wait for one is `awaitInput`, then `take`.
     std::optional<keys::KeyPress> next();
-    // Sleeps until input, a break or a wake-up is there, or until undecided bytes are due, and
-    // reads the keys and breaks that came: a key costs the sleep and one read. Reads nothing
+    // Sleeps until input or a wake-up is there, or until undecided bytes are due, and reads the
+    // keys that came: a key costs the sleep and one read. Reads nothing
     // while a key is queued. True when a wake-up ended it.
     bool awaitInput();
     // A key already read and decided; looks at nothing.
     std::optional<keys::KeyPress> take();
     // Whether a key is queued already; reads nothing.
     bool queued() const { return !queue_.empty(); }
-    // Drops the type-ahead (also what waits in the terminal), the breaks not yet taken and any
-    // half-received sequence.
+    // Drops the type-ahead (also what waits in the terminal) and any half-received sequence.
     void discard();
     bool hungUp() const { return hungUp_; }
 
@@ -60,19 +58,17 @@ class TerminalKeyboard {
 
   private:
     enum class Ready { Nothing, Read, Woken };
-    // Reads one chunk of keys and the breaks when they are there; waits up to `timeoutMs`
-    // (-1: without limit) for them, and with `watchWake` for the wake-up pipe, first.
+    // Reads one chunk of keys when they are there; waits up to `timeoutMs` (-1: without limit)
+    // for them, and with `watchWake` for the wake-up pipe, first.
     Ready readOnce(int timeoutMs, bool watchWake = false);
     bool drainWake();
     void readKeys();
-    void readBreaks();
     // The keys decided so far; with `mayTimeOut` also the undecided bytes whose time ran out.
     void collectDecoded(bool mayTimeOut);
     // Until the undecided bytes time out; -1 when nothing is undecided.
     int msUntilDecoderDeadline() const;
 
     int fd_;
-    int breakFd_;
     int wakeFd_;
     bool hungUp_ = false;
     std::size_t earlyBytes_ = 0;

@@ -46,8 +46,6 @@ std::optional<LineEditor::EditKey> LineEditor::waitForKeyboardKey() {
         key = device_.nextKey(true);
     state.cursor.visible = false;
     switch (key->kind) {
-        case keys::KeyPress::Kind::Break:
-            return EditKey{EditAction::Break};
         case keys::KeyPress::Kind::Unreported:
             return EditKey{EditAction::Nothing};
         case keys::KeyPress::Kind::Text:

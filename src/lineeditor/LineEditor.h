@@ -24,8 +24,8 @@ class LineEditor {
                console::ConsoleDevice& device, console::RedirectedInput& input)
         : screen_(screen), output_(output), device_(device), input_(input) {}
 
-    // Returns at Enter; Ctrl-C and Ctrl+Break throw BreakOutcome, for the break end. Redirected
-    // input that ends after some bytes of a line ends the line; before any byte, it raises
+    // Returns at Enter; Ctrl-C throws BreakOutcome, for the break end. Redirected input that
+    // ends after some bytes of a line ends the line; before any byte, it raises
     // InputPastEndOfFile. A byte of `refused` that would be typed into the text (as a key, a
     // character or a byte of redirected input) beeps instead: bytes the caller cannot store.
     // `startText` is the answer to begin with: from the keyboard it stands in the editor with the

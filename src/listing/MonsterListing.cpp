@@ -14,41 +14,13 @@
 #include "datafile/DataFile.h"
 #include "datafile/MonsterLines.h"
 #include "listing/MonsterTable.h"
-#include "posix/WriteAll.h"
+#include "listing/PieceWriter.h"
 #include "runtime/Diagnostic.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
 using namespace datafile;
 namespace {
-
-// Output goes out in pieces of this size, so that the listing holds no more than one of them.
-constexpr std::size_t kOutputPiece = 64 * 1024;
-
-// Text for one descriptor, written whenever a piece is full; after a failed write nothing more.
-class PieceWriter {
-  public:
-    explicit PieceWriter(int fd) : fd_(fd) { text_.reserve(kOutputPiece + 4096); }
-    std::string& text() { return text_; }
-    void flushWhenFull() {
-        if (text_.size() >= kOutputPiece) flush();
-    }
-    void flush() {
-        if (!failed_ && !posix::writeAll(fd_, text_)) {
-            failed_ = true;
-            error_ = errno;
-        }
-        text_.clear();
-    }
-    bool failed() const { return failed_; }
-    int error() const { return error_; }
-
-  private:
-    int fd_;
-    std::string text_;
-    bool failed_ = false;
-    int error_ = 0;
-};
 
 int terminalColumns() {
     winsize size{};

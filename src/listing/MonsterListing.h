@@ -17,7 +17,7 @@ class MonsterListing {
   public:
     // Completed when every line is well formed, Failed when one is not, the file cannot be read,
     // the table cannot be written or memory runs out.
-    ExitStatus listMonsters();
+    static ExitStatus listMonsters();
 };
 
 }  // namespace mentry

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
 #include "numtext/TextToNumber.h"
 
@@ -147,8 +148,7 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
         widths_[column] = static_cast<int>(headingOf(column).size());
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
-        const auto name = keyboard::extendedKeyName(scanCode);
-        keyNames_[scanCode] = name ? *name : "0x00 " + keyboard::hexByte(scanCode);
+        keyNames_[scanCode] = keyboard::keyCodeName(scanCode);
         const charset::Glyph& glyph = style_.glyphs[scanCode];
         glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }
@@ -174,8 +174,10 @@ int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
     const auto fields = line.fields();
     if (column > fields.size()) return 0;
     const std::string_view field = fields[column - 1];
-    return holds(column, MonsterFieldKind::KeyCode) ? mapWidth(field)
-                                                    : static_cast<int>(field.size());
+    // A field longer than any answer is shown cut (and reported).
+    return holds(column, MonsterFieldKind::KeyCode) && field.size() <= kLongestField
+               ? mapWidth(field)
+               : static_cast<int>(std::min(field.size(), kLongestField));
 }
 
 void MonsterTable::measure(const MonsterLine& line) {
@@ -223,7 +225,9 @@ void MonsterTable::settle() {
     for (std::size_t column = 0; column < kColumns; ++column)
         gaps_[column] = gapBefore(column);
     markColumn_.reset();
-    if (hidesColumns()) markColumn_ = rowWidth() + 1;
+    // On a terminal too narrow for even the columns that are never hidden, the mark takes the
+    // last cell, so that a row still never wraps.
+    if (hidesColumns()) markColumn_ = std::min(rowWidth() + 1, style_.width.value_or(INT_MAX) - 1);
 }
 
 void MonsterTable::arrange() {
@@ -258,7 +262,7 @@ std::vector<std::string_view> MonsterTable::hiddenColumns() const {
 void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
                                std::string& out) const {
     int limit = style_.width.value_or(INT_MAX);
-    if (markColumn_) limit -= kHiddenMarkCells;
+    if (markColumn_) limit = std::max(0, limit - kHiddenMarkCells);
     RowWriter row(out, *this, limit);
     for (std::size_t column = 0; column < kColumns; ++column) {
         if (!shown_[column]) continue;
@@ -266,8 +270,10 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
         const int width = widths_[column];
         const int cellWidth = static_cast<int>(cell.bytes.size());
         row.blanks(gaps_[column]);
-        if (cellWidth > width && holds(column, MonsterFieldKind::Text)) {
-            // A name longer than its column keeps its first cells and ends with the ellipsis.
+        if (cellWidth > width &&
+            (holds(column, MonsterFieldKind::Text) || cellWidth > int(kLongestField))) {
+            // A name longer than its column, or a field longer than any answer, keeps its first
+            // cells and ends with the ellipsis.
             row.put({cell.bytes.substr(0, static_cast<std::size_t>(std::max(0, width - 1))),
                      cell.glyphs});
             row.putSymbol(style_.ellipsis);

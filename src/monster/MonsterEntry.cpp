@@ -4,7 +4,7 @@
 
 #include "datafile/DataFileName.h"
 #include "datafile/LineFormat.h"
-#include "numtext/NumberText.h"
+#include "datafile/MonsterLine.h"
 #include "runtime/RaiseError.h"
 
 namespace mentry {
@@ -14,40 +14,20 @@ using namespace datafile;
 using console::FollowUp;
 using console::kGraphicsMode;
 using console::kTextMode;
-using fieldinput::FieldList;
 using fieldinput::FieldValue;
+using fieldinput::oneFieldQuestion;
 using fieldinput::StartingAnswer;
 using numtext::FieldKind;
-using numtext::numberToText;
-using numtext::trimLeadingBlanks;
-using numtext::trimTrailingBlanks;
 namespace colour = console::colour;
-namespace field_option = fieldinput::field_option;
 
 namespace {
 
-// One field per question, the prompt shown exactly as given. Made when asked, not before the
-// program starts: an allocation there that fails could not even be reported.
-FieldList oneFieldQuestion(FieldKind kind) {
-    return FieldList{.options = field_option::kNoQuestionMark, .kinds = {kind}};
-}
-
 constexpr int kDataChannel = 1;
-constexpr std::string_view kSeparatorText(&kFieldSeparator, 1);
-// The line's first print statement ends after the colour field.
-constexpr std::size_t kFieldsOfFirstStatement = kColourField + 1;
 
-// A map key whose bytes would break the data line: those bytes, or the separator (Alt+Z gives
-// 0x00 and 0x2C). No answer can hold them either (Ctrl+Z, or ♪, ◙ and → typed as characters,
-// beep).
-bool breaksTheLine(std::string_view key) {
-    return key.find_first_of(kLineBreakingBytes) != std::string_view::npos ||
-           key.find(kFieldSeparator) != std::string_view::npos;
-}
-
-// A text answer is written into the line unquoted: a separator in it would shift every later field.
+// The line-breaking bytes beep in the line editor instead (Ctrl+Z, or ♪, ◙ and → typed as
+// characters), so only the separator is left for the answer to hold.
 bool holdsNoSeparator(const std::vector<FieldValue>& values) {
-    return std::get<std::string>(values.front()).find(kFieldSeparator) == std::string::npos;
+    return textFitsTheLine(std::get<std::string>(values.front()));
 }
 
 // Code page 437: 0x94 is "ö", 0x84 is "ä" (no hex digit follows either escape in these texts).
@@ -90,7 +70,6 @@ constexpr std::size_t kMaxArmourField = monsterFieldIndex("maximum armour");
 constexpr std::size_t kMinArmourField = monsterFieldIndex("minimum armour");
 constexpr std::size_t kMaxDamageField = monsterFieldIndex("maximum damage");
 constexpr std::size_t kMinDamageField = monsterFieldIndex("minimum damage");
-constexpr std::size_t kAccuracyField = monsterFieldIndex("hit accuracy");
 
 // Enter (or a line end of redirected answers) at the map key of an edit keeps the old key: it is
 // never a map key itself.
@@ -98,53 +77,14 @@ bool isLineEnd(std::string_view key) {
     return key == "\r" || key == "\n";
 }
 
-constexpr float kLowerBound = 0.0f;   // exclusive, for the colour and the accuracy
-constexpr float kUpperBound = 11.0f;  // exclusive; the palette shows 1 to 15 all the same
 constexpr float kFirstPaletteColour = 1.0f;
 constexpr float kLastPaletteColour = 15.0f;
-constexpr std::size_t kLongestText = 32767;
 
 constexpr int kDialogueColour = colour::kBrightWhite;
 constexpr int kClosingColour = colour::kLightGrey;
 constexpr int kReportColour = colour::kRed + colour::kBlink;
 
 }  // namespace
-
-std::string concatenate(std::string_view left, std::string_view right) {
-    if (left.size() + right.size() > kLongestText) raiseError(errc::IllegalFunctionCall);
-    std::string joined;
-    joined.reserve(left.size() + right.size());
-    joined.append(left).append(right);
-    return joined;
-}
-
-std::string numberField(float value) {
-    return trimTrailingBlanks(trimLeadingBlanks(numberToText(value)));
-}
-
-namespace {
-
-// The fields from `first` up to `last`, each but the last followed by the separator.
-std::string joinedFields(const FieldTexts& fields, std::size_t first, std::size_t last) {
-    std::string joined;
-    for (std::size_t i = first; i < last; ++i) {
-        if (i > first) joined = concatenate(joined, kSeparatorText);
-        joined = concatenate(joined, fields[i]);
-    }
-    return joined;
-}
-
-// A field as the data line holds it.
-std::string fieldText(const MonsterRecord& record, const MonsterField& field) {
-    if (field.number != nullptr) return numberField(record.*field.number);
-    return record.*field.text;
-}
-
-}  // namespace
-
-std::string monsterLineText(const FieldTexts& fields) {
-    return joinedFields(fields, 0, kMonsterFieldCount);
-}
 
 void MonsterEntry::resetConsole() {
     errors_.setErrorHandler([this] { reportUnexpectedError(); });
@@ -235,7 +175,7 @@ std::string MonsterEntry::askMapKey(const std::string_view* oldKey) {
             lastKey = std::string(*oldKey);
             break;
         }
-        if (!breaksTheLine(lastKey)) break;
+        if (!keyBreaksTheLine(lastKey)) break;
         output_.bell();
     }
     if (oldKeyShown) {
@@ -254,9 +194,7 @@ void MonsterEntry::showClosingLines(const std::vector<std::string>& lines) {
 }
 
 void MonsterEntry::writeMonsterLine(const MonsterRecord& record) {
-    FieldTexts fields;
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
-        fields[i] = fieldText(record, kMonsterRecordFields[i]);
+    const FieldTexts fields = fieldTexts(record);
     // Two print statements: the texts and the colour, each field closed by its comma, then the
     // numbers and the line end.
     output_.selectOutputChannel(kDataChannel);
@@ -296,9 +234,7 @@ float MonsterEntry::askNumber(std::string_view prompt, StartingAnswer* start) {
 float MonsterEntry::askInRange(std::string_view prompt, StartingAnswer* start) {
     for (;;) {
         const float answer = askNumber(prompt, start);
-        const bool aboveLower = answer > kLowerBound;
-        const bool belowUpper = answer < kUpperBound;
-        if (aboveLower && belowUpper) return answer;
+        if (inAnswerRange(answer)) return answer;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "console/KeyPoll.h"
 #include "console/TextScreen.h"
+#include "datafile/MonsterLine.h"
 #include "datafile/MonsterRecord.h"
 #include "fieldinput/FieldInput.h"
 #include "files/FileChannels.h"
@@ -16,16 +17,12 @@
 
 namespace mentry {
 
-// A new text of `left` followed by `right`; raises IllegalFunctionCall past 32,767
-// bytes.
-std::string concatenate(std::string_view left, std::string_view right);
-// A number as it stands in the data file: its text without the sign blank.
-std::string numberField(float value);
-
-// A data line's fields, each as its text in the line.
-using FieldTexts = std::array<std::string, datafile::kMonsterFieldCount>;
-// The fields joined into one line, without its line end.
-std::string monsterLineText(const FieldTexts& fields);
+// The line's fields and their texts are built in the data file's room, where an import builds
+// its lines too.
+using datafile::concatenate;
+using datafile::FieldTexts;
+using datafile::monsterLineText;
+using datafile::numberField;
 
 // An edit's start: the old line's fields as the file holds them.
 using OldFields = std::array<std::string_view, datafile::kMonsterFieldCount>;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
-#include <variant>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "posix/WriteAll.h"
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
@@ -14,49 +17,65 @@ namespace mentry {
 using namespace datafile;
 namespace {
 
-std::string closestNames(const std::vector<MonsterLine>& lines, const NoSuchName& none) {
-    if (none.closest.empty()) return "the file holds no monsters";
-    std::string text = none.closest.size() == 1 ? "the closest name is " : "the closest names are ";
-    for (std::size_t i = 0; i < none.closest.size(); ++i) {
-        const MonsterLine& line = lines[none.closest[i]];
+// What the user typed, quoted, with no control character let through to the terminal.
+std::string quotedTyped(const std::string& typed) {
+    return quoted(charset::shownText(typed, charset::environmentCodeset()));
+}
+
+// What is gathered for standard error before it is written.
+constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
+
+void reportUnreadable(const DataFileReplacement& file, const LineCommandWords& words) {
+    diagnose(file.name(),
+             std::strerror(errno) + std::string("; ") + std::string(words.nothingDone));
+}
+
+std::string closestNames(const ClosestNames& ranked) {
+    const auto& closest = ranked.closest();
+    if (closest.empty()) return "the file holds no monsters";
+    std::string text = closest.size() == 1 ? "the closest name is " : "the closest names are ";
+    for (std::size_t i = 0; i < closest.size(); ++i) {
         if (i > 0) text += ", ";
-        text += quoted(localeText(*monsterName(line))) + " on line " + std::to_string(line.number);
+        text +=
+            quoted(localeText(closest[i].cp437)) + " on line " + std::to_string(closest[i].number);
     }
     return text;
 }
 
-void reportSeveral(const ReadLines& file, const SeveralNamed& several, const std::string& typed,
-                   const LineCommandWords& words) {
-    diagnose(file.name, std::to_string(several.indices.size()) + " lines have the name " +
-                            quoted(typed) + "; " + std::string(words.nothingDone) + ":");
-    std::string lines;
-    for (const std::size_t index : several.indices) {
-        lines += file.name + ":" + std::to_string(file.lines[index].number) + ": " +
-                 lineText(file.bytes, file.spans[index]) + "\n";
+// The names are ranked with the lock given back: a dialogue waiting to write need not wait.
+void reportNoSuchName(DataFileReplacement& file, const std::string& typed, const std::string& cp437,
+                      const LineCommandWords& words) {
+    file.unlock();
+    ClosestNames ranked(cp437);
+    if (!file.forEachLine(LineCheck::FieldsOnly,
+                          [&](const MonsterLine& line, const LineBytes&) { ranked.see(line); })) {
+        reportUnreadable(file, words);
+        return;
     }
-    posix::writeAll(STDERR_FILENO, lines);
-    diagnose(words.byNumber);
+    diagnose(file.name(), "no monster is named " + quotedTyped(typed) + "; " +
+                              std::string(words.nothingDone) + "; " + closestNames(ranked));
 }
 
-// Says why when the request chooses no single line; false when it does.
-bool reportUnchosen(const ReadLines& file, const LineChoice& choice, const RemovalRequest& request,
-                    const LineCommandWords& words) {
-    const std::string nothingDone(words.nothingDone);
-    if (const auto* none = std::get_if<NoSuchLine>(&choice)) {
-        diagnose(file.name, "there is no line " + std::to_string(request.line) + ", the file has " +
-                                std::to_string(none->lines) + "; " + nothingDone);
-        return true;
+void reportSeveral(DataFileReplacement& file, const LineSearch& search, const std::string& typed,
+                   const LineCommandWords& words) {
+    file.unlock();
+    diagnose(file.name(), std::to_string(search.matches()) + " lines have the name " +
+                              quotedTyped(typed) + "; " + std::string(words.nothingDone) + ":");
+    std::string lines;
+    const bool read = file.forEachLine(
+        LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
+            if (!search.holds(line)) return;
+            lines += file.name() + ":" + std::to_string(line.number) + ": " +
+                     localeText(KeptLine(line.number, bytes).text()) + "\n";
+            if (lines.size() >= kReportPiece)
+                posix::writeAll(STDERR_FILENO, std::exchange(lines, {}));
+        });
+    posix::writeAll(STDERR_FILENO, lines);
+    if (!read) {
+        reportUnreadable(file, words);
+        return;
     }
-    if (const auto* none = std::get_if<NoSuchName>(&choice)) {
-        diagnose(file.name, "no monster is named " + quoted(*request.name) + "; " + nothingDone +
-                                "; " + closestNames(file.lines, *none));
-        return true;
-    }
-    if (const auto* several = std::get_if<SeveralNamed>(&choice)) {
-        reportSeveral(file, *several, *request.name, words);
-        return true;
-    }
-    return false;
+    diagnose(words.byNumber);
 }
 
 }  // namespace
@@ -76,18 +95,12 @@ std::string lineText(std::string_view file, const LineSpan& span) {
     return localeText(text);
 }
 
-ReadLines readLines(const std::string& name, const std::string& bytes) {
-    ReadLines file{name, bytes, readMonsterLines(bytes), {}};
-    file.spans = lineSpans(file.lines, bytes.size());
-    return file;
-}
-
 std::optional<std::string> requestedName(const RemovalRequest& request,
                                          const LineCommandWords& words) {
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
     if (name.missing) {
-        diagnose("the name " + quoted(*request.name) + " holds " + quoted(*name.missing) +
+        diagnose("the name " + quotedTyped(*request.name) + " holds " + quotedTyped(*name.missing) +
                  ", which code page 437 has no letter for, so no line has it; " +
                  std::string(words.nothingDone));
         return std::nullopt;
@@ -95,12 +108,26 @@ std::optional<std::string> requestedName(const RemovalRequest& request,
     return name.cp437;
 }
 
-std::optional<std::size_t> chooseLine(const ReadLines& file, const RemovalRequest& request,
-                                      const std::string& cp437Name, const LineCommandWords& words) {
-    const LineChoice choice =
-        request.name ? lineNamed(file.lines, cp437Name) : lineNumbered(file.lines, request.line);
-    if (reportUnchosen(file, choice, request, words)) return std::nullopt;
-    return std::get<ChosenLine>(choice).index;
+std::optional<KeptLine> chooseLine(DataFileReplacement& file, const RemovalRequest& request,
+                                   const std::string& cp437Name, const LineCommandWords& words) {
+    LineSearch search(request.name ? std::optional(cp437Name) : std::nullopt, request.line);
+    if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {
+            search.see(number, bytes, file.end());
+        })) {
+        reportUnreadable(file, words);
+        return std::nullopt;
+    }
+    if (search.matches() == 1) return search.chosen();
+    if (!request.name) {
+        diagnose(file.name(), "there is no line " + std::to_string(request.line) +
+                                  ", the file has " + std::to_string(search.lines()) + "; " +
+                                  std::string(words.nothingDone));
+    } else if (search.matches() == 0) {
+        reportNoSuchName(file, *request.name, cp437Name, words);
+    } else {
+        reportSeveral(file, search, *request.name, words);
+    }
+    return std::nullopt;
 }
 
 }  // namespace mentry

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "datafile/DataFileReplacement.h"
 #include "datafile/MonsterLines.h"
 #include "removal/LineChoice.h"
 #include "removal/RemovalRequest.h"
@@ -23,28 +23,20 @@ struct LineCommandWords {
 inline constexpr LineCommandWords kRemovalWords{"nothing was removed",
                                                 "remove one of them with --remove-line LINE"};
 
-// The file as read under the lock, line by line as --list numbers it.
-struct ReadLines {
-    const std::string& name;
-    const std::string& bytes;
-    std::vector<datafile::MonsterLine> lines;
-    std::vector<LineSpan> spans;
-};
-
-ReadLines readLines(const std::string& name, const std::string& bytes);
-
-// The request's name in code page 437, as its lines hold it; nothing, said on standard error,
-// for a name with a character that code page 437 lacks.
+// The request's name in code page 437, as its lines hold it (empty for a request by number);
+// nothing, said on standard error, for a name with a character that code page 437 lacks.
 std::optional<std::string> requestedName(const RemovalRequest& request,
                                          const LineCommandWords& words);
 
-// The index of the line the request chooses; nothing, with the reason on standard error, when it
-// chooses none or several.
-std::optional<std::size_t> chooseLine(const ReadLines& file, const RemovalRequest& request,
-                                      const std::string& cp437Name, const LineCommandWords& words);
+// The line the request chooses in `file`, read under its lock; nothing, with the reason on
+// standard error, when it chooses none or several (said with the lock given back) or the file
+// cannot be read.
+std::optional<KeptLine> chooseLine(datafile::DataFileReplacement& file,
+                                   const RemovalRequest& request, const std::string& cp437Name,
+                                   const LineCommandWords& words);
 
 // A line's text without its line end, in the locale's character set, for "FILE:LINE: text".
-std::string lineText(std::string_view file, const LineSpan& span);
+std::string lineText(std::string_view file, const datafile::LineSpan& span);
 
 std::string quoted(const std::string& text);
 

@@ -16,9 +16,7 @@ using namespace datafile;
 namespace {
 
 ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
-    diagnose(subject, refusal.fileReplaced
-                          ? refusal.reason
-                          : refusal.reason + "; " + std::string(kRemovalWords.nothingDone));
+    diagnose(subject, refusal.reason + "; " + std::string(kRemovalWords.nothingDone));
     return exitcode::Failed;
 }
 
@@ -30,15 +28,20 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     DataFileReplacement file;
     if (const auto refusal = file.open()) return refuse(file.name(), *refusal);
 
-    const ReadLines contents = readLines(file.name(), file.bytes());
-    const std::optional<std::size_t> index = chooseLine(contents, request, *name, kRemovalWords);
-    if (!index) return exitcode::Failed;
+    const std::optional<KeptLine> chosen = chooseLine(file, request, *name, kRemovalWords);
+    if (!chosen) return exitcode::Failed;
     if (const auto refusal = file.checkReplaceable()) return refuse(file.name(), *refusal);
+    for (const std::string& warning : file.warnings())
+        diagnose(file.name(), warning);
     if (!request.dryRun) {
-        if (const auto refusal = file.replaceLine(contents.spans[*index], {}))
-            return refuse(file.name(), *refusal);
+        if (const auto refusal = file.replaceLine(chosen->range(), {})) {
+            // Once the new file is in place the removal stands: a retry would take out another
+            // line.
+            if (!refusal->fileReplaced) return refuse(file.name(), *refusal);
+            diagnose(file.name(), refusal->reason);
+        }
     }
-    posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({contents.lines[*index]}));
+    posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({chosen->line(file.end())}));
     if (request.dryRun) reportDryRun(file.name());
     return exitcode::Completed;
 }

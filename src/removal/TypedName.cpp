@@ -8,9 +8,11 @@
 namespace mentry {
 
 TypedName typedNameInCp437(std::string_view typed, const std::string& codeset) {
+    return typedNameInCp437(typed, charset::TypedCharset::forCodeset(codeset).get());
+}
+
+TypedName typedNameInCp437(std::string_view typed, const charset::TypedCharset* charset) {
     using Kind = charset::Utf8Prefix::Kind;
-    const std::unique_ptr<charset::TypedCharset> charset =
-        charset::TypedCharset::forCodeset(codeset);
     TypedName name;
     while (!typed.empty()) {
         if (static_cast<unsigned char>(typed[0]) < 0x80) {

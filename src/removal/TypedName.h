@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "charset/TypedCharset.h"
+
 namespace mentry {
 
 struct TypedName {
@@ -16,5 +18,7 @@ struct TypedName {
 };
 
 TypedName typedNameInCp437(std::string_view typed, const std::string& codeset);
+// The same with the locale's character set at hand: nothing for UTF-8 (see TypedCharset).
+TypedName typedNameInCp437(std::string_view typed, const charset::TypedCharset* charset);
 
 }  // namespace mentry

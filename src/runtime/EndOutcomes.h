@@ -4,7 +4,7 @@
 // are deliberately not std::exceptions.
 namespace mentry {
 
-// Ctrl-C or Ctrl+Break while an answer is typed: the break end.
+// Ctrl-C while an answer is typed: the break end.
 struct BreakOutcome {};
 // Redirected input ended where a key was awaited: the orderly end, the error code kept.
 struct InputEndOutcome {};

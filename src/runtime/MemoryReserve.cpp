@@ -49,4 +49,9 @@ ExitStatus MemoryReserve::endWithoutMemory() {
     return exitcode::Failed;
 }
 
+ExitStatus MemoryReserve::endActionWithoutMemory() {
+    diagnose(errorMessage(errc::StartupOutOfMemory));
+    return exitcode::Failed;
+}
+
 }  // namespace mentry

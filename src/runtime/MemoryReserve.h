@@ -19,6 +19,9 @@ class MemoryReserve {
     // report "Out of memory" on standard output (and on a standard error that is no terminal,
     // as every failed run says it); the status of a failed run.
     static ExitStatus endWithoutMemory();
+    // The same for an action whose standard output is its result (the rows of --remove): the
+    // report goes to standard error alone, so that no reader of the rows takes it for one.
+    static ExitStatus endActionWithoutMemory();
 };
 
 }  // namespace mentry

@@ -127,7 +127,7 @@ void ExitList::release() {
     farewellFd_ = -1;
 }
 
-void ExitList::apply(const Entry& entry, bool entering) const {
+void ExitList::apply(const Entry& entry, bool entering) {
     int savedErrno = errno;  // handlers must not disturb the interrupted code's errno
     if (entry.isTermios) {
         setTermios(entry.fd, entering ? entry.during : entry.before);

@@ -64,7 +64,7 @@ class ExitList {
 
     // `leave` with the signals held by the caller.
     void leaveHeld();
-    void apply(const Entry& entry, bool entering) const;
+    static void apply(const Entry& entry, bool entering);
 
     Entry entries_[kCapacity];
     volatile std::sig_atomic_t count_ = 0;

@@ -1,5 +1,6 @@
 #include "terminal/Signals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -93,10 +94,7 @@ bool setHandler(int signal, void (*handler)(int)) {
 }
 
 bool isFault(int signal) {
-    for (int fault : kFaultEnds) {
-        if (signal == fault) return true;
-    }
-    return false;
+    return std::ranges::any_of(kFaultEnds, [signal](int fault) { return signal == fault; });
 }
 
 [[noreturn]] void dieBy(int signal) {
@@ -172,8 +170,7 @@ void onContinue(int) {
 }
 
 bool makePipe(int (&ends)[2]) {
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    return true;
+    return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 void leaveAtExit() {

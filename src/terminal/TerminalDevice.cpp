@@ -75,10 +75,9 @@ bool TerminalDevice::start() {
     std::optional<posix::HeldSignals> held;
     if (inputTerminal_ || outputIsScreen()) held.emplace();
     if (inputTerminal_ && session_.takeKeyboard(kInputFd, *inputStream_.terminalSettings)) {
-        // No break pipe: SIGINT ends the run as SIGTERM does, and Ctrl+C is a key.
-        constexpr int kNoBreakPipe = -1;
+        // SIGINT ends the run as SIGTERM does; Ctrl+C is a key.
         keyboard_ = std::make_unique<keyboard::TerminalKeyboard>(
-            kInputFd, session_.erase(), kNoBreakPipe, Signals::wakeReadFd(), charset_.get(),
+            kInputFd, session_.erase(), Signals::wakeReadFd(), charset_.get(),
             environmentIsLinuxConsole());
         keyboard_->typedBeforeRawMode(session_.typedBeforeRawMode(), session_.enterWasLineFeed());
         keyboard_->countTypedWhileGivenBack(Signals::takeTypedWhileGivenBack);

@@ -42,7 +42,7 @@ std::string cursorForward(int count) {
 
 // Back along the row: a backspace per cell for a step or a few (the cursor is never in the
 // pending-wrap place here, as it is not known there), else CUB, whichever is shortest.
-std::string cursorBack(int count, std::string absolute) {
+std::string cursorBack(int count, const std::string& absolute) {
     constexpr int kMostBackspaces = 3;
     std::string back = count <= kMostBackspaces ? std::string(static_cast<std::size_t>(count), '\b')
                                                 : "\x1b[" + std::to_string(count) + 'D';
@@ -105,8 +105,9 @@ int lastDifference(const console::Cell* a, const console::Cell* b, int count) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size)
-    : form_(form), glyphs_(std::move(glyphs)), size_(size) {
+TerminalRenderer::TerminalRenderer(ColourForm form, const charset::GlyphTable& glyphs,
+                                   TerminalSize size)
+    : form_(form), glyphs_(glyphs), size_(size) {
     for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
         blankGlyph_[byte] = glyphs_[byte] == " ";
 }
@@ -524,8 +525,7 @@ std::uint8_t TerminalRenderer::blankAttribute(std::uint8_t wanted) const {
 // blink) of the colour in use, which the next text is typed in. The terminal gives an erased cell
 // the clear's foreground, and the cursor over it that colour too: the first text's colour (the blue
 // " 1" of the palette) would colour the cursor on the blanks until they are drawn again.
-std::uint8_t TerminalRenderer::clearAttribute(const console::ScreenState& screen,
-                                              int background) const {
+std::uint8_t TerminalRenderer::clearAttribute(const console::ScreenState& screen, int background) {
     return static_cast<std::uint8_t>(background << 4 | (screen.attribute & 0x8F));
 }
 

@@ -29,7 +29,7 @@ struct TerminalSize {
 
 class TerminalRenderer {
   public:
-    TerminalRenderer(ColourForm form, charset::GlyphTable glyphs, TerminalSize size = {});
+    TerminalRenderer(ColourForm form, const charset::GlyphTable& glyphs, TerminalSize size = {});
 
     // The bytes that make the terminal show `screen`. The first call, and the first after a
     // resize or `invalidate`, clears the terminal and then draws every cell the clear left wrong.
@@ -89,7 +89,7 @@ class TerminalRenderer {
     int lastRowWithText(const console::ScreenState& screen) const;
     int firstUnshown(const console::ScreenState& screen, int row, int from, int columns) const;
     std::uint8_t blankAttribute(std::uint8_t wanted) const;
-    std::uint8_t clearAttribute(const console::ScreenState& screen, int background) const;
+    static std::uint8_t clearAttribute(const console::ScreenState& screen, int background);
     int commonBlankBackground(const console::ScreenState& screen, int top, int bottom,
                               std::vector<int>* blankRows = nullptr) const;
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that

@@ -10,6 +10,9 @@ namespace mentry::test {
 namespace {
 
 const std::string kTry = "Try 'monster-entry --help' for more information.\n";
+const std::string kAlone =
+    "monster-entry: --export and --import go alone, without --list, a removal, an edit or each "
+    "other\n";
 
 struct OptionCase {
     std::vector<std::string> arguments;
@@ -58,13 +61,15 @@ const OptionCase kOptionCases[] = {
     {{"-n"},
      2,
      "",
-     "monster-entry: --dry-run goes with --remove, --remove-line, --edit or "
-     "--edit-line\n" +
+     "monster-entry: --dry-run goes with --remove, --remove-line, --edit, --edit-line or "
+     "--import\n" +
          kTry},
     {{"--dry-run", "--list"},
      2,
      "",
-     "monster-entry: --dry-run goes with --remove, --remove-line, --edit or --edit-line\n" + kTry},
+     "monster-entry: --dry-run goes with --remove, --remove-line, --edit, --edit-line or "
+     "--import\n" +
+         kTry},
     {{"--edit"}, 2, "", "monster-entry: option '--edit' requires an argument\n" + kTry},
     {{"--edit-line", "x"}, 2, "", "monster-entry: invalid line number 'x'\n" + kTry},
     {{"--e", "x"}, 2, "", "monster-entry: option '--e' is ambiguous\n" + kTry},
@@ -92,6 +97,27 @@ const OptionCase kOptionCases[] = {
      "monster-entry: MONSTERS.DAT: No such file or directory; nothing was created; nothing was "
      "removed\n"},
     {{"-n", "--remove", "x", "-h"}, 0, "Usage: monster-entry [OPTION]\n", ""},
+    {{"--import"}, 2, "", "monster-entry: option '--import' requires an argument\n" + kTry},
+    {{"--import="}, 2, "", "monster-entry: --import needs the name of a file\n" + kTry},
+    {{"--format", "json"}, 2, "", "monster-entry: --format goes with --export\n" + kTry},
+    {{"--list", "--format=csv"}, 2, "", "monster-entry: --format goes with --export\n" + kTry},
+    {{"--export", "--format=xml"},
+     2,
+     "",
+     "monster-entry: invalid format 'xml' (csv or json)\n" + kTry},
+    {{"--export", "-n"},
+     2,
+     "",
+     "monster-entry: --dry-run goes with --remove, --remove-line, --edit, --edit-line or "
+     "--import\n" +
+         kTry},
+    {{"--export", "--list"}, 2, "", kAlone + kTry},
+    {{"--import", "x.csv", "--export"}, 2, "", kAlone + kTry},
+    {{"--import", "x.csv", "--remove", "x"}, 2, "", kAlone + kTry},
+    {{"--remove-line", "1", "--export"}, 2, "", kAlone + kTry},
+    {{"--edit", "x", "--import", "x.csv"}, 2, "", kAlone + kTry},
+    {{"--export"}, 1, "", "monster-entry: MONSTERS.DAT: No such file or directory\n"},
+    {{"--imp", "x.csv"}, 1, "", "monster-entry: x.csv: No such file or directory\n"},
 };
 
 TEST(CommandLine, EachOptionAndEachRefusalWithoutTouchingTheDataFile) {

@@ -39,15 +39,6 @@ TEST_F(KeyPollTest, AnUnreportedKeyIsUsedUpAndTheNextKeyWaits) {
     EXPECT_EQ(poll(), "a");
 }
 
-TEST_F(KeyPollTest, BreakIsSkippedForTheKeyBehindIt) {
-    rig.device.typeBreak();
-    rig.type({"a"});
-    EXPECT_EQ(poll(), "a");
-    rig.device.typeBreak();
-    EXPECT_EQ(poll(), "");
-    EXPECT_TRUE(rig.device.keys.empty());
-}
-
 TEST_F(KeyPollTest, BytesTheKeyboardCannotTypeAreNotReported) {
     rig.type({"\xFD", "\xE0", "\xF0", "\xFE"});
     EXPECT_EQ(poll(), "");

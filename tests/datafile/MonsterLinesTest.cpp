@@ -69,7 +69,7 @@ const LineCase kLineCases[] = {
     {"the end-of-file mark as a map key, within the last 128 bytes",
      "A,a,\x1a,2,1,1,1,1,1,1,1\r\n" + kPeikko,
      {"1: an end-of-file mark (Ctrl+Z), column 5: the next monster added is written from here, "
-      "over the 55 bytes after it"}},
+      "and the 55 bytes after it are cut"}},
     {"an end-of-file mark further back than 128 bytes",
      "A,a,\x1a,2,1,1,1,1,1,1,1\r\nB,b,b," + kOver112 + ",1,1,1,1,1,1,1\r\n",
      {"1: an end-of-file mark (Ctrl+Z) inside the line, column 5",

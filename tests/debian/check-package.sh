@@ -62,6 +62,15 @@ if [[ -r /etc/profile.d/bash_completion.sh ]]; then
 else
     echo "== bash-completion's loading: skipped, bash-completion is not installed"
 fi
+# zsh and fish find theirs in their own search paths, without a line of configuration.
+if command -v zsh >/dev/null; then
+    zsh -f -c 'autoload -Uz compinit && compinit -u -D && (( $+_comps[monster-entry] ))' ||
+        fail "zsh does not find the installed completion"
+fi
+if command -v fish >/dev/null; then
+    fish --no-config -c 'complete -C "monster-entry --remove-l"' | grep -q '^--remove-line' ||
+        fail "fish does not find the installed completion"
+fi
 dpkg -r monster-entry >/dev/null
 # Every file is gone, and every directory too unless another package holds it.
 left=""

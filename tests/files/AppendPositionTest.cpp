@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PositionCase{"Empty", "", "B\r\n"}, PositionCase{"EndsWithLineEnd", "A\r\n", "A\r\nB\r\n"},
         PositionCase{"EndsWithMark", "A\r\n\x1A", "A\r\nB\r\n"},
-        PositionCase{"BytesAfterMarkAreOverwrittenNotRemoved", "A\r\n\x1AXYZ", "A\r\nB\r\nZ"},
+        PositionCase{"BytesAfterMarkAreCut", "A\r\n\x1AXYZ", "A\r\nB\r\n"},
+        PositionCase{"BytesAfterMarkBeyondTheLineAreCut", "A\r\n\x1A" + padding(100), "A\r\nB\r\n"},
         PositionCase{"FirstOfTwoMarks", "A\x1A\x1A", "A\r\nB\r\n"},
         PositionCase{"LastLineWithoutLineEndIsEndedFirst", "A", "A\r\nB\r\n"},
         PositionCase{"OnlyAMark", "\x1A", "B\r\n"},
-        PositionCase{"MarkExactly128BeforeTheEnd", "A\x1A" + padding(127),
-                     "A\r\nB\r\n" + padding(123)},
+        PositionCase{"MarkExactly128BeforeTheEnd", "A\x1A" + padding(127), "A\r\nB\r\n"},
         PositionCase{"MarkFurtherBackIsNotLookedFor", "A\x1A" + padding(128),
                      "A\x1A" + padding(128) + "\r\nB\r\n"},
         PositionCase{"MarkBeyond128InALongFile", padding(5000) + "\x1A" + padding(300),
@@ -129,7 +129,7 @@ TEST_F(AppendTest, AnUnfinishedLineNeverReachesTheFile) {
         {"", "Peikko,peikkoon,P,2,", ""},
         {"A\r\n\x1AXYZ", padding(700), "A\r\n\x1AXYZ"},
         {"A", "B\r\n" + padding(600), "A\r\nB\r\n"},
-        {"A\r\n\x1A" + padding(100), "B\r\n" + padding(30), "A\r\nB\r\n" + padding(98)},
+        {"A\r\n\x1A" + padding(100), "B\r\n" + padding(30), "A\r\nB\r\n"},
     };
     for (const Case& c : cases) {
         testing::writeFileBytes("MONSTERS.DAT", c.before);

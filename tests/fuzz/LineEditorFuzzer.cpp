@@ -15,7 +15,6 @@ namespace {
 using test::InputRig;
 
 constexpr std::uint8_t kUnreportedCode = 0xFF;
-constexpr std::uint8_t kBreakCode = 0xFE;
 
 struct Setup {
     bool fromKeyboard;
@@ -37,8 +36,8 @@ Setup setupFrom(std::string_view& input) {
                  (mode & 16) != 0, 1 + row % 24,    1 + column % 81};
 }
 
-// A zero byte and the next one make an extended key (two codes that no scan code uses stand
-// for an unreported key and for Ctrl+Break); any other byte is a one-byte key.
+// A zero byte and the next one make an extended key (a code that no scan code uses stands for an
+// unreported key); any other byte is a one-byte key.
 void typeKeys(InputRig& rig, std::string_view keys) {
     for (std::size_t at = 0; at < keys.size(); ++at) {
         if (keys[at] != '\0' || at + 1 == keys.size()) {
@@ -48,8 +47,6 @@ void typeKeys(InputRig& rig, std::string_view keys) {
         const auto code = static_cast<std::uint8_t>(keys[++at]);
         if (code == kUnreportedCode) {
             rig.device.typeUnreported();
-        } else if (code == kBreakCode) {
-            rig.device.typeBreak();
         } else {
             rig.device.typeKey(std::string{'\0', static_cast<char>(code)});
         }

@@ -1,7 +1,6 @@
 #pragma once
 // Key presses as short readable text, so that expected and decoded keys compare and print well:
-// "61" a typed byte, "00 3B" an extended key, "text 94" a character typed as text, "unreported",
-// "break".
+// "61" a typed byte, "00 3B" an extended key, "text 94" a character typed as text, "unreported".
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@ namespace mentry::keyboard::testing {
 
 inline std::string keyText(const keys::KeyPress& key) {
     if (key.kind == keys::KeyPress::Kind::Unreported) return "unreported";
-    if (key.kind == keys::KeyPress::Kind::Break) return "break";
     std::string text = key.kind == keys::KeyPress::Kind::Text ? "text" : "";
     for (char byte : key.bytes) {
         char hex[4];

@@ -51,7 +51,7 @@ TEST(LongTypeAhead, EnterTypedBeforeRawModeStaysEnterBeyondTheFirstRead) {
     typed += '\n';
     Pipe keys;
     keys.write(typed);
-    TerminalKeyboard keyboard(keys.ends[0], 0x7F, -1);
+    TerminalKeyboard keyboard(keys.ends[0], 0x7F);
     keyboard.typedBeforeRawMode(kEarly, true);
     std::string got;
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -66,7 +66,7 @@ TEST(LongTypeAhead, EnterTypedBeforeRawModeStaysEnterBeyondTheFirstRead) {
 TEST(LongTypeAhead, ADiscardTakesEverythingTypedAhead) {
     Pipe keys;
     keys.write(std::string(5 * TerminalKeyboard::kReadChunk + 7, 'x'));
-    TerminalKeyboard keyboard(keys.ends[0], 0x7F, -1);
+    TerminalKeyboard keyboard(keys.ends[0], 0x7F);
     EXPECT_EQ(nextKey(keyboard), "78");
     keyboard.discard();
     EXPECT_FALSE(keyboard.queued());

@@ -1,4 +1,4 @@
-// The keyboard reading real file descriptors: pipes for the keys and the breaks, and a
+// The keyboard reading real file descriptors: pipes for the keys and the wake-ups, and a
 // pseudo-terminal in raw mode for the hang-up a terminal gives.
 #include "keyboard/TerminalKeyboard.h"
 
@@ -41,8 +41,7 @@ class Pipe {
     int ends_[2] = {-1, -1};
 };
 
-// With `wait`, as the device waits for a key: asleep until input (or a break) comes, or the
-// terminal hangs up.
+// With `wait`, as the device waits for a key: asleep until input comes, or the terminal hangs up.
 std::string nextText(TerminalKeyboard& keyboard, bool wait) {
     std::optional<keys::KeyPress> key = keyboard.next();
     while (wait && !key && !keyboard.hungUp()) {
@@ -55,8 +54,7 @@ std::string nextText(TerminalKeyboard& keyboard, bool wait) {
 class TerminalKeyboardPipes : public ::testing::Test {
   protected:
     Pipe keys;
-    Pipe breaks;
-    TerminalKeyboard keyboard{keys.readEnd(), 0x7F, breaks.readEnd()};
+    TerminalKeyboard keyboard{keys.readEnd(), 0x7F};
 };
 
 TEST_F(TerminalKeyboardPipes, NothingTypedGivesNothing) {
@@ -106,27 +104,8 @@ TEST_F(TerminalKeyboardPipes, SequenceReadLateAfterABusySpellStaysWhole) {
     EXPECT_EQ(nextText(keyboard, false), "00 48");
 }
 
-TEST_F(TerminalKeyboardPipes, BreakComesAsAKey) {
-    breaks.write("x");
-    EXPECT_EQ(nextText(keyboard, true), "break");
-    EXPECT_EQ(nextText(keyboard, false), "nothing");
-}
-
-TEST_F(TerminalKeyboardPipes, BreakKeepsItsPlaceBehindTheKeysBeforeIt) {
-    keys.write("a");
-    EXPECT_EQ(nextText(keyboard, false), "61");
-    keys.write("\x1b");
-    breaks.write("xx");
-    EXPECT_EQ(nextText(keyboard, true), "1B");
-    EXPECT_EQ(nextText(keyboard, true), "break");
-    EXPECT_EQ(nextText(keyboard, true), "break");
-    keys.write("b");
-    EXPECT_EQ(nextText(keyboard, true), "62");
-}
-
-TEST_F(TerminalKeyboardPipes, DiscardDropsTypeAheadBreaksAndHalfSequences) {
+TEST_F(TerminalKeyboardPipes, DiscardDropsTypeAheadAndHalfSequences) {
     keys.write("abc\x1b[");
-    breaks.write("x");
     keyboard.discard();
     EXPECT_FALSE(keyboard.queued());
     keys.write("A");
@@ -141,13 +120,6 @@ TEST_F(TerminalKeyboardPipes, EndOfInputIsAHangUpAfterTheLastKeys) {
     EXPECT_EQ(nextText(keyboard, true), "nothing");
     EXPECT_EQ(nextText(keyboard, false), "nothing");
     EXPECT_TRUE(keyboard.hungUp());
-}
-
-TEST_F(TerminalKeyboardPipes, ClosedBreakPipeIsNoLongerWatched) {
-    breaks.closeWriteEnd();
-    EXPECT_EQ(nextText(keyboard, false), "nothing");
-    keys.write("k");
-    EXPECT_EQ(nextText(keyboard, true), "6B");
 }
 
 // While keys are queued the terminal is not read: the rest of a paste waits in the kernel.
@@ -186,7 +158,7 @@ TEST(TerminalKeyboardWakeUp, EndsTheSleepAndIsTakenOut) {
     Pipe keys;
     Pipe wake;
     ASSERT_EQ(fcntl(wake.readEnd(), F_SETFL, O_NONBLOCK), 0);
-    TerminalKeyboard keyboard(keys.readEnd(), 0x7F, -1, wake.readEnd());
+    TerminalKeyboard keyboard(keys.readEnd(), 0x7F, wake.readEnd());
     wake.write("ww");
     EXPECT_TRUE(keyboard.awaitInput());
     pollfd watched{wake.readEnd(), POLLIN, 0};
@@ -200,9 +172,10 @@ TEST(TerminalKeyboardWakeUp, EndsTheSleepAndIsTakenOut) {
     EXPECT_EQ(nextText(keyboard, true), "6A");
 }
 
-TEST(TerminalKeyboardWithoutBreakPipe, ReadsKeys) {
+// Where the terminal's erase is Ctrl+H, that byte is Backspace and 0x7F a key of its own.
+TEST(TerminalKeyboardErase, ControlHIsBackspaceWhereItIsTheErase) {
     Pipe keys;
-    TerminalKeyboard keyboard(keys.readEnd(), 0x08, -1);
+    TerminalKeyboard keyboard(keys.readEnd(), 0x08);
     keys.write("\x7f\x08");
     EXPECT_EQ(nextText(keyboard, true), "7F");
     EXPECT_EQ(nextText(keyboard, true), "08");
@@ -243,7 +216,7 @@ class PseudoTerminal {
 
 TEST(TerminalKeyboardPty, DecodesWhatTheTerminalSends) {
     PseudoTerminal terminal;
-    TerminalKeyboard keyboard(terminal.slave(), 0x7F, -1);
+    TerminalKeyboard keyboard(terminal.slave(), 0x7F);
     terminal.type("\x1b[15;5~\x1bx\xc3\xa4\x03");
     for (const char* expected : {"00 62", "00 2D", "text 84", "03"}) {
         EXPECT_EQ(nextText(keyboard, true), expected);
@@ -252,7 +225,7 @@ TEST(TerminalKeyboardPty, DecodesWhatTheTerminalSends) {
 
 TEST(TerminalKeyboardPty, HangUpEndsTheWait) {
     PseudoTerminal terminal;
-    TerminalKeyboard keyboard(terminal.slave(), 0x7F, -1);
+    TerminalKeyboard keyboard(terminal.slave(), 0x7F);
     terminal.type("q");
     EXPECT_EQ(nextText(keyboard, true), "71");
     terminal.hangUp();

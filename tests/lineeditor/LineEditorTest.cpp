@@ -270,16 +270,9 @@ TEST(LineEditorKeyLabels, CtrlTOnceLeavesTheLabelLine) {
     EXPECT_EQ(rig.row(1), "abc");
 }
 
-class LineEditorBreak : public ::testing::TestWithParam<bool> {};
-
-TEST_P(LineEditorBreak, EndsTheProgramBehindTheText) {
+TEST(LineEditorBreak, CtrlCEndsTheProgramBehindTheText) {
     InputRig rig;
-    rig.type({"abc", left, left});
-    if (GetParam()) {
-        rig.device.typeBreak();
-    } else {
-        rig.type({ctrlC});
-    }
+    rig.type({"abc", left, left, ctrlC});
     rig.type({"left over", enter});
     EXPECT_TRUE(rig.runToTheEnd([&] { rig.editor.readEditedLine(); }));
     EXPECT_TRUE(rig.device.keys.empty());
@@ -287,8 +280,6 @@ TEST_P(LineEditorBreak, EndsTheProgramBehindTheText) {
     EXPECT_EQ(rig.row(1), "abc*Break*");
     EXPECT_EQ(rig.errors.currentErrorCode(), errc::Break);
 }
-
-INSTANTIATE_TEST_SUITE_P(CtrlCAndCtrlBreak, LineEditorBreak, ::testing::Bool());
 
 }  // namespace
 }  // namespace mentry::test

@@ -270,21 +270,23 @@ TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
         least += 64 << 10;
     ASSERT_LT(least, 64L << 20);
 
-    // A line whose reading and showing take some megabytes, among ordinary ones.
+    // Rows, and a line too long to be held whole, which is reported. No line takes more memory
+    // than another, so the listing runs short of memory a little below where an empty file is
+    // listed, where the program itself still starts.
     dir.writeFile("MONSTERS.DAT",
                   manyPeikkos(3) + std::string(1 << 20, 'x') + ",a,A,2,1,1,1,1,1,1,1\r\n");
-    const std::string whole = list(dir).out;
+    const PipeResult whole = list(dir);
     int saidOutOfMemory = 0;
     int listed = 0;
-    for (long limit = least; limit <= least + (16L << 20); limit += 512 << 10) {
+    for (long limit = least - (64 << 10); limit <= least + (1L << 20); limit += 16 << 10) {
         SCOPED_TRACE(std::to_string(limit) + " bytes of address space");
         const PipeResult run = listWithin(dir, limit);
-        if (run.exitCode == 0) {
-            EXPECT_EQ(run.out, whole);
+        EXPECT_EQ(run.exitCode, 1);
+        if (run.err == whole.err) {
+            EXPECT_EQ(run.out, whole.out);
             ++listed;
         } else {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "monster-entry: out of memory\n");
+            EXPECT_TRUE(run.err.ends_with("monster-entry: out of memory\n")) << run.err;
             ++saidOutOfMemory;
         }
     }
@@ -294,9 +296,11 @@ TEST(ListAtTheMemoryLimit, RunningOutOfMemoryIsSaidNeverAnAbort) {
 
 // TERM=xterm: the sixteen ANSI colours, whatever the test's own terminal says.
 std::unique_ptr<PtyScreen> listOnTerminal(const TempDir& dir, int columns,
-                                          std::vector<std::string> env = {"TERM=xterm"}) {
+                                          std::vector<std::string> env = {"TERM=xterm"},
+                                          int rows = 25) {
     PtyOptions options;
     options.columns = columns;
+    options.rows = rows;
     options.workDir = dir.path();
     options.env = std::move(env);
     auto screen =
@@ -339,6 +343,33 @@ TEST(ListOnATerminal, MapCharactersInTheirColoursOnBlackTheRestPlain) {
     EXPECT_TRUE(screen->cell(2, mapColumn + 2).fgDefault);
     EXPECT_TRUE(screen->cell(3, 7).fgDefault);  // the name
     EXPECT_TRUE(screen->cell(6, 1).fgDefault);  // the colour ends with its row
+}
+
+// Only the map character's cells are painted: the gap and the padding around it, and every other
+// row, keep the terminal's own background (on a light theme a painted blank shows as a black bar).
+TEST(ListOnATerminal, TheBlanksBesideAMapCharacterKeepTheTerminalsBackground) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    constexpr int kColumns = 120;
+    const auto screen = listOnTerminal(dir, kColumns);
+    const int mapColumn = 36;
+    // Each row's backgrounds: '.' the terminal's own, 'k' black, '?' any other.
+    auto backgrounds = [&](int row) {
+        std::string picture;
+        for (int column = 1; column <= kColumns; ++column) {
+            const ScreenCell cell = screen->cell(row, column);
+            picture += cell.bgDefault ? '.' : cell.bgIndex == 0 ? 'k' : '?';
+        }
+        return picture;
+    };
+    // The heading, Örkki (F1, two cells), Peikko, Lohikäärme, Kesken, the first report.
+    const int mapCells[] = {0, 2, 1, 1, 1, 0};
+    for (int row = 1; row <= 6; ++row) {
+        const auto painted = static_cast<std::size_t>(mapCells[row - 1]);
+        const std::string expected = std::string(mapColumn - 1, '.') + std::string(painted, 'k') +
+                                     std::string(kColumns - (mapColumn - 1) - painted, '.');
+        EXPECT_EQ(backgrounds(row), expected) << "row " << row;
+    }
 }
 
 TEST(ListOnATerminal, TwentyFourBitColourWhenTheTerminalHasIt) {
@@ -412,6 +443,22 @@ TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) 
             std::erase_if(note, [](char byte) { return byte == '\n' || byte == ' '; });
             std::erase(expected, ' ');
             EXPECT_EQ(note, expected) << below;
+        }
+    }
+}
+
+TEST(ListOnATerminal, NarrowerThanTheColumnsNeverHiddenEachRowStillFitsItsRow) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", kFixture);
+    for (const int columns : {16, 11, 3}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        // Rows enough for the reports below, which wrap.
+        const auto screen = listOnTerminal(dir, columns, {"TERM=xterm"}, 200);
+        const auto kept = static_cast<std::size_t>(std::min(columns - 2, 4));
+        for (int row = 2; row <= 5; ++row) {
+            const std::string text = screen->rowText(row);
+            EXPECT_EQ(text.substr(0, kept), ("   " + std::to_string(row - 1)).substr(0, kept));
+            EXPECT_TRUE(text.ends_with("\u00bb")) << text;
         }
     }
 }

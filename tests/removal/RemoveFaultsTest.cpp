@@ -95,10 +95,11 @@ TEST(RemoveFaults, AnEndingSignalDuringTheReplacementLeavesNoNewFileBehind) {
         int when;
         int signal;
     };
-    // The backup's mode and the new file's write, fsync and rename, and the directory's fsync.
-    for (const Point& point :
-         {Point{"fchmod", 1, SIGTERM}, Point{"write", 2, SIGQUIT}, Point{"fsync", 2, SIGINT},
-          Point{"renameat", 2, SIGHUP}, Point{"fsync", 3, SIGTERM}}) {
+    // The new file's mode, copy and fsync, the old file's fsync, the new file's rename, and the
+    // directory's last fsync.
+    for (const Point& point : {Point{"fchmod", 1, SIGTERM}, Point{"copy_file_range", 1, SIGQUIT},
+                               Point{"fsync", 1, SIGINT}, Point{"fsync", 2, SIGINT},
+                               Point{"renameat", 2, SIGHUP}, Point{"fsync", 4, SIGTERM}}) {
         const std::string where = std::string(point.call) + " #" + std::to_string(point.when);
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", wholeFile());

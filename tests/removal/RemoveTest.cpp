@@ -155,6 +155,31 @@ TEST(Remove, AFileWithoutMonstersNamesNoClosestName) {
               "the file holds no monsters\n");
 }
 
+// The letters that code page 437 has in both cases are near each other as a and A are: a name
+// typed with the other case of one comes first, before a name that differs in another letter and
+// stands on an earlier line.
+TEST(Remove, TheClosestNameFoldsTheCaseOfCodePage437sLetters) {
+    struct Pair {
+        std::string lowerByte, lower, upper;  // code page 437 byte, UTF-8 of both cases
+    };
+    const Pair pairs[] = {
+        {"\x81", "ü", "Ü"}, {"\x82", "é", "É"}, {"\x84", "ä", "Ä"}, {"\x86", "å", "Å"},
+        {"\x87", "ç", "Ç"}, {"\x91", "æ", "Æ"}, {"\x94", "ö", "Ö"}, {"\xa4", "ñ", "Ñ"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.upper);
+        TempDir dir;
+        const std::string inFile = "K" + pair.lowerByte + "rme";  // in code page 437
+        dir.writeFile("MONSTERS.DAT", "Kxrme,kxrmeen,X,2,20,12,3,1,6,2,7\r\n" + inFile + "," +
+                                          inFile + "en,K,2,20,12,3,1,6,2,7\r\n");
+        const PipeResult run = runIn(dir, {"--remove", "K" + pair.upper + "rme"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: no monster is named 'K" + pair.upper +
+                               "rme'; nothing was removed; the closest names are 'K" + pair.lower +
+                               "rme' on line 2, 'Kxrme' on line 1\n");
+    }
+}
+
 // A terminal in Latin-1 passes Ö as its byte 0xD6; the file holds code page 437's 0x99.
 TEST(Remove, ANameInALatin1LocaleIsReadInItsOwnCharacterSet) {
     TempDir locales;
@@ -227,20 +252,18 @@ TEST(Remove, AFileOrDirectoryThatMayNotBeChangedIsRefused) {
     }
 }
 
-// A disk that fills (here a file-size limit that the backup exceeds) stops the removal before the
-// file is replaced, and the new file that did not fit is taken away again.
+// A disk that fills (here a file-size limit that the new file exceeds) stops the removal before
+// the file is replaced or its backup kept, and the new file that did not fit is taken away again.
 TEST(Remove, ADiskThatFillsLeavesTheFileAsItWas) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
-    const std::string limit = std::to_string(wholeFile().size() - 10);
+    const std::string limit = std::to_string(fileWithout(2).size() - 10);
     const PipeResult run = runWithPipes(
         {"prlimit", "--fsize=" + limit + ":" + limit, MENTRY_BINARY, "--remove-line", "2"}, "",
         dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "monster-entry: MONSTERS.DAT: File too large (writing MONSTERS.BAK); nothing was "
-              "removed\n");
+    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: File too large; nothing was removed\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
 }

@@ -33,9 +33,6 @@ class FakeDevice : public console::ConsoleDevice {
         keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Text,
                                               std::string(1, static_cast<char>(byte))});
     }
-    void typeBreak() {
-        keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Break, {}});
-    }
     void typeUnreported() {
         keys.push_back(mentry::keys::KeyPress{mentry::keys::KeyPress::Kind::Unreported, {}});
     }

@@ -1,0 +1,66 @@
+#include "exchange/JsonLines.h"
+
+#include <cctype>
+
+#include "keyboard/KeyNames.h"
+
+namespace mentry::exchange {
+namespace {
+
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The digits from `at` on.
+std::string_view digitsFrom(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    return text.substr(start, at - start);
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\u00";
+            out += keyboard::hexByte(byte).substr(2);
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, std::string_view number) {
+    std::size_t at = 0;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
+        if (number[at] == '-') out += '-';
+        ++at;
+    }
+    std::string_view whole = digitsFrom(number, at);
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    out += whole.empty() ? std::string_view("0") : whole;
+    if (at < number.size() && number[at] == '.') {
+        ++at;
+        const std::string_view fraction = digitsFrom(number, at);
+        if (!fraction.empty()) out.append(".").append(fraction);
+    }
+    if (at < number.size() &&
+        (number[at] == 'E' || number[at] == 'e' || number[at] == 'D' || number[at] == 'd')) {
+        ++at;
+        std::string sign;
+        if (at < number.size() && (number[at] == '+' || number[at] == '-')) sign = number[at++];
+        const std::string_view exponent = digitsFrom(number, at);
+        if (!exponent.empty()) out.append("E").append(sign).append(exponent);
+    }
+}
+
+}  // namespace mentry::exchange
