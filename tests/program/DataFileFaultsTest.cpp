@@ -194,6 +194,7 @@ TEST(DataFileFaults, AnyOtherEndingSignalDuringTheWriteLeavesNoPartOfALine) {
     if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     const InjectionPoint points[] = {{"pwrite64", 1, SIGUSR1, "SIGUSR1"},
                                      {"pwrite64", 1, SIGRTMIN, "SIGRTMIN"},
+                                     {"pwrite64", 1, SIGRTMAX, "SIGRTMAX"},
                                      {"fsync", 1, SIGALRM, "SIGALRM"},
                                      {"fsync", 1, SIGUSR2, "SIGUSR2"}};
     const std::string kept = kOldFile.substr(0, kOldFile.size() - 4);

@@ -7,7 +7,9 @@ flipped), each applied in a scratch copy of the tree that has its own build dire
 from one mutant to the next so that only the changed file is built again. Each mutant is built
 and run against ctest with --stop-on-failure: first the tests of its folder, then the whole
 suite. A mutant that no test fails survives and is shown as a diff; one that does not build is
-counted apart. The working tree is never changed.
+counted apart. A test that fails is run once more on its own: one that then passes failed on
+the machine's timing, not on the mutant, and the run is made again. The working tree is never
+changed; it is copied as it is when the run starts, edits not yet committed too.
 
 Usage: mutants.py [--seed N] [--count N] [--work DIR] [--jobs N] [--ctest-args ARGS] [FILE...]
 Without files: those under src/ changed since main, committed or not.
@@ -107,6 +109,34 @@ DECLARATION = re.compile(
 STATEMENT_BEFORE = (";", "{", "}", ":")
 
 
+# What a condition that declares its own variable begins with: a type, then the name and "=".
+DECLARED_CONDITION = re.compile(r"^\s*(const\s+)?[\w:<>,]+(\s*[*&]+\s*|\s+)[*&]?\w+\s*(=(?!=)|\{)")
+
+
+def top_level(expression):
+    """The expression with what stands inside parentheses, brackets and braces taken out."""
+    depth = 0
+    out = []
+    for c in expression:
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif depth == 0:
+            out.append(c)
+    return "".join(out)
+
+
+def is_truth_value(expression):
+    """Whether a returned expression is a truth value that "!(...)" turns round: a comparison, a
+    logical operator or a negation at its top level, and no choice (?:) there, whose branches
+    may be of any type."""
+    outer = top_level(expression)
+    if "?" in outer:
+        return False
+    return bool(re.search(r"==|!=|<=|>=| < | > |&&|\|\|", outer)) or expression.startswith("!")
+
+
 def changed_integer(literal):
     digits = literal.replace("'", "")
     value = int(digits, 16) if digits[:2].lower() == "0x" else int(digits)
@@ -153,14 +183,25 @@ def sites_of(path, text):
             if masked[m.start():].startswith("if constexpr"):
                 continue
             close = closing_paren(masked, m.end() - 1)
-            if close is not None:
-                add("condition negated", line[:m.end()] + "!(" + line[m.end():close] + ")" +
-                    line[close:])
+            if close is None:
+                continue
+            # "if (init; condition)": the condition is what follows the init-statement; a
+            # condition that declares its variable ("if (auto x = f())") has nothing to negate.
+            start = m.end()
+            semicolon = masked.rfind(";", start, close)
+            if semicolon >= 0:
+                start = semicolon + 1
+                while start < close and line[start] == " ":
+                    start += 1
+            if DECLARED_CONDITION.match(masked[start:close]):
+                continue
+            add("condition negated", line[:start] + "!(" + line[start:close] + ")" +
+                line[close:])
         for m in RETURN_BOOL.finditer(masked):
             flipped = "false" if m.group(1) == "true" else "true"
             add("return value flipped", line[:m.start(1)] + flipped + line[m.end(1):])
         m = RETURN_EXPR.search(masked)
-        if m and re.search(r"==|!=|<=|>=| < | > |&&|\|\||^!", m.group(1).strip()):
+        if m and is_truth_value(m.group(1).strip()):
             add("return value flipped",
                 line[:m.start(1)] + "!(" + line[m.start(1):m.end(1)] + ")" + line[m.end(1):])
         stripped = masked.strip()
@@ -211,20 +252,42 @@ def configure_and_build(tree, build, jobs, logs):
     return run(["cmake", "--build", str(build), "-j", str(jobs)], logs / "build.log")
 
 
-def run_tests(build, folder, jobs, ctest_args, log):
+def run_stage(test_dir, common, log, flaky):
+    """One ctest run. A test that fails is run once more on its own (ctest's --rerun-failed): a
+    test that fails under a loaded machine's timing but passes alone kills nothing, and the run
+    is made again; it is named in `flaky`. Gives up after a few tries and takes the failure."""
+    elapsed = 0.0
+    for attempt in range(3):
+        code, seconds = run(["ctest", "--test-dir", str(test_dir), *common], log)
+        elapsed += seconds
+        if code == 0:
+            return code, elapsed
+        failed = failed_tests(log)
+        again = Path(str(log) + ".again")
+        recheck, seconds = run(["ctest", "--test-dir", str(test_dir), "--rerun-failed", *common],
+                               again)
+        elapsed += seconds
+        if recheck != 0 or not failed:
+            return code, elapsed
+        flaky.update(failed)
+    return code, elapsed
+
+
+def run_tests(build, folder, jobs, ctest_args, log, flaky=None):
     """The mutant's own folder's tests first, then the whole suite: a quick kill when the
     folder's tests see the fault, the whole suite otherwise."""
+    flaky = set() if flaky is None else flaky
     # The suites bound each test themselves; --timeout bounds any test that does not.
     common = ["--stop-on-failure", "--output-on-failure", "--timeout", "240", "-j", str(jobs),
               *ctest_args]
     elapsed = 0.0
     folder_tests = build / "tests" / folder
     if folder and (folder_tests / "CTestTestfile.cmake").exists():
-        code, seconds = run(["ctest", "--test-dir", str(folder_tests), *common], log)
+        code, seconds = run_stage(folder_tests, common, log, flaky)
         elapsed += seconds
         if code != 0:
             return code, elapsed
-    code, seconds = run(["ctest", "--test-dir", str(build), *common], log)
+    code, seconds = run_stage(build, common, log, flaky)
     return code, elapsed + seconds
 
 
@@ -299,7 +362,11 @@ def main():
                 score[folder]["no build"] += 1
                 print(f"{label}: does not build (see {built_log})", flush=True)
                 continue
-            code, seconds = run_tests(build, folder_of(name), args.jobs, ctest_args, log)
+            flaky = set()
+            code, seconds = run_tests(build, folder_of(name), args.jobs, ctest_args, log, flaky)
+            if flaky:
+                print(f"{label}: passed alone, so not taken as a kill: {', '.join(sorted(flaky))}",
+                      flush=True)
         finally:
             target.write_text(original)
         if code == 0:
