@@ -1,14 +1,15 @@
 # Set-up, build and tests in one place. `make run` and `make test` work on a fresh Debian machine.
 #
-# The package sets: what building the program needs, what the tests add (GoogleTest; libvterm as
-# the screen of a pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef
-# builds a Latin-1 locale; man-db, which renders the manual; strace, which injects faults and
+# The package sets: what building the program needs (gettext's msgfmt makes the catalogues of its
+# texts, and xgettext their template), what the tests add (GoogleTest; libvterm as the screen of a
+# pseudo-terminal; MPFR and GMP, the numbers' reference; locales, whose localedef builds the
+# Finnish and Latin-1 locales; man-db, which renders the manual; strace, which injects faults and
 # signals at a chosen system call and counts a run's calls; valgrind, whose callgrind counts the
 # instructions of a typed key; zsh and fish, whose completions are tried in them), what fuzzing
 # adds (clang with its sanitizer and fuzzer runtime, Debian's default version), what building
 # and checking the Debian package adds (dpkg-buildpackage wants build-essential besides
 # debhelper), the formatter, and clang-tidy with the compiler whose compile commands it reads.
-BUILD_PACKAGES := cmake ninja-build g++
+BUILD_PACKAGES := cmake ninja-build g++ gettext
 TEST_PACKAGES := pkg-config libgtest-dev libvterm-dev libmpfr-dev libgmp-dev locales man-db \
                  strace valgrind zsh fish
 FUZZ_PACKAGES := clang libclang-rt-dev
@@ -60,8 +61,8 @@ TEST_CONFIGURE := $(CONFIGURE) -DMENTRY_WERROR=ON
 .PHONY: all deps deps-build deps-test deps-bench deps-fuzz deps-arm64-architecture deps-aarch64 \
         deps-deb deps-deb-arm64 deps-format deps-tidy deps-mutants deps-coverage build run \
         install uninstall test test-normal test-asan test-aarch64 build-types test-clang deb \
-        deb-arm64 test-deb test-deb-arm64 fuzz bench screenshots format format-check tidy mutants \
-        coverage clean
+        deb-arm64 test-deb test-deb-arm64 fuzz bench screenshots format format-check po-check tidy \
+        mutants coverage clean
 
 all: build
 
@@ -226,7 +227,7 @@ test-clang: deps-test deps-fuzz $(CLANG_BUILD)/build.ninja
 # the tree's other builds is reused. `make deb` leaves the amd64 (native) package in the tree's
 # top directory and checks it with lintian; `make deb-arm64` cross-builds the arm64 one in
 # $(DEB_ARM64_BUILD)/.
-DEB_SOURCES := CMakeLists.txt LICENSE README.md cmake completion debian doc src
+DEB_SOURCES := CMakeLists.txt LICENSE README.md cmake completion debian doc po src
 
 # $(call build-package,DIRECTORY,ENVIRONMENT,OPTIONS)
 define build-package
@@ -290,6 +291,11 @@ tidy: deps-tidy
 	CC=clang CXX=clang++ $(TEST_CONFIGURE) -B $(TIDY_BUILD) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	$(TIDY_SOURCES) | sort | xargs -P $(JOBS) -n 1 clang-tidy -p $(TIDY_BUILD) --quiet \
 	  --warnings-as-errors='*'
+
+# Fails when po/monster-entry.pot is not what xgettext extracts from the sources, or a catalogue is
+# not complete (msgfmt --check, a fuzzy, untranslated or left-over entry); make test checks it too.
+po-check: deps-build
+	sh tests/po/check-catalogues.sh .
 
 # Fails on any source that clang-format would change, and shows how.
 format-check: deps-format

@@ -37,7 +37,8 @@ int run(int argc, char** argv) {
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
+    if (commandLine.action == cli::Action::List)
+        return MonsterListing::listMonsters(commandLine.file ? &*commandLine.file : nullptr);
     if (commandLine.action == cli::Action::Remove) {
         try {
             return MonsterRemoval::removeMonster(commandLine.lineRequest);
@@ -53,7 +54,8 @@ int run(int argc, char** argv) {
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
     if (commandLine.action == cli::Action::Export)
-        return exchange::exportMonsters(commandLine.exchange.format);
+        return exchange::exportMonsters(commandLine.exchange.format,
+                                        commandLine.file ? &*commandLine.file : nullptr);
     if (commandLine.action == cli::Action::Import)
         return exchange::importMonsters(commandLine.exchange);
 

@@ -71,6 +71,10 @@ bool isUtf8Codeset(std::string_view codeset) {
     return folded == "utf8";
 }
 
+bool isAsciiCodeset(std::string_view codeset) {
+    return codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII";
+}
+
 const GlyphTable& utf8Glyphs() {
     return cp437Utf8Glyphs();
 }

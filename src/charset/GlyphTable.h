@@ -16,6 +16,8 @@ using GlyphTable = std::array<Glyph, 256>;
 // being loaded, also when it is not installed: the terminal that the name describes speaks it.
 std::string environmentCodeset();
 bool isUtf8Codeset(std::string_view codeset);
+// The C locale's character set: ASCII alone, no letter of code page 437's upper half.
+bool isAsciiCodeset(std::string_view codeset);
 
 // Made by the compiler: the usual table costs nothing at start.
 const GlyphTable& utf8Glyphs();

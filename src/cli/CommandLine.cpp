@@ -13,6 +13,7 @@
 #include "cli/Options.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 #ifndef MENTRY_VERSION
 #define MENTRY_VERSION "unknown"
@@ -21,95 +22,109 @@
 namespace mentry::cli {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Usage: monster-entry [OPTION]\n"
-    "  or:  monster-entry --remove NAME [--dry-run]\n"
-    "  or:  monster-entry --remove-line LINE [--dry-run]\n"
-    "  or:  monster-entry --edit NAME [--dry-run]\n"
-    "  or:  monster-entry --edit-line LINE [--dry-run]\n"
-    "  or:  monster-entry --export [--format FORMAT]\n"
-    "  or:  monster-entry --import FILE [--dry-run]\n"
-    "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
-    "dialogue, list the monsters that the file holds, correct one of them through\n"
-    "the same dialogue, remove one of them, or take them to and from a\n"
-    "spreadsheet.\n"
-    "\n"
-    "  -h, --help              show this help and exit\n"
-    "  -V, --version           show the version and the licence and exit\n"
-    "      --list              show MONSTERS.DAT as a table and check every line;\n"
-    "                          change nothing\n"
-    "      --remove NAME       remove the monster whose name is NAME\n"
-    "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
-    "                          that is not a monster line\n"
-    "      --edit NAME         run the dialogue for the monster named NAME, every\n"
-    "                          answer starting out as its old value, and put the\n"
-    "                          new line in place of the old one\n"
-    "      --edit-line LINE    the same for line LINE as --list numbers it\n"
-    "      --export            write every monster as a CSV row on standard output\n"
-    "      --format FORMAT     what --export writes: csv (the default; a header\n"
-    "                          row, CR LF line ends) or json (JSON Lines)\n"
-    "      --import FILE       append a monster line for each row of the CSV FILE\n"
-    "                          ('-' for standard input): all rows or none\n"
-    "  -n, --dry-run           show the line that --remove or --remove-line would\n"
-    "                          remove, the old and the new line of --edit or\n"
-    "                          --edit-line, or the rows that --import would\n"
-    "                          append, and change nothing\n"
-    "      --names PREFIX      list the names that --remove and --edit take and that\n"
-    "                          begin with PREFIX, one a line, for the completions\n"
-    "\n"
-    "The columns of --export and --import are name, inflected_name, map_character,\n"
-    "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
-    "maximum_damage, minimum_damage and hit_accuracy, in the locale's character\n"
-    "set; a map character of an extended key is its name, as --list shows it.\n"
-    "\n"
-    "A removal shows the removed line as --list shows it, an edit the old and the\n"
-    "new line when standard output is not a terminal; both keep the file as it was\n"
-    "in MONSTERS.BAK, and 'mv MONSTERS.BAK MONSTERS.DAT' undoes them. Answering an\n"
-    "edit from a pipe, an empty line keeps the old value:\n"
-    "  printf '\\n\\n\\n\\n30\\n\\n\\n\\n\\n\\n\\n' | monster-entry --edit Peikko\n"
-    "\n"
-    "Answers can come from a file or a pipe: one answer per line, and the map\n"
-    "character as the single byte after the second answer's line end:\n"
-    "  printf 'Peikko\\npeikkoon\\nP2\\n20\\n12\\n3\\n1\\n6\\n2\\n7\\n' | monster-entry\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the monster's line was written; with --list, every line is well\n"
-    "       formed; with --remove or --remove-line, the line was removed (with\n"
-    "       --dry-run: found); with --edit or --edit-line, the new line was\n"
-    "       written or the answers left the line as it was (with --dry-run: the\n"
-    "       dialogue ended); with --export, every line was written; with\n"
-    "       --import, every row was appended (with --dry-run: is right)\n"
-    "  1    the run ended with an error report, or the answers ended before the\n"
-    "       line was written, and nothing was written; with --list, a line is not\n"
-    "       well formed or the file cannot be read; with --remove or\n"
-    "       --remove-line, nothing was removed; with --edit or --edit-line,\n"
-    "       nothing was changed (the line was changed meanwhile: the new line is\n"
-    "       shown on standard error); with --export, a line was left out; with\n"
-    "       --import, nothing was appended\n"
-    "  2    the command line was not understood\n"
-    "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
-    "\n"
-    "Full documentation: man monster-entry\n";
+// The option names stand in a translation as they are.
+constexpr const char* kHelp =
+    N_("Usage: monster-entry [OPTION]\n"
+       "  or:  monster-entry --list [FILE]\n"
+       "  or:  monster-entry --remove NAME [--dry-run]\n"
+       "  or:  monster-entry --remove-line LINE [--dry-run]\n"
+       "  or:  monster-entry --edit NAME [--dry-run]\n"
+       "  or:  monster-entry --edit-line LINE [--dry-run]\n"
+       "  or:  monster-entry --export [--format FORMAT] [FILE]\n"
+       "  or:  monster-entry --import FILE [--dry-run]\n"
+       "Add one monster to MONSTERS.DAT in the current directory through a Finnish\n"
+       "dialogue, list the monsters that the file holds, correct one of them through\n"
+       "the same dialogue, remove one of them, or take them to and from a\n"
+       "spreadsheet.\n"
+       "\n"
+       "  -h, --help              show this help and exit\n"
+       "  -V, --version           show the version and the licence and exit\n"
+       "      --list [FILE]       show MONSTERS.DAT (or FILE) as a table and check\n"
+       "                          every line; change nothing\n"
+       "      --remove NAME       remove the monster whose name is NAME\n"
+       "      --remove-line LINE  remove line LINE as --list numbers it, also a line\n"
+       "                          that is not a monster line\n"
+       "      --edit NAME         run the dialogue for the monster named NAME, every\n"
+       "                          answer starting out as its old value, and put the\n"
+       "                          new line in place of the old one\n"
+       "      --edit-line LINE    the same for line LINE as --list numbers it\n"
+       "      --export [FILE]     write every monster of MONSTERS.DAT (or FILE) as a\n"
+       "                          CSV row on standard output\n"
+       "      --format FORMAT     what --export writes: csv (the default; a header\n"
+       "                          row, CR LF line ends) or json (JSON Lines)\n"
+       "      --import FILE       append a monster line for each row of the CSV FILE\n"
+       "                          ('-' for standard input): all rows or none\n"
+       "  -n, --dry-run           show the line that --remove or --remove-line would\n"
+       "                          remove, the old and the new line of --edit or\n"
+       "                          --edit-line, or the rows that --import would\n"
+       "                          append, and change nothing\n"
+       "      --names PREFIX      list the names that --remove and --edit take and that\n"
+       "                          begin with PREFIX, one a line, for the completions\n"
+       "\n"
+       "The columns of --export and --import are name, inflected_name, map_character,\n"
+       "colour, maximum_hit_points, minimum_hit_points, maximum_armour, minimum_armour,\n"
+       "maximum_damage, minimum_damage and hit_accuracy, in the locale's character\n"
+       "set; a map character of an extended key is its name, as --list shows it.\n"
+       "\n"
+       "A removal shows the removed line as --list shows it, an edit the old and the\n"
+       "new line when standard output is not a terminal; both keep the file as it was\n"
+       "in MONSTERS.BAK, and 'mv MONSTERS.BAK MONSTERS.DAT' undoes them. Answering an\n"
+       "edit from a pipe, an empty line keeps the old value:\n"
+       "  printf '\\n\\n\\n\\n30\\n\\n\\n\\n\\n\\n\\n' | monster-entry --edit Peikko\n"
+       "\n"
+       "Answers can come from a file or a pipe: one answer per line, and the map\n"
+       "character as the single byte after the second answer's line end:\n"
+       "  printf 'Peikko\\npeikkoon\\nP2\\n20\\n12\\n3\\n1\\n6\\n2\\n7\\n' | monster-entry\n"
+       "\n"
+       "Exit status:\n"
+       "  0    the monster's line was written; with --list, every line is well\n"
+       "       formed; with --remove or --remove-line, the line was removed (with\n"
+       "       --dry-run: found); with --edit or --edit-line, the new line was\n"
+       "       written or the answers left the line as it was (with --dry-run: the\n"
+       "       dialogue ended); with --export, every line was written; with\n"
+       "       --import, every row was appended (with --dry-run: is right)\n"
+       "  1    the run ended with an error report, or the answers ended before the\n"
+       "       line was written, and nothing was written; with --list, a line is not\n"
+       "       well formed or the file cannot be read; with --remove or\n"
+       "       --remove-line, nothing was removed; with --edit or --edit-line,\n"
+       "       nothing was changed (the line was changed meanwhile: the new line is\n"
+       "       shown on standard error); with --export, a line was left out; with\n"
+       "       --import, nothing was appended\n"
+       "  2    the command line was not understood\n"
+       "  130  the run was broken off with Ctrl+C or SIGINT; nothing was written\n"
+       "\n"
+       "Full documentation: man monster-entry\n");
 
-constexpr std::string_view kVersionTail =
-    "Copyright (C) 2026 The monster-entry developers.\n"
-    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr const char* kVersionTail =
+    N_("Copyright (C) 2026 The monster-entry developers.\n"
+       "License MIT: <https://opensource.org/licenses/MIT>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
 
-constexpr std::string_view kDryRunAlone =
-    "--dry-run goes with --remove, --remove-line, --edit, --edit-line or --import";
+constexpr const char* kDryRunAlone =
+    N_("--dry-run goes with --remove, --remove-line, --edit, --edit-line or --import");
 
 // Set: the reading ends with this command line (help, version, a usage error).
 using Answer = std::optional<CommandLine>;
 
 CommandLine usageError(std::string complaint) {
-    return {Action::UsageError, std::move(complaint), {}, {}, {}};
+    return {Action::UsageError, std::move(complaint), {}, {}, {}, {}};
 }
 
-// An argument as a complaint quotes it, with no control character let through to the terminal.
-std::string quoted(std::string_view argument) {
-    return "'" + charset::shownText(argument, charset::environmentCodeset()) + "'";
+// An argument as a complaint quotes it (the quotes are the translation's), with no control
+// character let through to the terminal.
+std::string shown(std::string_view argument) {
+    return charset::shownText(argument, charset::environmentCodeset());
+}
+
+// Every option that `name` starts, as getopt_long lists them.
+CommandLine ambiguous(std::string_view argument, std::string_view name) {
+    std::string candidates;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name.starts_with(name)) candidates += " '--" + std::string(spec.name) + "'";
+    }
+    return usageError(fill(_("option '%s' is ambiguous; possibilities:"), {shown(argument)}) +
+                      candidates);
 }
 
 // A long option by its name or an unambiguous start of it.
@@ -125,8 +140,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
             ++matches;
         }
     }
-    if (matches == 0) return usageError("unrecognized option " + quoted(argument));
-    if (matches > 1) return usageError("option " + quoted(argument) + " is ambiguous");
+    if (matches == 0) return usageError(fill(_("unrecognized option '%s'"), {shown(argument)}));
+    if (matches > 1) return ambiguous(argument, name);
     return found;
 }
 
@@ -167,6 +182,7 @@ struct Gathered {
     std::optional<std::string_view> format;
     std::optional<std::string_view> import;
     std::optional<std::string_view> operand;
+    std::optional<std::string_view> extraOperand;
 };
 
 Answer takeName(std::string_view value, Gathered& gathered) {
@@ -181,16 +197,16 @@ Answer takeLine(std::string_view value, Gathered& gathered) {
         gathered.lineRequest.name.reset();
         return std::nullopt;
     }
-    return usageError("invalid line number " + quoted(value));
+    return usageError(fill(_("invalid line number '%s'"), {shown(value)}));
 }
 
 // Takes one option into `gathered`; help, version and errors act at once.
 Answer take(Option option, std::optional<std::string_view> value, Gathered& gathered) {
     switch (option) {
         case Option::Help:
-            return CommandLine{Action::Help, {}, {}, {}, {}};
+            return CommandLine{Action::Help, {}, {}, {}, {}, {}};
         case Option::Version:
-            return CommandLine{Action::Version, {}, {}, {}, {}};
+            return CommandLine{Action::Version, {}, {}, {}, {}, {}};
         case Option::List:
             gathered.list = true;
             return std::nullopt;
@@ -229,51 +245,60 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
 CommandLine settleExchange(const Gathered& gathered) {
     exchange::ExchangeRequest request;
     if (gathered.format) {
-        if (!gathered.exportAsked) return usageError("--format goes with --export");
+        if (!gathered.exportAsked) return usageError(_("--format goes with --export"));
         if (*gathered.format == "json") {
             request.format = exchange::ExchangeFormat::JsonLines;
         } else if (*gathered.format != "csv") {
-            return usageError("invalid format " + quoted(*gathered.format) + " (csv or json)");
+            return usageError(
+                fill(_("invalid format '%s' (csv or json)"), {shown(*gathered.format)}));
         }
     }
     if (gathered.import) {
-        if (gathered.import->empty()) return usageError("--import needs the name of a file");
+        if (gathered.import->empty()) return usageError(_("--import needs the name of a file"));
         request.file = std::string(*gathered.import);
         request.dryRun = gathered.lineRequest.dryRun;
-        return {Action::Import, {}, {}, request, {}};
+        return {Action::Import, {}, {}, request, {}, {}};
     }
-    if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
-    return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request, {}};
+    if (gathered.lineRequest.dryRun) return usageError(_(kDryRunAlone));
+    if (gathered.exportAsked)
+        return {Action::Export, {}, {}, request, {}, std::optional<std::string>(gathered.operand)};
+    return {Action::Dialogue, {}, {}, request, {}, {}};
 }
 
 CommandLine settle(const Gathered& gathered) {
-    if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
+    // A file to look at goes only with a look (--list, --export): the dialogue, an edit, a
+    // removal and an import use MONSTERS.DAT.
+    const bool takesFile = (gathered.list || gathered.exportAsked) && gathered.removals == 0 &&
+                           gathered.edits == 0 && !gathered.import && !gathered.names;
+    if (gathered.operand && (!takesFile || gathered.extraOperand))
+        return usageError(fill(_("extra operand '%s'"),
+                               {shown(takesFile ? *gathered.extraOperand : *gathered.operand)}));
     if (gathered.names) {
         if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
             gathered.format || gathered.import || gathered.lineRequest.dryRun)
-            return usageError("--names goes with no other option");
-        return {Action::Names, {}, {}, {}, *gathered.names};
+            return usageError(_("--names goes with no other option"));
+        return {Action::Names, {}, {}, {}, *gathered.names, {}};
     }
-    if (gathered.removals > 1) return usageError("only one line is removed at a time");
+    if (gathered.removals > 1) return usageError(_("only one line is removed at a time"));
     if (gathered.removals == 1 && gathered.list)
-        return usageError("--list and a removal cannot be asked for together");
-    if (gathered.edits > 1) return usageError("only one line is edited at a time");
+        return usageError(_("--list and a removal cannot be asked for together"));
+    if (gathered.edits > 1) return usageError(_("only one line is edited at a time"));
     if (gathered.edits == 1 && gathered.list)
-        return usageError("--list and an edit cannot be asked for together");
+        return usageError(_("--list and an edit cannot be asked for together"));
     if (gathered.edits == 1 && gathered.removals > 0)
-        return usageError("an edit and a removal cannot be asked for together");
+        return usageError(_("an edit and a removal cannot be asked for together"));
     const int actions = int(gathered.list) + int(gathered.removals == 1) +
                         int(gathered.edits == 1) + int(gathered.exportAsked) +
                         int(gathered.import.has_value());
     if (actions > 1)
         return usageError(
-            "--export and --import go alone, without --list, a removal, an edit or each other");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}, {}};
-    if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}, {}};
+            _("--export and --import go alone, without --list, a removal, an edit or each other"));
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}, {}, {}};
     if (gathered.list) {
-        if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
-        if (gathered.format) return usageError("--format goes with --export");
-        return {Action::List, {}, {}, {}, {}};
+        if (gathered.lineRequest.dryRun) return usageError(_(kDryRunAlone));
+        if (gathered.format) return usageError(_("--format goes with --export"));
+        return {Action::List, {}, {}, {}, {}, std::optional<std::string>(gathered.operand)};
     }
     return settleExchange(gathered);
 }
@@ -294,7 +319,7 @@ class ArgumentReader {
     Answer readArgument(std::string_view argument) {
         const bool option = !optionsEnded_ && argument.size() > 1 && argument[0] == '-';
         if (!option) {
-            if (!gathered_.operand) gathered_.operand = argument;
+            (gathered_.operand ? gathered_.extraOperand : gathered_.operand) = argument;
             return std::nullopt;
         }
         if (argument == kEndOfOptions) {
@@ -310,13 +335,13 @@ class ArgumentReader {
         const auto found = findLongOption(argument);
         if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
         const OptionSpec& spec = *std::get<const OptionSpec*>(found);
-        const std::string shown = "--" + std::string(spec.name);
+        const std::string optionName = "--" + std::string(spec.name);
         std::optional<std::string_view> value = attachedValue(argument);
         if (!spec.takesValue() && value)
-            return usageError("option '" + shown + "' doesn't allow an argument");
+            return usageError(fill(_("option '%s' doesn't allow an argument"), {optionName}));
         if (spec.takesValue() && !value) {
             if (next_ + 1 == argc_)
-                return usageError("option '" + shown + "' requires an argument");
+                return usageError(fill(_("option '%s' requires an argument"), {optionName}));
             value = argv_[++next_];
         }
         return take(spec.option, value, gathered_);
@@ -326,7 +351,8 @@ class ArgumentReader {
     Answer readLetters(std::string_view letters) {
         for (const char letter : letters) {
             const OptionSpec* spec = findLetter(letter);
-            if (spec == nullptr) return usageError("invalid option -- " + quoted({&letter, 1}));
+            if (spec == nullptr)
+                return usageError(fill(_("invalid option -- '%s'"), {shown({&letter, 1})}));
             if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;
@@ -351,14 +377,14 @@ ExitStatus writeAnswer(std::string_view text) {
     written = std::fflush(stdout) == 0 && written;
     if (written) return exitcode::Completed;
     const int failure = errno != 0 ? errno : EIO;
-    diagnose("write error: " + std::string(std::strerror(failure)));
+    diagnose(fill(_("write error: %s"), {std::strerror(failure)}));
     return exitcode::Failed;
 }
 
 ExitStatus refuseCommandLine(const std::string& complaint) {
     diagnose(complaint);
     posix::writeAll(STDERR_FILENO,
-                    "Try '" + std::string(kProgramName) + " --help' for more information.\n");
+                    fill(_("Try '%s --help' for more information.\n"), {kProgramName}));
     return exitcode::Usage;
 }
 
@@ -371,10 +397,10 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
 std::optional<ExitStatus> answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case Action::Help:
-            return writeAnswer(kHelp);
+            return writeAnswer(_(kHelp));
         case Action::Version:
             return writeAnswer(std::string(kProgramName) + " " + MENTRY_VERSION + "\n" +
-                               std::string(kVersionTail));
+                               _(kVersionTail));
         case Action::UsageError:
             return refuseCommandLine(line.complaint);
         default:

@@ -1,7 +1,8 @@
 #pragma once
 // src/cli/: the command line, on top of the commands it starts. Read as GNU tools read theirs:
-// -h/--help, -V/--version, --list, --remove NAME, --remove-line LINE, --edit NAME, --edit-line
-// LINE, --export, --format FORMAT, --import FILE, -n/--dry-run, --names PREFIX and "--"; long
+// -h/--help, -V/--version, --list [FILE], --remove NAME, --remove-line LINE, --edit NAME,
+// --edit-line LINE, --export [FILE], --format FORMAT, --import FILE, -n/--dry-run, --names PREFIX
+// and "--"; long
 // options may be shortened as long as they stay unambiguous, and take their value as
 // "--remove NAME" or "--remove=NAME". Help, version and usage errors are answered here, before
 // anything else happens.
@@ -32,7 +33,8 @@ struct CommandLine {
     std::string complaint;    // for a usage error, e.g. "unrecognized option '--bogus'"
     LineRequest lineRequest;  // the line of a removal or an edit
     exchange::ExchangeRequest exchange;
-    std::string namesPrefix;  // for Names: the start that every listed name has
+    std::string namesPrefix;          // for Names: the start that every listed name has
+    std::optional<std::string> file;  // --list FILE, --export FILE: looked at, not MONSTERS.DAT
 };
 
 CommandLine readCommandLine(int argc, const char* const* argv);

@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "charset/GlyphTable.h"
+#include "charset/ShownText.h"
 #include "datafile/DataFileName.h"
 #include "files/FileLock.h"
 #include "files/FileReasons.h"
 #include "posix/FileDescriptor.h"
 #include "posix/ReadAt.h"
 #include "posix/StandardDescriptors.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -52,7 +55,7 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
         if (!file.isOpen()) return failure(errno);
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, kNotARegularFile};
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, _(kNotARegularFile)};
 
         posix::FileDescriptor lockedAgain = openedAgain(file.get());
         const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
@@ -60,7 +63,7 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
                                            LockWait{kLockBound, {}}, lookAtName);
         if (lock.failure)
             return DataFileFailure{name,
-                                   std::string(kLockedByAnotherProgram) + "; try again later"};
+                                   fill(_("%s; try again later"), {_(kLockedByAnotherProgram)})};
         if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         return LockedFile{std::move(file), std::move(lockedAgain)};
@@ -86,15 +89,21 @@ LongLineEnd gatherLongLine(LongLine& longLine, std::string_view piece) {
 
 }  // namespace
 
-std::variant<DataFile, DataFileFailure> DataFile::open() {
-    // The entry the dialogue appends to, found by the same rule.
-    std::string name = findDataFile();
+std::variant<DataFile, DataFileFailure> DataFile::open(const std::string* given) {
+    // Else the entry the dialogue appends to, found by the same rule.
+    std::string name = given != nullptr ? *given : findDataFile();
     struct stat status {};
     auto opened = openLocked(name, status);
-    if (auto* failure = std::get_if<DataFileFailure>(&opened)) return std::move(*failure);
+    // A name given on the command line is said with no control character let through.
+    const std::string shown =
+        given != nullptr ? charset::shownText(name, charset::environmentCodeset()) : name;
+    if (auto* failure = std::get_if<DataFileFailure>(&opened)) {
+        failure->name = shown;
+        return std::move(*failure);
+    }
     // The lock is given back as this returns, once the last bytes are read.
     auto& locked = std::get<LockedFile>(opened);
-    DataFile data(std::move(name), std::move(locked.file));
+    DataFile data(shown, std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
     data.lastBytes_.resize(std::min(size, kTextEndWindow));
     const std::size_t lastStart = size - data.lastBytes_.size();

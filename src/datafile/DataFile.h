@@ -28,7 +28,8 @@ struct LinePlace {
 
 class DataFile {
   public:
-    static std::variant<DataFile, DataFileFailure> open();
+    // `name` given: that file, for a look at a copy (as git diff hands one over).
+    static std::variant<DataFile, DataFileFailure> open(const std::string* name = nullptr);
 
     DataFile(DataFile&& other) noexcept = default;
     DataFile& operator=(DataFile&&) = delete;

@@ -23,6 +23,7 @@
 #include "posix/Retry.h"
 #include "posix/StandardDescriptors.h"
 #include "posix/Synchronise.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -100,17 +101,17 @@ std::optional<Refusal> DataFileReplacement::open() {
 std::optional<Refusal> DataFileReplacement::findDirectory() {
     struct stat named {};
     if (::lstat(name_.c_str(), &named) != 0)
-        return Refusal{reasonOf(errno) + "; nothing was created"};
+        return Refusal{fill(_("%s; nothing was created"), {reasonOf(errno)})};
     const auto followed = followTrustedLinks(name_);
     if (const auto* untrusted = std::get_if<UntrustedLink>(&followed))
         return Refusal{untrusted->reason};
     const auto& place = std::get<LinkedEntry>(followed);
     entry_ = place.entry;
-    if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{kNotARegularFile};
+    if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{_(kNotARegularFile)};
     backupName_ = backupNameFor(entry_);
     // GAME.BAK would be its own backup, and be lost by the very step that keeps it.
     if (backupName_ == entry_)
-        return Refusal{"it is " + entry_ + ", the name its backup would have"};
+        return Refusal{fill(_("it is %s, the name its backup would have"), {entry_})};
     directory_.reset(posix::awayFromStandardDescriptors(
         ::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
     if (!directory_.isOpen() && errno == EACCES) {
@@ -119,20 +120,21 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
         directory_.reset(posix::awayFromStandardDescriptors(
             ::open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
     }
-    if (!directory_.isOpen()) return Refusal{reasonOf(errno) + " (its directory)"};
+    if (!directory_.isOpen()) return Refusal{fill(_("%s (its directory)"), {reasonOf(errno)})};
     return std::nullopt;
 }
 
 // Why the file could not be opened for the replacement, from the open's error.
 Refusal DataFileReplacement::openRefusal(int error) const {
     // ENXIO: a socket, or a device with nothing behind it.
-    if (error == EISDIR || error == ENXIO) return Refusal{kNotARegularFile};
+    if (error == EISDIR || error == ENXIO) return Refusal{_(kNotARegularFile)};
     if ((error == EACCES || error == EPERM) &&
         ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
-        return Refusal{reasonOf(error) + ": the file may be read but not changed"};
-    if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be changed"};
+        return Refusal{fill(_("%s: the file may be read but not changed"), {reasonOf(error)})};
+    if (error == EROFS)
+        return Refusal{fill(_("%s: the file cannot be changed"), {reasonOf(error)})};
     if (error == ENOENT && entry_ != name_)
-        return Refusal{reasonOf(error) + " (where the link points)"};
+        return Refusal{fill(_("%s (where the link points)"), {reasonOf(error)})};
     return Refusal{reasonOf(error)};
 }
 
@@ -145,7 +147,7 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
         if (!file_.isOpen()) return openRefusal(errno);
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
-        if (!S_ISREG(status_.st_mode)) return Refusal{kNotARegularFile};
+        if (!S_ISREG(status_.st_mode)) return Refusal{_(kNotARegularFile)};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
             until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
         const NamedLock lock = lockAsNamed(
@@ -154,8 +156,9 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
                 return ::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
             });
         if (lock.failure)
-            return Refusal{std::string(kLockedByAnotherProgram) + " for more than " +
-                           std::to_string(lockBound_.count() / 1000) + " seconds; try again later"};
+            return Refusal{
+                fill(_("%s for more than %s seconds; try again later"),
+                     {_(kLockedByAnotherProgram), std::to_string(lockBound_.count() / 1000)})};
         if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
         if (lock.name == NameHolds::TheLockedFile) {
             // Runs that appended while this one waited changed the size.
@@ -194,25 +197,28 @@ void DataFileReplacement::unlock() {
 std::optional<Refusal> DataFileReplacement::checkDirectory() const {
     if (::faccessat(directory_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
-        if (error == EROFS) return Refusal{reasonOf(error) + ": the file cannot be replaced there"};
-        return Refusal{"the directory is read-only for this user (" + reasonOf(error) +
-                       "): the file cannot be replaced there"};
+        if (error == EROFS)
+            return Refusal{fill(_("%s: the file cannot be replaced there"), {reasonOf(error)})};
+        return Refusal{fill(_("the directory is read-only for this user (%s): the file cannot be "
+                              "replaced there"),
+                            {reasonOf(error)})};
     }
     struct stat directory {};
     if (::fstat(directory_.get(), &directory) != 0) return Refusal{reasonOf(errno)};
     if (ownersOnly(directory, status_))
-        return Refusal{reasonOf(EPERM) +
-                       ": the file belongs to another user in a directory "
-                       "that only lets owners replace their files"};
+        return Refusal{fill(_("%s: the file belongs to another user in a directory that only lets "
+                              "owners replace their files"),
+                            {reasonOf(EPERM)})};
     struct stat backup {};
     if (::fstatat(directory_.get(), backupName_.c_str(), &backup, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;  // made afresh
     if (S_ISDIR(backup.st_mode))
-        return Refusal{backupName_ + " is a directory, which its backup cannot replace"};
+        return Refusal{
+            fill(_("%s is a directory, which its backup cannot replace"), {backupName_})};
     if (ownersOnly(directory, backup))
-        return Refusal{reasonOf(EPERM) + ": " + backupName_ +
-                       " belongs to another user in a directory that only lets owners replace "
-                       "their files"};
+        return Refusal{fill(_("%s: %s belongs to another user in a directory that only lets owners "
+                              "replace their files"),
+                            {reasonOf(EPERM), backupName_})};
     return std::nullopt;
 }
 
@@ -228,13 +234,13 @@ std::optional<Refusal> DataFileReplacement::makeNewFile(std::string& temporary,
     }
     if (!file.isOpen()) {
         temporary.clear();
-        return Refusal{reasonOf(errno) + " (a new file beside it)"};
+        return Refusal{fill(_("%s (a new file beside it)"), {reasonOf(errno)})};
     }
     if (auto failure = keepAttributes(file_.get(), status_, file.get())) {
         file.reset();
         ::unlinkat(directory_.get(), temporary.c_str(), 0);
         temporary.clear();
-        return Refusal{*failure + " in a new file"};
+        return Refusal{fill(_("%s in a new file"), {*failure})};
     }
     return std::nullopt;
 }
@@ -248,8 +254,9 @@ std::optional<Refusal> DataFileReplacement::checkReplaceable() {
         if (auto refusal = makeNewFile(newName_, newFile_, entry_)) return refusal;
     }
     if (status_.st_nlink > 1)
-        warnings_.push_back("it has " + std::to_string(status_.st_nlink) +
-                            " names (hard links); the others keep the old contents");
+        warnings_.push_back(
+            fill(_("it has %s names (hard links); the others keep the old contents"),
+                 {std::to_string(status_.st_nlink)}));
     return std::nullopt;
 }
 
@@ -350,21 +357,21 @@ std::optional<Refusal> DataFileReplacement::replaceLine(const LineSpan& line,
     }
     if (auto refusal = writeNewFile(line, replacement)) return refused(*refusal);
     if (auto refusal = keepBackup())
-        return refused(Refusal{refusal->reason + " (writing " + backupName_ + ")"});
+        return refused(Refusal{fill(_("%s (writing %s)"), {refusal->reason, backupName_})});
     // The backup's name on the disk before the file is replaced: a crash between the two renames
     // then never keeps the new file without the old one's copy.
     if (synchroniseDirectory() != 0)
-        return refused(Refusal{reasonOf(errno) + " (putting " + backupName_ + " on the disk)"});
+        return refused(
+            Refusal{fill(_("%s (putting %s on the disk)"), {reasonOf(errno), backupName_})});
     if (::renameat(directory_.get(), newName_.c_str(), directory_.get(), entry_.c_str()) != 0)
         return refused(Refusal{reasonOf(errno)});
     newName_.clear();
     // The new file is in place: a directory that fails to reach the disk now may give the old
     // file back after a crash, but it changes nothing that a run can see.
     if (synchroniseDirectory() != 0)
-        warnings_.push_back(
-            "the file was replaced, but its directory could not be put on the "
-            "disk (" +
-            reasonOf(errno) + "): after a crash the old file may be back");
+        warnings_.push_back(fill(_("the file was replaced, but its directory could not be put on "
+                                   "the disk (%s): after a crash the old file may be back"),
+                                 {reasonOf(errno)}));
     held_.reset();
     return std::nullopt;
 }

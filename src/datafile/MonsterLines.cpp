@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "charset/Cp437.h"
+#include "charset/GlyphTable.h"
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
+#include "runtime/Translation.h"
 
 namespace mentry::datafile {
 namespace {
@@ -67,8 +69,19 @@ std::size_t joinMapCharacter(Parts& parts, std::size_t count) {
     return count - 1;
 }
 
-std::string quoted(std::string_view bytes) {
-    return "'" + std::string(bytes) + "'";
+// The locale's glyphs, made once: a file may have a problem on each of a million lines.
+const charset::GlyphTable& localeGlyphs() {
+    static const charset::GlyphTable glyphs =
+        charset::glyphsForCodeset(charset::environmentCodeset());
+    return glyphs;
+}
+
+// A field's code page 437 bytes in the locale's character set, as the report around them is.
+std::string localeText(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes)
+        text += localeGlyphs()[static_cast<std::uint8_t>(byte)].view();
+    return text;
 }
 
 // Valid UTF-8 with a character of more than one byte: what a UTF-8 editor or script leaves
@@ -92,8 +105,8 @@ bool looksLikeUtf8(std::string_view text) {
 void checkText(std::string_view text, const MonsterField& field,
                std::vector<std::string>& problems) {
     if (looksLikeUtf8(text)) {
-        problems.push_back("the " + std::string(field.name) +
-                           " looks like UTF-8 text, the game reads code page 437");
+        problems.push_back(fill(_("the %s looks like UTF-8 text, the game reads code page 437"),
+                                {_(field.name.data())}));
     }
 }
 
@@ -107,25 +120,25 @@ bool isMapKey(std::string_view map) {
 void checkMapCharacter(std::string_view map, std::vector<std::string>& problems) {
     if (isMapKey(map)) return;
     if (map.size() == 2 && map[0] == '\0') {
-        problems.push_back("the map character 0x00 " +
-                           keyboard::hexByte(static_cast<std::uint8_t>(map[1])) +
-                           " is the code of no key");
+        problems.push_back(fill(_("the map character 0x00 %s is the code of no key"),
+                                {keyboard::hexByte(static_cast<std::uint8_t>(map[1]))}));
         return;
     }
     if (map.empty()) {
-        problems.emplace_back("the map character is empty");
+        problems.emplace_back(_("the map character is empty"));
     } else {
-        problems.push_back("the map character " + quoted(map) + " is " +
-                           std::to_string(map.size()) + " bytes, not one key");
+        problems.push_back(fill(_("the map character '%s' is %s bytes, not one key"),
+                                {localeText(map), std::to_string(map.size())}));
     }
 }
 
 void checkNumber(std::string_view number, const MonsterField& field,
                  std::vector<std::string>& problems) {
     if (isNumberField(number)) return;
-    const std::string what(field.name);
-    problems.push_back(number.empty() ? "the " + what + " is empty"
-                                      : "the " + what + " " + quoted(number) + " is not a number");
+    const char* what = _(field.name.data());
+    problems.push_back(number.empty()
+                           ? fill(_("the %s is empty"), {what})
+                           : fill(_("the %s '%s' is not a number"), {what, localeText(number)}));
 }
 
 using FieldSizes = std::array<std::size_t, kMonsterFieldCount>;
@@ -133,17 +146,17 @@ using FieldSizes = std::array<std::size_t, kMonsterFieldCount>;
 void checkFields(const MonsterLine& line, const FieldSizes& sizes,
                  std::vector<std::string>& problems) {
     if (line.parts != kMonsterFieldCount) {
-        problems.push_back(std::to_string(line.parts) + (line.parts == 1 ? " field" : " fields") +
-                           ", not " + std::to_string(kMonsterFieldCount));
+        problems.push_back(fill(_n("%s field, not %s", "%s fields, not %s", line.parts),
+                                {std::to_string(line.parts), std::to_string(kMonsterFieldCount)}));
     }
     const auto fields = line.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const MonsterField& field = kMonsterRecordFields[i];
         // Longer than any answer: the dialogue never wrote it, and only its start is shown.
         if (sizes[i] > kLongestField) {
-            problems.push_back("the " + std::string(field.name) + " is " +
-                               std::to_string(sizes[i]) + " bytes, longer than the " +
-                               std::to_string(kLongestField) + " of an answer");
+            problems.push_back(fill(
+                _("the %s is %s bytes, longer than the %s of an answer"),
+                {_(field.name.data()), std::to_string(sizes[i]), std::to_string(kLongestField)}));
             continue;
         }
         switch (field.kind) {
@@ -161,12 +174,13 @@ void checkFields(const MonsterLine& line, const FieldSizes& sizes,
 }
 
 std::string column(std::size_t index) {
-    return "column " + std::to_string(index + 1);
+    return fill(_("column %s"), {std::to_string(index + 1)});
 }
 
 std::string controlByteProblem(char byte, std::size_t index) {
-    return byte == '\r' ? "a CR inside the line, " + column(index)
-                        : "an end-of-file mark (Ctrl+Z) inside the line, " + column(index);
+    return byte == '\r'
+               ? fill(_("a CR inside the line, %s"), {column(index)})
+               : fill(_("an end-of-file mark (Ctrl+Z) inside the line, %s"), {column(index)});
 }
 
 // Of each kind of control byte inside a line, the first few are said with their columns and the
@@ -189,13 +203,13 @@ class ControlByteReports {
     }
     void finish() {
         if (moreCr_ > 0)
-            problems_.push_back(std::to_string(moreCr_) +
-                                (moreCr_ == 1 ? " more CR" : " more CRs") + " inside the line");
-        if (moreMarks_ > 0)
             problems_.push_back(
-                std::to_string(moreMarks_) +
-                (moreMarks_ == 1 ? " more end-of-file mark" : " more end-of-file marks") +
-                " inside the line");
+                fill(_n("%s more CR inside the line", "%s more CRs inside the line", moreCr_),
+                     {std::to_string(moreCr_)}));
+        if (moreMarks_ > 0)
+            problems_.push_back(fill(_n("%s more end-of-file mark inside the line",
+                                        "%s more end-of-file marks inside the line", moreMarks_),
+                                     {std::to_string(moreMarks_)}));
     }
 
   private:
@@ -243,13 +257,17 @@ void checkControlBytes(const LongLine& longLine, std::size_t mark,
 }
 
 std::string markProblem(std::size_t index, std::size_t bytesAfter) {
-    std::string problem = "an end-of-file mark (Ctrl+Z), " + column(index) +
-                          ": the next monster added is written from here";
-    if (bytesAfter > 0) {
-        problem += ", and the " + std::to_string(bytesAfter) +
-                   (bytesAfter == 1 ? " byte after it is cut" : " bytes after it are cut");
+    if (bytesAfter == 0) {
+        return fill(_("an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                      "here"),
+                    {column(index)});
     }
-    return problem;
+    return fill(_n("an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                   "here, and the %s byte after it is cut",
+                   "an end-of-file mark (Ctrl+Z), %s: the next monster added is written from "
+                   "here, and the %s bytes after it are cut",
+                   bytesAfter),
+                {column(index), std::to_string(bytesAfter)});
 }
 
 // Where the digits end, from `i`.
@@ -350,9 +368,9 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
         line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
     if (!withProblems) return;
     if (!ended) {
-        line.problems.emplace_back("no CR LF at its end: the last line is unfinished");
+        line.problems.emplace_back(_("no CR LF at its end: the last line is unfinished"));
     } else if (!carriageReturn) {
-        line.problems.emplace_back("ends with LF alone, not CR LF");
+        line.problems.emplace_back(_("ends with LF alone, not CR LF"));
     }
     if (longLine != nullptr) {
         checkControlBytes(*longLine, markInLine, line.problems);

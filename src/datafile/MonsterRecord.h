@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Translation.h"
+
 namespace mentry::datafile {
 
 struct MonsterRecord {
@@ -31,6 +33,7 @@ enum class MonsterFieldKind {
 };
 
 struct MonsterField {
+    // Both in English, and translated where they are shown.
     std::string_view name;     // as the reports name it: "maximum hit points"
     std::string_view heading;  // the listing's column heading: "HPmax"
     MonsterFieldKind kind;
@@ -39,19 +42,23 @@ struct MonsterField {
 };
 
 inline constexpr std::array<MonsterField, 11> kMonsterRecordFields = {{
-    {"name", "Name", MonsterFieldKind::Text, &MonsterRecord::name},
-    {"inflected name", "Inflected", MonsterFieldKind::Text, &MonsterRecord::inflectedName},
-    {"map character", "Map", MonsterFieldKind::KeyCode, &MonsterRecord::mapKey},
-    {"colour", "Col", MonsterFieldKind::Number, nullptr, &MonsterRecord::colour},
-    {"maximum hit points", "HPmax", MonsterFieldKind::Number, nullptr,
+    {N_("name"), N_("Name"), MonsterFieldKind::Text, &MonsterRecord::name},
+    {N_("inflected name"), N_("Inflected"), MonsterFieldKind::Text, &MonsterRecord::inflectedName},
+    {N_("map character"), N_("Map"), MonsterFieldKind::KeyCode, &MonsterRecord::mapKey},
+    {N_("colour"), N_("Col"), MonsterFieldKind::Number, nullptr, &MonsterRecord::colour},
+    {N_("maximum hit points"), N_("HPmax"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::maxHitPoints},
-    {"minimum hit points", "HPmin", MonsterFieldKind::Number, nullptr,
+    {N_("minimum hit points"), N_("HPmin"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::minHitPoints},
-    {"maximum armour", "ARmax", MonsterFieldKind::Number, nullptr, &MonsterRecord::maxArmour},
-    {"minimum armour", "ARmin", MonsterFieldKind::Number, nullptr, &MonsterRecord::minArmour},
-    {"maximum damage", "DMmax", MonsterFieldKind::Number, nullptr, &MonsterRecord::maxDamage},
-    {"minimum damage", "DMmin", MonsterFieldKind::Number, nullptr, &MonsterRecord::minDamage},
-    {"hit accuracy", "Acc", MonsterFieldKind::Number, nullptr, &MonsterRecord::hitAccuracy},
+    {N_("maximum armour"), N_("ARmax"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::maxArmour},
+    {N_("minimum armour"), N_("ARmin"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::minArmour},
+    {N_("maximum damage"), N_("DMmax"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::maxDamage},
+    {N_("minimum damage"), N_("DMmin"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::minDamage},
+    {N_("hit accuracy"), N_("Acc"), MonsterFieldKind::Number, nullptr, &MonsterRecord::hitAccuracy},
 }};
 
 inline constexpr std::size_t kMonsterFieldCount = kMonsterRecordFields.size();

@@ -11,16 +11,18 @@
 #include "removal/LineReports.h"
 #include "removal/RemovedRows.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 using namespace datafile;
 namespace {
 
-constexpr LineCommandWords kEditWords{"nothing was changed",
-                                      "edit one of them with --edit-line LINE"};
+// Both in English, and translated where they are said.
+constexpr LineCommandWords kEditWords{N_("nothing was changed"),
+                                      N_("edit one of them with --edit-line LINE")};
 
 std::string withNothingChanged(const std::string& reason) {
-    return reason + "; " + std::string(kEditWords.nothingDone);
+    return fill(_("%s; %s"), {reason, _(kEditWords.nothingDone.data())});
 }
 
 // A line's fields as --list reads them, numbered as it was.
@@ -50,9 +52,9 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
     // A line longer than is held is none that the dialogue writes.
     if (!chosen->whole() || !holdsMonsterFields(line)) {
         const std::string number = std::to_string(line.number);
-        diagnose(file.name(), "line " + number + " is not a monster line (--list says why); " +
-                                  std::string(kEditWords.nothingDone) + "; --remove-line " +
-                                  number + " takes it out");
+        diagnose(file.name(), fill(_("line %s is not a monster line (--list says why); %s; "
+                                     "--remove-line %s takes it out"),
+                                   {number, _(kEditWords.nothingDone.data()), number}));
         return exitcode::Failed;
     }
     // Found out now rather than after the dialogue: the answers would be typed for nothing.
@@ -110,9 +112,8 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     const KeptLine& now = search.chosen();
     if (search.matches() != 1 || now.range().begin != offset_ || !now.whole() ||
         now.bytes() != oldLine_)
-        return refused("line " + std::to_string(number_) +
-                       " was changed by another program while the dialogue ran; " +
-                       std::string(kEditWords.nothingDone));
+        return refused(fill(_("line %s was changed by another program while the dialogue ran; %s"),
+                            {std::to_string(number_), _(kEditWords.nothingDone.data())}));
     if (const auto refusal = file.checkReplaceable())
         return refused(withNothingChanged(refusal->reason));
     if (const auto refusal = file.replaceLine(now.range(), newLine_))
@@ -125,7 +126,7 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
 ExitStatus MonsterEdit::finish(int status) const {
     if (status != exitcode::Completed) return static_cast<ExitStatus>(status);
     if (end_.kind == EditEnd::Kind::Refused) {
-        diagnose(fileName_, refusal_ + "; the new line:");
+        diagnose(fileName_, fill(_("%s; the new line:"), {refusal_}));
         posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
                                            lineText(newLine_, {0, newLine_.size()}) + "\n");
         return exitcode::Failed;
@@ -136,8 +137,8 @@ ExitStatus MonsterEdit::finish(int status) const {
                                                               lineRead(newLine_, number_)}));
     }
     if (end_.kind == EditEnd::Kind::Unchanged)
-        diagnose(fileName_, "line " + std::to_string(number_) +
-                                " was answered as it was; nothing was written");
+        diagnose(fileName_, fill(_("line %s was answered as it was; nothing was written"),
+                                 {std::to_string(number_)}));
     if (request_.dryRun) reportDryRun(fileName_);
     return exitcode::Completed;
 }

@@ -1,4 +1,5 @@
 #include "exchange/Csv.h"
+#include "runtime/Translation.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ class CsvReader {
             const std::size_t end = std::min(text_.find_first_of(",\r\n", at_), text_.size());
             field.assign(text_.substr(at_, end - at_));
             if (field.find(kQuote) != std::string::npos)
-                fault(column, "a double quote inside a field that does not begin with one");
+                fault(column, _("a double quote inside a field that does not begin with one"));
             at_ = end;
         }
         row.fields.push_back(std::move(field));
@@ -63,7 +64,7 @@ class CsvReader {
         for (;;) {
             const std::size_t quote = text_.find(kQuote, at_);
             if (quote == std::string_view::npos) {
-                result_.faults.push_back({startRow, column, "the quoted field is never closed"});
+                result_.faults.push_back({startRow, column, _("the quoted field is never closed")});
                 field.append(text_.substr(at_));
                 at_ = text_.size();
                 return;
@@ -98,7 +99,7 @@ class CsvReader {
             ++at_;
             return false;
         }
-        fault(column, "text after the closing double quote");
+        fault(column, _("text after the closing double quote"));
         const std::size_t end = std::min(text_.find_first_of(",\r\n", at_), text_.size());
         at_ = end;
         return endOfField(column);

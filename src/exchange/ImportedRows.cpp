@@ -10,6 +10,7 @@
 #include "keyboard/KeyNames.h"
 #include "lineeditor/EditBuffer.h"
 #include "runtime/Messages.h"
+#include "runtime/Translation.h"
 
 namespace mentry::exchange {
 using namespace datafile;
@@ -36,10 +37,10 @@ Header readHeader(const CsvRow& row) {
         const std::size_t field = fieldNamed(name);
         if (field == kMonsterFieldCount) {
             header.faults.push_back(
-                {row.number, column + 1, "'" + name + "' is not a column of a monster"});
+                {row.number, column + 1, fill(_("'%s' is not a column of a monster"), {name})});
         } else if (header.columnOf[field] != kNoColumn) {
             header.faults.push_back(
-                {row.number, column + 1, "the column '" + name + "' comes a second time"});
+                {row.number, column + 1, fill(_("the column '%s' comes a second time"), {name})});
         } else {
             header.columnOf[field] = column;
         }
@@ -47,7 +48,7 @@ Header readHeader(const CsvRow& row) {
     for (std::size_t field = 0; field < kMonsterFieldCount; ++field) {
         if (header.columnOf[field] == kNoColumn)
             header.faults.push_back(
-                {row.number, 0, "the header has no column '" + columnNames()[field] + "'"});
+                {row.number, 0, fill(_("the header has no column '%s'"), {columnNames()[field]})});
     }
     return header;
 }
@@ -65,14 +66,14 @@ class RowReader {
         for (std::size_t field = 0; field < kMonsterFieldCount; ++field) {
             const std::size_t column = header_.columnOf[field];
             if (column >= row_.fields.size()) {
-                fault(row_.fields.size() + 1, field, "the row ends before this column");
+                fault(row_.fields.size() + 1, field, _("the row ends before this column"));
                 continue;
             }
             readField(field, column, record);
         }
         if (row_.fields.size() > kMonsterFieldCount)
             faults_.push_back({row_.number, kMonsterFieldCount + 1,
-                               "the row has more fields than the header has columns"});
+                               _("the row has more fields than the header has columns")});
         if (faults_.size() != before) return std::nullopt;
         return record;
     }
@@ -91,8 +92,7 @@ class RowReader {
             const charset::AnswerStep step = charset_.read(text, false);
             if (step.kind == charset::AnswerStep::Kind::NoCp437Form) {
                 fault(column + 1, field,
-                      "'" + std::string(text.substr(0, step.length)) +
-                          "' has no form in code page 437");
+                      fill(_("'%s' has no form in code page 437"), {text.substr(0, step.length)}));
                 return std::nullopt;
             }
             bytes += static_cast<char>(step.byte);
@@ -100,8 +100,8 @@ class RowReader {
         }
         if (bytes.size() > lineeditor::EditBuffer::kMaxLength) {
             fault(column + 1, field,
-                  "longer than " + std::to_string(lineeditor::EditBuffer::kMaxLength) +
-                      " bytes, which no answer holds");
+                  fill(_("longer than %s bytes, which no answer holds"),
+                       {std::to_string(lineeditor::EditBuffer::kMaxLength)}));
             return std::nullopt;
         }
         return bytes;
@@ -116,8 +116,8 @@ class RowReader {
                 if (!textFitsTheLine(*bytes)) {
                     fault(column + 1, field,
                           bytes->find(kFieldSeparator) != std::string::npos
-                              ? "a comma would split the monster's line"
-                              : "a line end or Ctrl+Z (0x1A) would cut the monster's line");
+                              ? _("a comma would split the monster's line")
+                              : _("a line end or Ctrl+Z (0x1A) would cut the monster's line"));
                     return;
                 }
                 record.*description.text = *bytes;
@@ -138,14 +138,14 @@ class RowReader {
         } else if (const auto scanCode = keyboard::scanCodeOfName(row_.fields[column])) {
             key = std::string(1, '\0') + static_cast<char>(*scanCode);
         } else {
-            fault(
-                column + 1, field,
-                "'" + row_.fields[column] + "' is neither one character nor a key name such as F1");
+            fault(column + 1, field,
+                  fill(_("'%s' is neither one character nor a key name such as F1"),
+                       {row_.fields[column]}));
             return;
         }
         if (keyBreaksTheLine(key))
             fault(column + 1, field,
-                  "'" + row_.fields[column] + "' would break the monster's line");
+                  fill(_("'%s' would break the monster's line"), {row_.fields[column]}));
     }
 
     void readNumber(std::size_t field, std::size_t column, const std::string& bytes,
@@ -155,15 +155,15 @@ class RowReader {
         if (!answer.accepted) {
             const std::string why = answer.conversionError
                                         ? std::string(errorMessage(*answer.conversionError))
-                                        : std::string("not a number");
-            fault(column + 1, field, "'" + row_.fields[column] + "': " + why);
+                                        : std::string(_("not a number"));
+            fault(column + 1, field, fill(_("'%s': %s"), {row_.fields[column], why}));
             return;
         }
         number = std::get<float>(answer.values.front());
         if (isRangedField(field) && !inAnswerRange(number))
             fault(column + 1, field,
-                  "'" + row_.fields[column] + "' is not greater than " + numberField(kLowerBound) +
-                      " and less than " + numberField(kUpperBound));
+                  fill(_("'%s' is not greater than %s and less than %s"),
+                       {row_.fields[column], numberField(kLowerBound), numberField(kUpperBound)}));
     }
 
     const CsvRow& row_;
@@ -181,7 +181,7 @@ ImportedRows importRows(std::string_view csv, const charset::AnswerCharset& char
     const auto firstRow = std::find_if(text.rows.begin(), text.rows.end(),
                                        [](const CsvRow& row) { return !row.blank(); });
     if (firstRow == text.rows.end()) {
-        imported.faults.push_back({1, 0, "no header row"});
+        imported.faults.push_back({1, 0, _("no header row")});
         return imported;
     }
     // A header that is no CSV names no columns to check the rows by.

@@ -18,6 +18,7 @@
 #include "listing/PieceWriter.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry::exchange {
 using namespace datafile;
@@ -48,9 +49,10 @@ class LineExporter {
             for (const char byte : bytes) {
                 const charset::Glyph& glyph = glyphs_[static_cast<std::uint8_t>(byte)];
                 if (glyph.size() == 0) {
-                    exported.problem = std::string(field.name) + ": the byte " +
-                                       keyboard::hexByte(static_cast<std::uint8_t>(byte)) +
-                                       " has no form in " + codeset_ + "; export in a UTF-8 locale";
+                    exported.problem =
+                        fill(_("%s: the byte %s has no form in %s; export in a UTF-8 locale"),
+                             {_(field.name.data()),
+                              keyboard::hexByte(static_cast<std::uint8_t>(byte)), codeset_});
                     return exported;
                 }
                 exported.fields[i] += glyph.view();
@@ -97,8 +99,8 @@ void appendCsvHeader(std::string& out) {
 
 }  // namespace
 
-ExitStatus exportMonsters(ExchangeFormat format) {
-    auto opened = DataFile::open();
+ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
+    auto opened = DataFile::open(name);
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
         diagnose(failure->name, failure->reason);
         return exitcode::Failed;
@@ -106,7 +108,6 @@ ExitStatus exportMonsters(ExchangeFormat format) {
     const DataFile& file = std::get<DataFile>(opened);
     const std::string codeset = charset::environmentCodeset();
     const LineExporter exporter(codeset);
-    const charset::GlyphTable shown = charset::glyphsForCodeset(codeset);
     ExitStatus status = exitcode::Completed;
     PieceWriter out(STDOUT_FILENO);
     if (format == ExchangeFormat::Csv) appendCsvHeader(out.text());
@@ -120,11 +121,11 @@ ExitStatus exportMonsters(ExchangeFormat format) {
         }
         if (!problems.empty()) {
             status = exitcode::Failed;
-            // Said as --list says it, so that one reading of its reports serves both.
+            // Said as --list says it, so that one reading of its reports serves both; a problem
+            // is in the locale's character set already.
             std::string reports;
             for (const std::string& problem : problems)
-                reports += file.name() + ":" + std::to_string(line.number) + ": " +
-                           terminalText(problem, shown) + "\n";
+                reports += file.name() + ":" + std::to_string(line.number) + ": " + problem + "\n";
             posix::writeAll(STDERR_FILENO, reports);
             return;
         }
@@ -141,7 +142,7 @@ ExitStatus exportMonsters(ExchangeFormat format) {
         return exitcode::Failed;
     }
     if (out.failed()) {
-        diagnose("write error: " + std::string(std::strerror(out.error())));
+        diagnose(fill(_("write error: %s"), {std::strerror(out.error())}));
         return exitcode::Failed;
     }
     return status;

@@ -21,6 +21,7 @@
 #include "posix/Retry.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry::exchange {
 using namespace datafile;
@@ -52,7 +53,7 @@ std::variant<std::string, ReadFailure> readWhole(const std::string& name) {
         if (count == 0) break;
         text.append(piece, std::size_t(count));
     }
-    if (text.empty()) return ReadFailure{"the file is empty: a header row is needed"};
+    if (text.empty()) return ReadFailure{_("the file is empty: a header row is needed")};
     return text;
 }
 
@@ -72,7 +73,7 @@ ExitStatus showRows(const ImportedRows& imported) {
                         LineCheck::FieldsOnly, lines[i]);
     }
     if (!posix::writeAll(STDOUT_FILENO, monsterTable(lines, styleForStandardOutput()))) {
-        diagnose("write error: " + std::string(std::strerror(errno)));
+        diagnose(fill(_("write error: %s"), {std::strerror(errno)}));
         return exitcode::Failed;
     }
     return exitcode::Completed;
@@ -91,12 +92,12 @@ ExitStatus importMonsters(const ExchangeRequest& request) {
     if (!imported.faults.empty()) {
         for (const CsvFault& fault : imported.faults)
             report(request.file, fault);
-        diagnose(kDataFileName, "nothing was imported");
+        diagnose(kDataFileName, _("nothing was imported"));
         return exitcode::Failed;
     }
     if (request.dryRun) {
         const ExitStatus shown = showRows(imported);
-        diagnose("--dry-run", std::string(kDataFileName) + " was not changed");
+        diagnose("--dry-run", fill(_("%s was not changed"), {kDataFileName}));
         return shown;
     }
     std::string lines;

@@ -18,6 +18,7 @@
 #include "posix/Retry.h"
 #include "posix/Synchronise.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 namespace {
@@ -314,10 +315,9 @@ ChannelFailure FileChannel::synchronise() {
 
 void FileChannel::warnOfUnsynchronisedName(const ChannelFailure& failure) const {
     if (::isatty(STDERR_FILENO) != 0) return;
-    diagnose(hostPath_,
-             "the line is on the disk, but the new file's name could not be put "
-             "there (" +
-                 std::string(std::strerror(failure.hostError)) + "): a crash may lose the file");
+    diagnose(hostPath_, fill(_("the line is on the disk, but the new file's name could not be put "
+                               "there (%s): a crash may lose the file"),
+                             {std::strerror(failure.hostError)}));
 }
 
 // A file this channel made is found after a crash only when its directory entry is on the disk.
@@ -396,8 +396,8 @@ ChannelFailure FileChannel::finish(const LockWait& wait) {
 void FileChannel::warnOfFailedClose(const ChannelFailure& failure) const {
     // On a terminal the screen is in use; the warning is for a caller that keeps standard error.
     if (::isatty(STDERR_FILENO) != 0) return;
-    diagnose(hostPath_, "closing it failed (" + std::string(std::strerror(failure.hostError)) +
-                            "); the line is on the disk");
+    diagnose(hostPath_, fill(_("closing it failed (%s); the line is on the disk"),
+                             {std::strerror(failure.hostError)}));
 }
 
 ChannelFailure FileChannel::closeHost() {

@@ -1,4 +1,5 @@
 #include "files/TrustedLinks.h"
+#include "runtime/Translation.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,9 +41,10 @@ std::variant<LinkedEntry, UntrustedLink> followTrustedLinks(const std::string& n
         if (::stat(place.directory.c_str(), &directory) != 0)
             return UntrustedLink{std::string(std::strerror(errno)) + " (" + place.directory + ")"};
         if (!mayFollow(link, directory))
-            return UntrustedLink{"the symbolic link " + path +
-                                 " belongs to another user in a directory that everyone may "
-                                 "write to; it is not followed"};
+            return UntrustedLink{
+                fill(_("the symbolic link %s belongs to another user in a directory "
+                       "that everyone may write to; it is not followed"),
+                     {path})};
         std::vector<char> target(std::size_t(link.st_size > 0 ? link.st_size : 255) + 1);
         ssize_t length;
         while ((length = ::readlink(path.c_str(), target.data(), target.size())) ==

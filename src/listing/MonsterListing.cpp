@@ -16,6 +16,7 @@
 #include "listing/MonsterTable.h"
 #include "listing/PieceWriter.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 #include "terminal/TerminalKind.h"
 
 namespace mentry {
@@ -52,13 +53,17 @@ TableStyle styleForStandardOutput() {
 
 namespace {
 
-// Said once, after the table, when the terminal is too narrow for all of its columns.
+// Said once, after the table, when the terminal is too narrow for all of its columns; broken
+// into lines of the terminal's width, so that the terminal itself breaks no word.
 std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style) {
     std::string names;
     for (std::string_view heading : table.hiddenColumns())
         names += (names.empty() ? "" : ", ") + std::string(heading);
-    return "the terminal's " + std::to_string(style.width.value_or(0)) + " columns hide " + names +
-           " (rows end in " + style.hiddenMark + ")";
+    const std::string note =
+        std::string(kProgramName) + ": " +
+        fill(_("the terminal's %s columns hide %s (rows end in %s)"),
+             {std::to_string(style.width.value_or(0)), names, style.hiddenMark});
+    return wrappedText(note, style.width.value_or(0));
 }
 
 // The table on standard output: every line measured, then each row written as it is made and
@@ -82,24 +87,25 @@ bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitC
     });
     out.flush();
     if (out.failed()) {
-        diagnose("write error: " + std::string(std::strerror(out.error())));
+        diagnose(fill(_("write error: %s"), {std::strerror(out.error())}));
         exitCode = exitcode::Failed;
     }
-    if (!table.hiddenColumns().empty()) diagnose(hiddenColumnsNote(table, style));
+    if (!table.hiddenColumns().empty())
+        posix::writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
+    if (read && table.empty()) diagnose(file.name(), _("the file holds no monsters"));
     return read;
 }
 
 // After the table, so that on a terminal the reports stand below it.
-bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
-                  ExitStatus& exitCode) {
+bool writeReports(const DataFile& file, LinePlace from, ExitStatus& exitCode) {
     exitCode = exitcode::Failed;
     PieceWriter err(STDERR_FILENO);
     const bool read = file.forEachLine(
         LineCheck::WithProblems,
         [&](const MonsterLine& line) {
             for (const std::string& problem : line.problems) {
-                err.text() += file.name() + ":" + std::to_string(line.number) + ": " +
-                              terminalText(problem, style.glyphs) + "\n";
+                err.text() +=
+                    file.name() + ":" + std::to_string(line.number) + ": " + problem + "\n";
             }
             err.flushWhenFull();
         },
@@ -108,8 +114,8 @@ bool writeReports(const DataFile& file, const TableStyle& style, LinePlace from,
     return read;
 }
 
-ExitStatus listFile() {
-    auto opened = DataFile::open();
+ExitStatus listFile(const std::string* name) {
+    auto opened = DataFile::open(name);
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
         diagnose(failure->name, failure->reason);
         return exitcode::Failed;
@@ -119,7 +125,7 @@ ExitStatus listFile() {
     ExitStatus exitCode = exitcode::Completed;
     std::optional<LinePlace> firstProblem;
     const bool read = writeTable(file, style, exitCode, firstProblem) &&
-                      (!firstProblem || writeReports(file, style, *firstProblem, exitCode));
+                      (!firstProblem || writeReports(file, *firstProblem, exitCode));
     if (!read) {
         diagnose(file.name(), std::strerror(errno));
         return exitcode::Failed;
@@ -131,15 +137,15 @@ ExitStatus listFile() {
 // failure is said and ends it with status 1, never in an abort. It cannot wait for an exception,
 // whose own memory may be what is missing.
 [[noreturn]] void outOfMemory() {
-    diagnose("out of memory");
+    diagnose(_("out of memory"));
     ::_exit(exitcode::Failed);
 }
 
 }  // namespace
 
-ExitStatus MonsterListing::listMonsters() {
+ExitStatus MonsterListing::listMonsters(const std::string* file) {
     std::set_new_handler(outOfMemory);
-    return listFile();
+    return listFile(file);
 }
 
 }  // namespace mentry

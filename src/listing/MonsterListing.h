@@ -4,6 +4,8 @@
 // for other commands: MonsterTable (given lines as table rows) and styleForStandardOutput.
 // `monster-entry --list`: MONSTERS.DAT as a table on standard output, every line that is not a
 // monster line reported on standard error as "FILE:LINE: what is wrong".
+#include <string>
+
 #include "listing/MonsterTable.h"
 #include "runtime/ExitStatus.h"
 
@@ -17,7 +19,8 @@ class MonsterListing {
   public:
     // Completed when every line is well formed, Failed when one is not, the file cannot be read,
     // the table cannot be written or memory runs out.
-    static ExitStatus listMonsters();
+    // `file` given: that file instead of MONSTERS.DAT.
+    static ExitStatus listMonsters(const std::string* file = nullptr);
 };
 
 }  // namespace mentry

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cwchar>
 
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
 #include "numtext/TextToNumber.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 using namespace datafile;
@@ -28,7 +30,22 @@ bool holds(std::size_t column, MonsterFieldKind kind) {
 }
 
 std::string_view headingOf(std::size_t column) {
-    return column == 0 ? "Line" : fieldOf(column)->heading;
+    return _(column == 0 ? N_("Line") : fieldOf(column)->heading.data());
+}
+
+// The first `cells` characters of text in the locale's character set.
+std::string_view firstCells(std::string_view text, int cells) {
+    std::mbstate_t state{};
+    std::size_t taken = 0;
+    for (int cell = 0; cell < cells && taken < text.size(); ++cell) {
+        std::size_t length = std::mbrlen(text.data() + taken, text.size() - taken, &state);
+        if (length == 0 || length > text.size() - taken) {  // not a character: a byte a cell
+            length = 1;
+            state = {};
+        }
+        taken += length;
+    }
+    return text.substr(0, taken);
 }
 
 bool alignsRight(std::size_t column) {
@@ -58,6 +75,14 @@ std::optional<int> pcColour(const MonsterLine& line) {
 struct MonsterTable::Cell {
     std::string_view bytes;
     bool glyphs = false;
+    bool localeText = false;  // a heading in the locale's character set, a character a cell
+
+    int cells() const { return localeText ? localeCells(bytes) : static_cast<int>(bytes.size()); }
+    Cell first(int count) const {
+        return {localeText ? firstCells(bytes, count)
+                           : bytes.substr(0, static_cast<std::size_t>(std::max(0, count))),
+                glyphs, localeText};
+    }
 };
 
 // One row's bytes with a count of the cells they take: blanks are written only when something
@@ -70,10 +95,9 @@ class MonsterTable::RowWriter {
     void blanks(int count) { pending_ += count; }
     void put(Cell cell) {
         writePending();
-        std::string_view bytes = cell.bytes;
-        const auto room = static_cast<std::size_t>(limit_ - cells_);
-        if (bytes.size() > room) bytes = bytes.substr(0, room);
-        cells_ += static_cast<int>(bytes.size());
+        const Cell shown = cell.first(limit_ - cells_);
+        const std::string_view bytes = shown.bytes;
+        cells_ += shown.cells();
         if (cell.glyphs) {
             appendGlyphs(bytes);
         } else {
@@ -145,7 +169,7 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
     shown_.fill(true);
     settle();
     for (std::size_t column = 0; column < kColumns; ++column)
-        widths_[column] = static_cast<int>(headingOf(column).size());
+        widths_[column] = localeCells(headingOf(column));
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
         keyNames_[scanCode] = keyboard::keyCodeName(scanCode);
@@ -230,20 +254,24 @@ void MonsterTable::settle() {
     if (hidesColumns()) markColumn_ = std::min(rowWidth() + 1, style_.width.value_or(INT_MAX) - 1);
 }
 
+// The names stay whole while a number column can still be hidden: they are what --remove
+// takes. Then the names are narrowed, and when that is not enough the other columns hidden too.
 void MonsterTable::arrange() {
     settle();
     if (!style_.width || rowWidth() <= *style_.width) return;
     const int available = *style_.width;
-    const std::array<int, kColumns> natural = widths_;
-    fitNames(0);  // every name at its narrowest: the least that the columns need
-    if (rowWidth() > available) {
-        for (std::size_t column = kColumns; column-- > 0;) {
-            if (rowWidth() + kHiddenMarkCells <= available) break;
-            if (!alwaysShown(column)) shown_[column] = false;
-        }
+    const auto room = [&] { return hidesColumns() ? available - kHiddenMarkCells : available; };
+    for (std::size_t column = kColumns; column-- > 0 && rowWidth() > room();) {
+        if (holds(column, MonsterFieldKind::Number)) shown_[column] = false;
     }
-    widths_ = natural;
-    fitNames(hidesColumns() ? available - kHiddenMarkCells : available);
+    const std::array<int, kColumns> natural = widths_;
+    fitNames(room());
+    for (std::size_t column = kColumns; column-- > 0 && rowWidth() > room();) {
+        if (alwaysShown(column) || !shown_[column]) continue;
+        shown_[column] = false;
+        widths_ = natural;
+        fitNames(room());
+    }
     settle();
 }
 
@@ -268,14 +296,13 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
         if (!shown_[column]) continue;
         const Cell& cell = cells[column];
         const int width = widths_[column];
-        const int cellWidth = static_cast<int>(cell.bytes.size());
+        const int cellWidth = cell.cells();
         row.blanks(gaps_[column]);
         if (cellWidth > width &&
             (holds(column, MonsterFieldKind::Text) || cellWidth > int(kLongestField))) {
             // A name longer than its column, or a field longer than any answer, keeps its first
             // cells and ends with the ellipsis.
-            row.put({cell.bytes.substr(0, static_cast<std::size_t>(std::max(0, width - 1))),
-                     cell.glyphs});
+            row.put(cell.first(width - 1));
             row.putSymbol(style_.ellipsis);
             continue;
         }
@@ -294,7 +321,7 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
 void MonsterTable::appendHeading(std::string& out) const {
     std::array<Cell, kColumns> cells;
     for (std::size_t column = 0; column < kColumns; ++column)
-        cells[column] = {headingOf(column), false};
+        cells[column] = {headingOf(column), false, true};
     appendCells(cells, std::nullopt, out);
 }
 
@@ -314,6 +341,34 @@ void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
     }
     const std::optional<int> colour = style_.colours ? pcColour(line) : std::nullopt;
     appendCells(cells, colour, out);
+}
+
+int localeCells(std::string_view text) {
+    int cells = 0;
+    for (; !text.empty(); ++cells)
+        text.remove_prefix(firstCells(text, 1).size());
+    return cells;
+}
+
+std::string wrappedText(std::string_view text, int width) {
+    std::string lines;
+    int used = 0;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        const int cells = localeCells(word);
+        if (used > 0 && width > 0 && used + 1 + cells > width) {
+            lines += '\n';
+            used = 0;
+        } else if (used > 0) {
+            lines += ' ';
+            ++used;
+        }
+        lines += word;
+        used += cells;
+    }
+    return lines + '\n';
 }
 
 std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs) {

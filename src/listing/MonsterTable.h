@@ -76,6 +76,12 @@ class MonsterTable {
 // A whole table of `lines`; nothing for no shown line.
 std::string monsterTable(const std::vector<datafile::MonsterLine>& lines, const TableStyle& style);
 
+// The cells that text in the locale's character set takes: one for each character.
+int localeCells(std::string_view text);
+// `text` broken at blanks into lines of at most `width` cells (a longer word stands alone on its
+// line), each ending with "\n"; of any length for a width of 0.
+std::string wrappedText(std::string_view text, int width);
+
 // Code page 437 bytes in the terminal's character set, each byte as its glyph.
 std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs);
 

@@ -12,34 +12,35 @@
 #include "removal/RemovedRows.h"
 #include "removal/TypedName.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 using namespace datafile;
 namespace {
 
 // What the user typed, quoted, with no control character let through to the terminal.
-std::string quotedTyped(const std::string& typed) {
-    return quoted(charset::shownText(typed, charset::environmentCodeset()));
+// What the user typed, with no control character let through to the terminal.
+std::string shownTyped(const std::string& typed) {
+    return charset::shownText(typed, charset::environmentCodeset());
 }
 
 // What is gathered for standard error before it is written.
 constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
 
 void reportUnreadable(const DataFileReplacement& file, const LineCommandWords& words) {
-    diagnose(file.name(),
-             std::strerror(errno) + std::string("; ") + std::string(words.nothingDone));
+    diagnose(file.name(), fill(_("%s; %s"), {std::strerror(errno), _(words.nothingDone.data())}));
 }
 
 std::string closestNames(const ClosestNames& ranked) {
     const auto& closest = ranked.closest();
-    if (closest.empty()) return "the file holds no monsters";
-    std::string text = closest.size() == 1 ? "the closest name is " : "the closest names are ";
+    if (closest.empty()) return _("the file holds no monsters");
+    std::string names;
     for (std::size_t i = 0; i < closest.size(); ++i) {
-        if (i > 0) text += ", ";
-        text +=
-            quoted(localeText(closest[i].cp437)) + " on line " + std::to_string(closest[i].number);
+        if (i > 0) names += ", ";
+        names += fill(_("'%s' on line %s"),
+                      {localeText(closest[i].cp437), std::to_string(closest[i].number)});
     }
-    return text;
+    return fill(_n("the closest name is %s", "the closest names are %s", closest.size()), {names});
 }
 
 // The names are ranked with the lock given back: a dialogue waiting to write need not wait.
@@ -52,15 +53,17 @@ void reportNoSuchName(DataFileReplacement& file, const std::string& typed, const
         reportUnreadable(file, words);
         return;
     }
-    diagnose(file.name(), "no monster is named " + quotedTyped(typed) + "; " +
-                              std::string(words.nothingDone) + "; " + closestNames(ranked));
+    diagnose(file.name(),
+             fill(_("no monster is named '%s'; %s; %s"),
+                  {shownTyped(typed), _(words.nothingDone.data()), closestNames(ranked)}));
 }
 
 void reportSeveral(DataFileReplacement& file, const LineSearch& search, const std::string& typed,
                    const LineCommandWords& words) {
     file.unlock();
-    diagnose(file.name(), std::to_string(search.matches()) + " lines have the name " +
-                              quotedTyped(typed) + "; " + std::string(words.nothingDone) + ":");
+    diagnose(file.name(), fill(_("%s lines have the name '%s'; %s:"),
+                               {std::to_string(search.matches()), shownTyped(typed),
+                                _(words.nothingDone.data())}));
     std::string lines;
     const bool read = file.forEachLine(
         LineCheck::FieldsOnly, [&](const MonsterLine& line, const LineBytes& bytes) {
@@ -75,7 +78,7 @@ void reportSeveral(DataFileReplacement& file, const LineSearch& search, const st
         reportUnreadable(file, words);
         return;
     }
-    diagnose(words.byNumber);
+    diagnose(_(words.byNumber.data()));
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ void reportWarnings(const std::string& fileName, const std::vector<std::string>&
 }
 
 void reportDryRun(const std::string& fileName) {
-    diagnose("--dry-run", fileName + " was not changed");
+    diagnose("--dry-run", fill(_("%s was not changed"), {fileName}));
 }
 
 std::string lineText(std::string_view file, const LineSpan& span) {
@@ -105,9 +108,10 @@ std::optional<std::string> requestedName(const LineRequest& request,
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
     if (name.missing) {
-        diagnose("the name " + quotedTyped(*request.name) + " holds " + quotedTyped(*name.missing) +
-                 ", which code page 437 has no letter for, so no line has it; " +
-                 std::string(words.nothingDone));
+        diagnose(fill(
+            _("the name '%s' holds '%s', which code page 437 has no letter for, so no "
+              "line has it; %s"),
+            {shownTyped(*request.name), shownTyped(*name.missing), _(words.nothingDone.data())}));
         return std::nullopt;
     }
     return name.cp437;
@@ -124,9 +128,10 @@ std::optional<KeptLine> chooseLine(DataFileReplacement& file, const LineRequest&
     }
     if (search.matches() == 1) return search.chosen();
     if (!request.name) {
-        diagnose(file.name(), "there is no line " + std::to_string(request.line) +
-                                  ", the file has " + std::to_string(search.lines()) + "; " +
-                                  std::string(words.nothingDone));
+        diagnose(file.name(), fill(_n("there is no line %s, the file has %s; %s",
+                                      "there is no line %s, the file has %s; %s", search.lines()),
+                                   {std::to_string(request.line), std::to_string(search.lines()),
+                                    _(words.nothingDone.data())}));
     } else if (search.matches() == 0) {
         reportNoSuchName(file, *request.name, cp437Name, words);
     } else {

@@ -12,6 +12,7 @@
 #include "datafile/MonsterLines.h"
 #include "removal/LineChoice.h"
 #include "removal/LineRequest.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 
@@ -21,8 +22,9 @@ struct LineCommandWords {
     std::string_view byNumber;     // "remove one of them with --remove-line LINE"
 };
 
-inline constexpr LineCommandWords kRemovalWords{"nothing was removed",
-                                                "remove one of them with --remove-line LINE"};
+// Both in English, and translated where they are said.
+inline constexpr LineCommandWords kRemovalWords{N_("nothing was removed"),
+                                                N_("remove one of them with --remove-line LINE")};
 
 // The request's name in code page 437, as its lines hold it (empty for a request by number);
 // nothing, said on standard error, for a name with a character that code page 437 lacks.

@@ -10,13 +10,14 @@
 #include "removal/LineReports.h"
 #include "removal/RemovedRows.h"
 #include "runtime/Diagnostic.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 using namespace datafile;
 namespace {
 
 ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
-    diagnose(subject, refusal.reason + "; " + std::string(kRemovalWords.nothingDone));
+    diagnose(subject, fill(_("%s; %s"), {refusal.reason, _(kRemovalWords.nothingDone.data())}));
     return exitcode::Failed;
 }
 
@@ -37,7 +38,11 @@ ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     }
     reportWarnings(file.name(), file.warnings());
     posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({chosen->line(file.end())}));
-    if (request.dryRun) reportDryRun(file.name());
+    if (request.dryRun) {
+        reportDryRun(file.name());
+    } else {
+        diagnose(fill(_("the previous file is kept as %s"), {file.backupName()}));
+    }
     return exitcode::Completed;
 }
 

@@ -16,12 +16,13 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/EndOutcomes.h"
 #include "runtime/Messages.h"
+#include "runtime/Translation.h"
 
 namespace mentry {
 namespace {
 
-constexpr std::string_view kAnswersEnded =
-    "standard input: the answers ended before the dialogue did";
+constexpr const char* kAnswersEnded =
+    N_("standard input: the answers ended before the dialogue did");
 
 // Standard input, output and error are open before anything else is: a file opened later can
 // never take one of their numbers and receive the screen's text. A closed one is opened on the
@@ -38,7 +39,7 @@ bool ensureStandardStreams() {
 
 // What went wrong, in words: the raiser's own, the host's error or the code's message.
 std::string failureReason(const RaisedError& error) {
-    if (error.reason != nullptr) return error.reason;
+    if (error.reason != nullptr) return _(error.reason);
     if (error.hostError != 0) return std::strerror(error.hostError);
     return std::string(errorMessage(error.code));
 }
@@ -140,9 +141,9 @@ void Program::tellStandardError() const {
     // Only the answers from a file or a pipe run out, whether inside an answer (62) or at the
     // map key (no error): it is the input that is short, not the data file.
     const bool answersEnded = !reported_ || reported_->code == errc::InputPastEndOfFile;
-    std::string reason = answersEnded ? std::string(kAnswersEnded) : failureReason(*reported_);
+    std::string reason = answersEnded ? std::string(_(kAnswersEnded)) : failureReason(*reported_);
     if (reported_ && isOrdinaryError(reported_->code))
-        reason += " (error " + std::to_string(reported_->code) + ")";
+        reason += fill(_(" (error %s)"), {std::to_string(reported_->code)});
     if (answersEnded || reportSubject_.empty()) {
         diagnose(reason);
     } else {

@@ -54,7 +54,8 @@ TerminalDevice::TerminalDevice()
       codeset_(charset::environmentCodeset()),
       charset_(inputTerminal_ ? charset::TypedCharset::forCodeset(codeset_) : nullptr),
       renderer_(environmentColourForm(), charset::glyphsForCodeset(codeset_),
-                outputForm_ == OutputForm::Screen ? terminalSize(kOutputFd) : TerminalSize{}) {}
+                outputForm_ == OutputForm::Screen ? terminalSize(kOutputFd) : TerminalSize{}),
+      transcribes_(outputForm_ == OutputForm::Redirected && !charset::isAsciiCodeset(codeset_)) {}
 
 TerminalDevice::~TerminalDevice() {
     if (!started_ || finished_) return;
@@ -144,6 +145,16 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
                 output_ += byte;
             } else {
                 output_ += renderer_.glyphs()[static_cast<std::uint8_t>(byte)];
+            }
+        }
+    } else if (transcribes_) {
+        // The line ends (CR LF) and the other control bytes stay what they are.
+        for (char byte : bytes) {
+            const auto code = static_cast<std::uint8_t>(byte);
+            if (code < 0x80) {
+                output_ += byte;
+            } else {
+                output_ += renderer_.glyphs()[code];
             }
         }
     } else {

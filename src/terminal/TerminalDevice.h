@@ -61,8 +61,9 @@ class TerminalDevice : public console::ConsoleDevice {
 
     void present(const console::ScreenState& screen) override;
     void bell() override;
-    // On a redirected output the bytes as they are; on a plain-text terminal each byte as its
-    // glyph.
+    // On a redirected output the upper half of code page 437 as its glyphs in the locale's
+    // character set, the rest as it is (in the C locale every byte as it is); on a plain-text
+    // terminal each byte as its glyph.
     void writeOutput(std::string_view bytes) override;
 
   private:
@@ -89,6 +90,10 @@ class TerminalDevice : public console::ConsoleDevice {
     bool finished_ = false;
     TerminalSession session_;
     TerminalRenderer renderer_;
+    // A redirected output gets the letters of code page 437 in the locale's character set: the
+    // transcript is read by the tools of that locale. The C locale keeps code page 437's bytes,
+    // for scripts that want them.
+    bool transcribes_;
     std::unique_ptr<keyboard::TerminalKeyboard> keyboard_;
     const console::ScreenState* lastScreen_ =
         nullptr;  // the model, kept by the console for the run

@@ -69,7 +69,7 @@ TEST(EditFaults, ALineChangedRemovedOrMovedMeanwhileStopsTheEdit) {
                       "MONSTERS.DAT:2: Örkki,örkkiin,o,4,30,3,1,0,2,1,5\r\n"),
                   std::string::npos)
             << screen->ptyOutput();
-        EXPECT_NE(screen->output().find("Hirvi\x94t\x84 ei muutettu."), std::string::npos);
+        EXPECT_NE(screen->output().find("Hirviötä ei muutettu."), std::string::npos);
     }
 }
 

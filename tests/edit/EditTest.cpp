@@ -106,7 +106,7 @@ TEST(Edit, ThePipeShowsTheOldAndTheNewRowAfterTheClosingScreen) {
     const PipeResult run = editIn(dir, {"--edit", "Örkki"}, answers({"", "", "", "", "30"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(lastLines(run.out, 5),
-              "Hirvi\x94 muutettiin.\r\n"
+              "Hirviö muutettiin.\r\n"
               "Edellinen tiedosto on nyt MONSTERS.BAK.\r\n" +
                   kHeading +
                   "   2  Örkki  örkkiin    o      4     5     3     1     0     2     1   5\n"
@@ -126,7 +126,7 @@ TEST(Edit, AnEditThatChangesNothingWritesNothing) {
         EXPECT_EQ(run.err,
                   "monster-entry: MONSTERS.DAT: line 2 was answered as it was; nothing was "
                   "written\n");
-        EXPECT_NE(run.out.find("Hirvi\x94t\x84 ei muutettu: vastaukset olivat samat kuin ennen."),
+        EXPECT_NE(run.out.find("Hirviötä ei muutettu: vastaukset olivat samat kuin ennen."),
                   std::string::npos);
         EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
@@ -143,7 +143,7 @@ TEST(Edit, ADryRunShowsBothRowsAndChangesNothing) {
                   kHeading +
                       "   2  Örkki  örkkiin    o      4     5     3     1     0     2     1   5\n"
                       "   2  Örkki  örkkiin    o      9     5     3     1     0     2     1   5\n");
-        EXPECT_NE(run.out.find("Koeajo: hirvi\x94t\x84 ei muutettu."), std::string::npos);
+        EXPECT_NE(run.out.find("Koeajo: hirviötä ei muutettu."), std::string::npos);
         EXPECT_EQ(run.err, "monster-entry: --dry-run: MONSTERS.DAT was not changed\n");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
         EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});

@@ -31,6 +31,17 @@ TEST(Export, EveryLineAsACsvRowUnderTheHeader) {
     EXPECT_EQ(run.out, kCsv);
 }
 
+// A copy elsewhere, as git hands one over to a textconv command, is read instead of MONSTERS.DAT.
+TEST(Export, AFileNamedAfterItIsReadInsteadOfMonstersDat) {
+    TempDir dir;
+    TempDir elsewhere;
+    elsewhere.writeFile("old copy", kFile);
+    const PipeResult run = runIn(dir, {"--export", elsewhere.filePath("old copy")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kCsv);
+    EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
+}
+
 TEST(Export, JsonLinesNameTheFieldsAsTheHeaderDoes) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kFile);
@@ -87,9 +98,10 @@ TEST(Export, TheLocalesCharacterSetOrTheBytesAsTheyAre) {
     const PipeResult run = runIn(dir, {"--export"}, "", latin1);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, kHeader + "\r\n\xd6rkki,\xf6rkkiin,o,4,5,3,1,0,2,1,5\r\n");
+    // The Finnish locale's report, in Latin-1 too.
     EXPECT_EQ(run.err,
-              "MONSTERS.DAT:2: map character: the byte 0xB2 has no form in ISO-8859-1; "
-              "export in a UTF-8 locale\n");
+              "MONSTERS.DAT:2: merkki: tavulle 0xB2 ei ole vastinetta merkist\xf6ss\xe4 "
+              "ISO-8859-1; vie UTF-8-localessa\n");
 }
 
 TEST(Export, AMissingFileIsReported) {

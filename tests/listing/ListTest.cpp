@@ -63,7 +63,7 @@ TEST(ListThroughAPipe, ThePlainTableThenTheReportsAndStatus1) {
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kFixture);
 }
 
-TEST(ListThroughAPipe, AWellFormedFileGivesStatus0AndNoReport) {
+TEST(ListThroughAPipe, AWellFormedFileGivesStatus0AndNoReportAnEmptyOneANote) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko + kPeikko);
     const PipeResult run = list(dir);
@@ -74,7 +74,8 @@ TEST(ListThroughAPipe, AWellFormedFileGivesStatus0AndNoReport) {
     dir.writeFile("MONSTERS.DAT", "");
     const PipeResult empty = list(dir);
     EXPECT_EQ(empty.exitCode, 0);
-    EXPECT_EQ(empty.out + empty.err, "");
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "monster-entry: MONSTERS.DAT: the file holds no monsters\n");
 }
 
 TEST(ListThroughAPipe, TheFileThatTheDialogueWouldUseUnderItsOwnName) {
@@ -405,32 +406,41 @@ TEST(ListOnATerminal, ADumbTerminalGetsNoColours) {
     EXPECT_EQ(screen->ptyOutput().find('\x1b'), std::string::npos);
 }
 
-TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) {
+// The names are what --remove takes: they stay whole while a number column can still go, and
+// the note about the hidden columns is broken into lines of the terminal's width.
+TEST(ListOnATerminal, ANarrowTerminalHidesNumberColumnsBeforeItCutsNames) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kFixture);
     struct Narrow {
         int columns;
         std::vector<std::string> rows;  // the heading and the rows of lines 2 and 3
-        std::string note;
+        std::string note;               // as the terminal's rows show it
     };
     const Narrow cases[] = {
-        {91,
-         {"Line  Name        Inflected    Map  Col   HPmax HPmin ARmax ARmin        DMmax    DMmin "
-          "Acc",
-          "   2  Peikko      peikkoon     P      2      20    12     3     1            6        2 "
-          "  7",
-          "   3  Lohikäärme  lohikäärme…  ☻      4     1x0    50    10     5           30       10 "
-          "  9"},
+        {95,
+         {"Line  Name        Inflected        Map  Col   HPmax HPmin ARmax ARmin        DMmax    "
+          "DMmin Acc",
+          "   2  Peikko      peikkoon         P      2      20    12     3     1            6    "
+          "    2   7",
+          "   3  Lohikäärme  lohikäärmeeseen  ☻      4     1x0    50    10     5           30    "
+          "   10   9"},
          ""},
-        {72,
-         {"Line  Name    Inflec…  Map  Col   HPmax HPmin ARmax ARmin        DMmax »",
-          "   2  Peikko  peikko…  P      2      20    12     3     1            6 »",
-          "   3  Lohik…  lohikä…  ☻      4     1x0    50    10     5           30 »"},
-         "monster-entry: the terminal's 72 columns hide DMmin, Acc (rows end in »)"},
+        {91,
+         {"Line  Name        Inflected        Map  Col   HPmax HPmin ARmax ARmin        DMmax »",
+          "   2  Peikko      peikkoon         P      2      20    12     3     1            6 »",
+          "   3  Lohikäärme  lohikäärmeeseen  ☻      4     1x0    50    10     5           30 »"},
+         "monster-entry: the terminal's 91 columns hide DMmin, Acc (rows end in »)\n"},
+        {60,
+         {"Line  Name        Inflected        Map  Col   HPmax HPmin »",
+          "   2  Peikko      peikkoon         P      2      20    12 »",
+          "   3  Lohikäärme  lohikäärmeeseen  ☻      4     1x0    50 »"},
+         "monster-entry: the terminal's 60 columns hide ARmax, ARmin,\nDMmax, DMmin, Acc (rows "
+         "end in »)\n"},
         {24,
          {"Line  Name  Infl…  Map »", "   2  Pei…  peik…  P   »", "   3  Loh…  lohi…  ☻   »"},
-         "monster-entry: the terminal's 24 columns hide Col, HPmax, HPmin, ARmax, ARmin, DMmax, "
-         "DMmin, Acc (rows end in »)"},
+         "monster-entry: the\nterminal's 24 columns\nhide Col, HPmax, HPmin,\nARmax, ARmin, "
+         "DMmax,\n"
+         "DMmin, Acc (rows end in\n»)\n"},
     };
     for (const Narrow& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " columns");
@@ -442,19 +452,11 @@ TEST(ListOnATerminal, ANarrowTerminalCutsNamesThenHidesTheLastColumnsWithAMark) 
         // the reports.
         EXPECT_EQ(screen->rowText(5).substr(0, 4), "   4");
         std::string below;
-        for (int row = 6; row <= 12; ++row)
+        for (int row = 6; row <= 14; ++row)
             below += screen->rowText(row) + (screen->rowText(row).empty() ? "" : "\n");
-        const std::string reports = "MONSTERS.DAT:3:";
-        if (c.note.empty()) {
-            EXPECT_EQ(below.rfind(reports, 0), 0u) << below;
-        } else {
-            // Wrapped on a narrow terminal, which loses the blanks at the ends of its rows.
-            std::string note = below.substr(0, below.find(reports));
-            std::string expected = c.note;
-            std::erase_if(note, [](char byte) { return byte == '\n' || byte == ' '; });
-            std::erase(expected, ' ');
-            EXPECT_EQ(note, expected) << below;
-        }
+        const std::size_t reports = below.find("MONSTERS.DAT:3:");
+        ASSERT_NE(reports, std::string::npos) << below;
+        EXPECT_EQ(below.substr(0, reports), c.note);
     }
 }
 

@@ -80,7 +80,8 @@ TEST(DataFileFaults, AFullDiskOrOneWithoutAFreeInodeIsReportedAsAFullDisk) {
     SmallDisk noInodes(dir.filePath("noinodes"), 65536, 1);  // its root directory only
     if (!full.mounted() || !noInodes.mounted()) GTEST_SKIP() << "no tmpfs (needs root)";
     ASSERT_TRUE(full.fill("filler"));
-    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), full.path());
+    PipeResult run =
+        runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), full.path(), kCodePage437Locale);
     expectReported(run, errc::DiskFull, "No space left on device");
     EXPECT_NE(run.out.find(kNamePromptCp437), std::string::npos) << "the file was made";
     EXPECT_EQ(dir.readFile("full/MONSTERS.DAT"), "");

@@ -200,8 +200,9 @@ TEST(DataFile, CtrlZAndLineBreakingMapKeysAreRefusedAndTheNextRunKeepsTheLine) {
 
 TEST(DataFile, RedirectedMapKeysThatBreakTheLineArePassedOverWithABeep) {
     TempDir dir;
-    PipeResult run = runWithPipes(
-        {MENTRY_BINARY}, "Peikko\npeikkoon\n\r\x1a,P2\n20\n12\n3\n1\n6\n2\n7\n", dir.path());
+    PipeResult run =
+        runWithPipes({MENTRY_BINARY}, "Peikko\npeikkoon\n\r\x1a,P2\n20\n12\n3\n1\n6\n2\n7\n",
+                     dir.path(), kCodePage437Locale);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Hirvi\x94n merkki: \a\a\aP\r\n"), std::string::npos) << run.out;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kLine);
@@ -212,7 +213,7 @@ TEST(DataFile, ATextAnswerHoldingTheSeparatorIsAskedAgain) {
     TempDir dir;
     PipeResult run = runWithPipes(
         {MENTRY_BINARY}, "\"Iso, paha\"\nPeikko\n\"a,b\"\npeikkoon\nP2\n20\n12\n3\n1\n6\n2\n7\n",
-        dir.path());
+        dir.path(), kCodePage437Locale);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Hirvi\x94n nimi: \"Iso, paha\"\r\n\r\nRedo from start\r\n"
                            "Hirvi\x94n nimi: Peikko\r\n"),

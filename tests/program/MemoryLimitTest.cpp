@@ -39,8 +39,8 @@ TEST(MemoryLimit, ARedirectedRunEndsWithItsReportOrItsLine) {
     long firstWhole = 0;
     for (long bytes = start; bytes <= 8L << 20 && firstWhole == 0; bytes += 4 << 10) {
         TempDir dir;
-        const PipeResult run =
-            runWithPipes(limited(bytes, {MENTRY_BINARY}), peikkoAnswers("\n"), dir.path());
+        const PipeResult run = runWithPipes(limited(bytes, {MENTRY_BINARY}), peikkoAnswers("\n"),
+                                            dir.path(), kCodePage437Locale);
         const std::string where = std::to_string(bytes) + " bytes: status " +
                                   std::to_string(run.exitCode) + ", " + run.err;
         if (run.exitCode == kLoaderFailed) continue;

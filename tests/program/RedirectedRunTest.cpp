@@ -17,7 +17,8 @@ class RedirectedRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RedirectedRun, AppendsTheLineAndWritesTheWholeDialogue) {
     TempDir dir;
-    PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers(GetParam()), dir.path());
+    PipeResult run =
+        runWithPipes({MENTRY_BINARY}, peikkoAnswers(GetParam()), dir.path(), kCodePage437Locale);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kPeikkoLine);
     EXPECT_EQ(run.out, peikkoTranscript());
@@ -94,7 +95,7 @@ TEST(RedirectedRunEnd, AnUnendedLastAnswerIsTakenAndTheNextQuestionReports62) {
         SCOPED_TRACE(c.title);
         TempDir dir;
         dir.writeFile("MONSTERS.DAT", kOrkkiLine);
-        PipeResult run = runWithPipes({MENTRY_BINARY}, c.input, dir.path());
+        PipeResult run = runWithPipes({MENTRY_BINARY}, c.input, dir.path(), kCodePage437Locale);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, kAnswersEnded + std::string(" (error 62)\n"));
@@ -136,7 +137,7 @@ TEST(RedirectedRunOnTerminal, EachPromptIsShownBeforeItsAnswerComes) {
 TEST(RedirectedRunEnd, RetriedAnswersAreAskedAgainOnTheNextLine) {
     TempDir dir;
     std::string input = "Peikko\npeikkoon\nP0\n11\nabc\n2\n20\n12\n3\n1\n6\n2\n11\n7\n";
-    PipeResult run = runWithPipes({MENTRY_BINARY}, input, dir.path());
+    PipeResult run = runWithPipes({MENTRY_BINARY}, input, dir.path(), kCodePage437Locale);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("V\x84ri: 0\r\nV\x84ri: 11\r\nV\x84ri: abc\r\n\r\nRedo from start\r\n"
                            "V\x84ri: 2\r\n"),

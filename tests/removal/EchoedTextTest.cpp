@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "'a\\xc2\\x9b31m'"},
         EchoCase{"an unknown option", {"--bogus" + kTitle}, "C.UTF-8", "'--bogus←]2;pwned•'"},
         EchoCase{"a line number", {"--remove-line", "1\x1b"}, "C.UTF-8", "'1←'"},
-        EchoCase{"an operand", {"--list", "x\x1b"}, "C.UTF-8", "'x←'"}));
+        EchoCase{"an operand", {"--list", "a", "x\x1b"}, "C.UTF-8", "'x←'"},
+        EchoCase{"a file to list", {"--list", "x\x1b"}, "C.UTF-8", "x←: "}));
 
 }  // namespace
 }  // namespace mentry::test

@@ -184,7 +184,7 @@ TEST(RemoveAccess, AFileWithAnotherNameSaysThatTheOtherKeepsTheOldContents) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err,
               "monster-entry: MONSTERS.DAT: it has 2 names (hard links); the others keep the "
-              "old contents\n");
+              "old contents\nmonster-entry: the previous file is kept as MONSTERS.BAK\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(2));
     EXPECT_EQ(dir.readFile("copy.dat"), wholeFile());
 }
@@ -251,7 +251,8 @@ TEST(RemoveAccess, TheLastDirectorySynchronisationFailingLeavesTheRemovalStandin
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err,
               "monster-entry: MONSTERS.DAT: the file was replaced, but its directory could not be "
-              "put on the disk (Input/output error): after a crash the old file may be back\n");
+              "put on the disk (Input/output error): after a crash the old file may be back\n"
+              "monster-entry: the previous file is kept as MONSTERS.BAK\n");
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(2));
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }

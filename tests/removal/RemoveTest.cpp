@@ -43,7 +43,7 @@ TEST(Remove, TakesOutExactlyTheChosenLineAndKeepsTheOldFileAsTheBackup) {
         ASSERT_EQ(chmod(dir.filePath("MONSTERS.DAT").c_str(), 0640), 0);
         const PipeResult run = runIn(dir, c.arguments);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, "monster-entry: the previous file is kept as MONSTERS.BAK\n");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithout(c.removed));
         EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
         EXPECT_EQ(entriesOf(dir), kBothFiles);  // no new file left behind

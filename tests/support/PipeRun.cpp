@@ -55,7 +55,7 @@ PipeResult runWithPipes(std::vector<std::string> argv, const std::string& input,
                         int timeoutMs) {
     if (argv.empty()) throw std::invalid_argument("runWithPipes: empty argv");
     std::vector<std::string> environment =
-        childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, env);
+        childEnvironment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LANGUAGE"}, env);
     std::vector<char*> argp = execVector(argv);
     std::vector<char*> envp = execVector(environment);
     Pipe in;

@@ -173,7 +173,7 @@ void PtyScreen::startChild(const std::vector<std::string>& argv) {
     std::vector<std::string> args = argv;
     std::vector<std::string> env =
         childEnvironment({"TERM=xterm-256color", "COLORTERM", "XTERM_VERSION", "TMUX",
-                          "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
+                          "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LANGUAGE"},
                          options_.env);
     std::vector<char*> argp = execVector(args);
     std::vector<char*> envp = execVector(env);

@@ -19,7 +19,7 @@ struct PtyOptions {
     int rows = 25, columns = 80;
     // Extra or overriding "NAME=VALUE"; a bare "NAME" removes the variable. The default
     // environment is the inherited one with TERM=xterm-256color, COLORTERM, XTERM_VERSION and TMUX
-    // unset and LANG/LC_ALL=C.UTF-8.
+    // unset, LANG/LC_ALL=C.UTF-8 and no LANGUAGE.
     std::vector<std::string> env{};
     std::string workDir{};       // empty: the current directory
     std::string stdinFile{};     // non-empty: the child's stdin is this file instead of the pty
