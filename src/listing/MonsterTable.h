@@ -69,7 +69,7 @@ class MonsterTable {
     std::optional<int> markColumn_;
     bool hasRows_ = false;
     std::array<std::string, 256> keyNames_;  // the name of each scan code after 0x00
-    std::array<bool, 256> glyphIsByte_{};    // the byte is its own glyph
+    bool printableIsItself_ = false;         // each byte from ' ' to '~' is its own glyph
     std::array<std::string, 16> paints_;     // the switch to each PC colour on black
 };
 
