@@ -84,7 +84,7 @@ class MonsterTable::RowWriter {
   public:
     RowWriter(std::string& out, const MonsterTable& table, int limit)
         : out_(out), table_(table), rowStart_(out.size()), limit_(limit) {
-        makeRoom(kRowRoom);
+        makeRoom(kRowRoom - kChunk);
     }
 
     void blanks(int count) { pending_ += count; }
@@ -138,8 +138,13 @@ class MonsterTable::RowWriter {
     }
 
   private:
-    static constexpr std::size_t kRowRoom = 512;
+    static constexpr std::size_t kRowRoom = 128;
     static constexpr std::size_t kChunk = 16;
+    static constexpr std::array<char, kRowRoom> kSpareRoom = [] {
+        std::array<char, kRowRoom> room{};
+        room.fill(' ');
+        return room;
+    }();
     static constexpr std::array<char, kChunk> kBlankChunk = [] {
         std::array<char, kChunk> blanks{};
         blanks.fill(' ');
@@ -166,7 +171,12 @@ class MonsterTable::RowWriter {
     // The room is made with kChunk bytes to spare, which a short copy may write over.
     void makeRoom(std::size_t count) {
         if (out_.size() - used_ >= count + kChunk) return;
-        out_.resize(used_ + std::max(count + kChunk, kRowRoom));
+        // Grown by a copy rather than a fill, which the compiler would make a slow string store.
+        if (count + kChunk <= kRowRoom) {
+            out_.append(kSpareRoom.data(), kRowRoom);
+        } else {
+            out_.resize(used_ + count + kChunk);
+        }
     }
     void append(std::string_view bytes) {
         makeRoom(bytes.size());
@@ -257,17 +267,9 @@ int MonsterTable::mapWidth(std::string_view map) const {
     return static_cast<int>(keyNames_[static_cast<std::uint8_t>(map[1])].size());
 }
 
-int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
-    if (column == 0) {
-        char digits[24];
-        return static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr -
-                                digits);
-    }
-    const auto fields = line.fields();
-    if (column > fields.size()) return 0;
-    const std::string_view field = fields[column - 1];
+int MonsterTable::widthOf(std::size_t column, std::string_view field) const {
     // A field longer than any answer is shown cut (and reported).
-    return holds(column, MonsterFieldKind::KeyCode) && field.size() <= kLongestField
+    return kColumnKinds[column].keyCode && field.size() <= kLongestField
                ? mapWidth(field)
                : static_cast<int>(std::min(field.size(), kLongestField));
 }
@@ -275,8 +277,13 @@ int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
 void MonsterTable::measure(const MonsterLine& line) {
     if (!line.shown) return;
     hasRows_ = true;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        widths_[column] = std::max(widths_[column], widthOf(column, line));
+    char digits[24];
+    const auto numberWidth =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr - digits);
+    widths_[0] = std::max(widths_[0], numberWidth);
+    const auto fields = line.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        widths_[i + 1] = std::max(widths_[i + 1], widthOf(i + 1, fields[i]));
 }
 
 // The blanks before a column: two between the texts, one between the numbers, which their right
@@ -351,7 +358,9 @@ std::vector<std::string_view> MonsterTable::hiddenColumns() const {
     return hidden;
 }
 
-void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
+// `cellOf(column)`: the cell of each column, made as the row is written.
+template <typename CellOf>
+void MonsterTable::appendCells(const CellOf& cellOf, std::optional<int> colour,
                                std::string& out) const {
     int limit = style_.width.value_or(INT_MAX);
     if (markColumn_) limit = std::max(0, limit - kHiddenMarkCells);
@@ -359,7 +368,7 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
     for (std::size_t column = 0; column < kColumns; ++column) {
         if (!shown_[column]) continue;
         const ColumnKind kind = kColumnKinds[column];
-        const Cell& cell = cells[column];
+        const Cell cell = cellOf(column);
         const int width = widths_[column];
         const int cellWidth = static_cast<int>(cell.bytes.size());
         row.blanks(gaps_[column]);
@@ -383,28 +392,29 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
 }
 
 void MonsterTable::appendHeading(std::string& out) const {
-    std::array<Cell, kColumns> cells;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        cells[column] = {headingOf(column), false};
-    appendCells(cells, std::nullopt, out);
+    appendCells(
+        [](std::size_t column) {
+            return Cell{headingOf(column), false};
+        },
+        std::nullopt, out);
 }
 
 void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
     if (!line.shown) return;
-    std::array<Cell, kColumns> cells;
     char digits[24];
     const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line.number).ptr;
-    cells[0] = {{digits, static_cast<std::size_t>(digitsEnd - digits)}, false};
+    const std::string_view number(digits, static_cast<std::size_t>(digitsEnd - digits));
     const auto fields = line.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view field = fields[i];
-        const bool keyName = kMonsterRecordFields[i].kind == MonsterFieldKind::KeyCode &&
-                             field.size() == 2 && field[0] == '\0';
-        cells[i + 1] = keyName ? Cell{keyNames_[static_cast<std::uint8_t>(field[1])], false}
-                               : Cell{field, true};
-    }
+    const auto cellOf = [&](std::size_t column) {
+        if (column == 0) return Cell{number, false};
+        if (column > fields.size()) return Cell{};
+        const std::string_view field = fields[column - 1];
+        const bool keyName = kColumnKinds[column].keyCode && field.size() == 2 && field[0] == '\0';
+        return keyName ? Cell{keyNames_[static_cast<std::uint8_t>(field[1])], false}
+                       : Cell{field, true};
+    };
     const std::optional<int> colour = style_.colours ? pcColour(line) : std::nullopt;
-    appendCells(cells, colour, out);
+    appendCells(cellOf, colour, out);
 }
 
 std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs) {

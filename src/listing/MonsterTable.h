@@ -51,15 +51,15 @@ class MonsterTable {
     struct Cell;
     class RowWriter;
 
-    int widthOf(std::size_t column, const datafile::MonsterLine& line) const;
+    int widthOf(std::size_t column, std::string_view field) const;
     int gapBefore(std::size_t column) const;
     void settle();
     int rowWidth() const;
     bool hidesColumns() const;
     int mapWidth(std::string_view map) const;
     void fitNames(int available);
-    void appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
-                     std::string& out) const;
+    template <typename CellOf>
+    void appendCells(const CellOf& cellOf, std::optional<int> colour, std::string& out) const;
 
     TableStyle style_;
     std::array<int, kColumns> widths_{};
