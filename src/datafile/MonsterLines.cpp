@@ -24,14 +24,17 @@ struct Part {
 };
 using Parts = std::array<Part, kPartsKept>;
 
-// Which of the eight bytes of `word` are commas: the high bit of each such byte set, exactly
+// Which of the eight bytes of `word` are `byte`: the high bit of each such byte set, exactly
 // (no carry runs from one byte into the next).
-std::uint64_t commasIn(std::uint64_t word) {
-    constexpr std::uint64_t kCommas =
-        0x0101010101010101ULL * static_cast<unsigned char>(kFieldSeparator);
+constexpr std::uint64_t bytesIn(std::uint64_t word, char byte) {
+    const std::uint64_t repeated = 0x0101010101010101ULL * static_cast<unsigned char>(byte);
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t zeroWhereComma = word ^ kCommas;
-    return ~(((zeroWhereComma & kLow7) + kLow7) | zeroWhereComma | kLow7);
+    const std::uint64_t zeroWhere = word ^ repeated;
+    return ~(((zeroWhere & kLow7) + kLow7) | zeroWhere | kLow7);
+}
+
+std::uint64_t commasIn(std::uint64_t word) {
+    return bytesIn(word, kFieldSeparator);
 }
 
 // The parts between the commas, the first kPartsKept of them kept (and only those set); how many
@@ -426,6 +429,14 @@ void LongLine::add(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::size_t stop = i;
+        // A long line is mostly a long run: eight bytes at a time until one that stops it.
+        for (; stop + 8 <= bytes.size(); stop += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + stop, sizeof word);
+            if ((bytesIn(word, kFieldSeparator) | bytesIn(word, '\r') |
+                 bytesIn(word, kEndOfTextMark)) != 0)
+                break;
+        }
         while (stop < bytes.size() && !kLongLineStops[static_cast<unsigned char>(bytes[stop])])
             ++stop;
         if (stop == i) {  // a comma ends the field; a CR or a mark is noted and is part of it
