@@ -221,10 +221,25 @@ class ControlByteReports {
     std::size_t crSaid_ = 0, marksSaid_ = 0, moreCr_ = 0, moreMarks_ = 0;
 };
 
+// Whether a CR or an end-of-file mark is anywhere in `text`, eight bytes looked at together.
+bool holdsControlBytes(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((bytesIn(word, '\r') | bytesIn(word, kEndOfTextMark)) != 0) return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == kEndOfTextMark) return true;
+    }
+    return false;
+}
+
 // Each CR, and each end-of-file mark but the one at `mark`, in order; both are rare, so they are
 // searched for rather than each byte looked at.
 void checkControlBytes(std::string_view text, std::size_t mark,
                        std::vector<std::string>& problems) {
+    if (!holdsControlBytes(text)) return;  // the line of almost every file
     ControlByteReports reports(problems);
     std::size_t cr = text.find('\r');
     std::size_t eof = text.find(kEndOfTextMark);
