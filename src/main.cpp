@@ -40,7 +40,7 @@ int run(int argc, char** argv) {
     if (commandLine.action == cli::Action::List) return MonsterListing::listMonsters();
     if (commandLine.action == cli::Action::Remove) {
         try {
-            return MonsterRemoval::removeMonster(commandLine.removal);
+            return MonsterRemoval::removeMonster(commandLine.lineRequest);
         } catch (const std::bad_alloc&) {
             return MemoryReserve::endActionWithoutMemory();
         }
@@ -49,7 +49,7 @@ int run(int argc, char** argv) {
         return listRemovableNames(commandLine.namesPrefix);
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
-        edit.emplace(commandLine.removal);
+        edit.emplace(commandLine.lineRequest);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
     if (commandLine.action == cli::Action::Export)

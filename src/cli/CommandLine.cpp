@@ -162,7 +162,7 @@ struct Gathered {
     std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
-    RemovalRequest removal;  // also the edit's line
+    LineRequest lineRequest;  // a removal's or an edit's
     bool exportAsked = false;
     std::optional<std::string_view> format;
     std::optional<std::string_view> import;
@@ -170,15 +170,15 @@ struct Gathered {
 };
 
 Answer takeName(std::string_view value, Gathered& gathered) {
-    gathered.removal.name = std::string(value);
-    gathered.removal.line = 0;
+    gathered.lineRequest.name = std::string(value);
+    gathered.lineRequest.line = 0;
     return std::nullopt;
 }
 
 Answer takeLine(std::string_view value, Gathered& gathered) {
     if (const auto number = lineNumber(value)) {
-        gathered.removal.line = *number;
-        gathered.removal.name.reset();
+        gathered.lineRequest.line = *number;
+        gathered.lineRequest.name.reset();
         return std::nullopt;
     }
     return usageError("invalid line number " + quoted(value));
@@ -195,7 +195,7 @@ Answer take(Option option, std::optional<std::string_view> value, Gathered& gath
             gathered.list = true;
             return std::nullopt;
         case Option::DryRun:
-            gathered.removal.dryRun = true;
+            gathered.lineRequest.dryRun = true;
             return std::nullopt;
         case Option::Remove:
             ++gathered.removals;
@@ -239,10 +239,10 @@ CommandLine settleExchange(const Gathered& gathered) {
     if (gathered.import) {
         if (gathered.import->empty()) return usageError("--import needs the name of a file");
         request.file = std::string(*gathered.import);
-        request.dryRun = gathered.removal.dryRun;
+        request.dryRun = gathered.lineRequest.dryRun;
         return {Action::Import, {}, {}, request, {}};
     }
-    if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+    if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
     return {gathered.exportAsked ? Action::Export : Action::Dialogue, {}, {}, request, {}};
 }
 
@@ -250,7 +250,7 @@ CommandLine settle(const Gathered& gathered) {
     if (gathered.operand) return usageError("extra operand " + quoted(*gathered.operand));
     if (gathered.names) {
         if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
-            gathered.format || gathered.import || gathered.removal.dryRun)
+            gathered.format || gathered.import || gathered.lineRequest.dryRun)
             return usageError("--names goes with no other option");
         return {Action::Names, {}, {}, {}, *gathered.names};
     }
@@ -268,10 +268,10 @@ CommandLine settle(const Gathered& gathered) {
     if (actions > 1)
         return usageError(
             "--export and --import go alone, without --list, a removal, an edit or each other");
-    if (gathered.removals == 1) return {Action::Remove, {}, gathered.removal, {}, {}};
-    if (gathered.edits == 1) return {Action::Edit, {}, gathered.removal, {}, {}};
+    if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}, {}};
+    if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}, {}};
     if (gathered.list) {
-        if (gathered.removal.dryRun) return usageError(std::string(kDryRunAlone));
+        if (gathered.lineRequest.dryRun) return usageError(std::string(kDryRunAlone));
         if (gathered.format) return usageError("--format goes with --export");
         return {Action::List, {}, {}, {}, {}};
     }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "exchange/ExchangeRequest.h"
-#include "removal/RemovalRequest.h"
+#include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
 namespace mentry::cli {
@@ -29,8 +29,8 @@ enum class Action {
 
 struct CommandLine {
     Action action = Action::Dialogue;
-    std::string complaint;   // for a usage error, e.g. "unrecognized option '--bogus'"
-    RemovalRequest removal;  // the line of a removal or an edit
+    std::string complaint;    // for a usage error, e.g. "unrecognized option '--bogus'"
+    LineRequest lineRequest;  // the line of a removal or an edit
     exchange::ExchangeRequest exchange;
     std::string namesPrefix;  // for Names: the start that every listed name has
 };

@@ -42,6 +42,8 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
         // Without O_NONBLOCK a FIFO of that name would wait for a writer.
         posix::FileDescriptor file(posix::awayFromStandardDescriptors(
             ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
+        // ENXIO: a socket, or a device with nothing behind it, which are no files either.
+        if (!file.isOpen() && errno == ENXIO) return DataFileFailure{name, kNotARegularFile};
         if (!file.isOpen()) return failure(errno);
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         if (S_ISDIR(status.st_mode)) return failure(EISDIR);

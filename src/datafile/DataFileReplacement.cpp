@@ -360,12 +360,11 @@ std::optional<Refusal> DataFileReplacement::replaceLine(const LineSpan& line,
     newName_.clear();
     // The new file is in place: a directory that fails to reach the disk now may give the old
     // file back after a crash, but it changes nothing that a run can see.
-    if (synchroniseDirectory() != 0) {
-        held_.reset();
-        return Refusal{"the file was replaced, but its directory could not be put on the disk (" +
-                           reasonOf(errno) + "): after a crash the old file may be back",
-                       true};
-    }
+    if (synchroniseDirectory() != 0)
+        warnings_.push_back(
+            "the file was replaced, but its directory could not be put on the "
+            "disk (" +
+            reasonOf(errno) + "): after a crash the old file may be back");
     held_.reset();
     return std::nullopt;
 }

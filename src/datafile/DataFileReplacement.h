@@ -24,12 +24,10 @@
 
 namespace mentry::datafile {
 
-// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: ". A refusal
-// that comes once the new file has replaced the old one says so; the caller adds what was not
-// done to any other.
+// Why the file is not changed, in words, to follow "monster-entry: MONSTERS.DAT: "; the caller
+// adds what was not done.
 struct Refusal {
     std::string reason;
-    bool fileReplaced = false;
 };
 
 class DataFileReplacement {
@@ -60,9 +58,12 @@ class DataFileReplacement {
     // MONSTERS.BAK becomes the old file, and the file becomes the old one with `line` (a line's
     // bytes, its line end included) replaced by `replacement`: nothing for a removal, the new
     // line for an edit. Checked first as checkReplaceable() checks, where that was not called.
+    // Once the new file has the name the replacement stands, whatever fails after it: a retry
+    // would change another line.
     std::optional<Refusal> replaceLine(const LineSpan& line, std::string_view replacement);
     // What the user should know of a replacement that goes ahead (another name of the old file
-    // keeps its old contents), in words to follow "MONSTERS.DAT: ".
+    // keeps its old contents) or went ahead (its directory may not have reached the disk), in
+    // words to follow "MONSTERS.DAT: ".
     const std::vector<std::string>& warnings() const { return warnings_; }
 
     const std::string& name() const { return name_; }  // the entry's own name, e.g. monsters.dat

@@ -115,10 +115,9 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
                        std::string(kEditWords.nothingDone));
     if (const auto refusal = file.checkReplaceable())
         return refused(withNothingChanged(refusal->reason));
-    if (const auto refusal = file.replaceLine(now.range(), newLine_)) {
-        if (!refusal->fileReplaced) return refused(withNothingChanged(refusal->reason));
-        refusal_ = refusal->reason;  // the new line is in, the report still goes out
-    }
+    if (const auto refusal = file.replaceLine(now.range(), newLine_))
+        return refused(withNothingChanged(refusal->reason));
+    warnings_ = file.warnings();
     end_.kind = EditEnd::Kind::Written;
     return end_;
 }
@@ -131,7 +130,7 @@ ExitStatus MonsterEdit::finish(int status) const {
                                            lineText(newLine_, {0, newLine_.size()}) + "\n");
         return exitcode::Failed;
     }
-    if (!refusal_.empty()) diagnose(fileName_, refusal_);
+    reportWarnings(fileName_, warnings_);
     if (request_.dryRun || ::isatty(STDOUT_FILENO) == 0) {
         posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({lineRead(oldLine_, number_),
                                                               lineRead(newLine_, number_)}));
@@ -140,7 +139,7 @@ ExitStatus MonsterEdit::finish(int status) const {
         diagnose(fileName_, "line " + std::to_string(number_) +
                                 " was answered as it was; nothing was written");
     if (request_.dryRun) reportDryRun(fileName_);
-    return refusal_.empty() ? exitcode::Completed : exitcode::Failed;
+    return exitcode::Completed;
 }
 
 }  // namespace mentry

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "monster/MonsterEntry.h"
-#include "removal/RemovalRequest.h"
+#include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
 namespace mentry {
 
 class MonsterEdit {
   public:
-    explicit MonsterEdit(RemovalRequest request) : request_(std::move(request)) {}
+    explicit MonsterEdit(LineRequest request) : request_(std::move(request)) {}
 
     // Reads the file under the lock and takes the line the request chooses, then gives the lock
     // back for the dialogue. A status when the edit ends here, the reason on standard error.
@@ -36,7 +36,7 @@ class MonsterEdit {
     EditEnd refused(std::string reason);
     std::string lineEnd() const;
 
-    RemovalRequest request_;
+    LineRequest request_;
     std::string fileName_;
     std::size_t number_ = 0;
     std::size_t offset_ = 0;
@@ -45,6 +45,7 @@ class MonsterEdit {
     std::string newLine_;
     EditEnd end_;
     std::string refusal_;
+    std::vector<std::string> warnings_;  // of the replacement, said once the terminal is back
 };
 
 }  // namespace mentry

@@ -15,15 +15,13 @@
 #include "exchange/JsonLines.h"
 #include "keyboard/KeyNames.h"
 #include "listing/MonsterTable.h"
+#include "listing/PieceWriter.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
 
 namespace mentry::exchange {
 using namespace datafile;
 namespace {
-
-// Output goes out in pieces of this size, so that no more than one is held.
-constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
 
 // The fields of one line in the locale's character set, the map key by its character or name;
 // nothing, and the reason, for a line the character set cannot hold.
@@ -97,21 +95,6 @@ void appendCsvHeader(std::string& out) {
     out += kCsvRowEnd;
 }
 
-// The output, written whenever a piece is full; after a failed write nothing more.
-struct Output {
-    std::string text;
-    bool failed = false;
-    int error = 0;
-
-    void flush() {
-        if (!failed && !posix::writeAll(STDOUT_FILENO, text)) {
-            failed = true;
-            error = errno;
-        }
-        text.clear();
-    }
-};
-
 }  // namespace
 
 ExitStatus exportMonsters(ExchangeFormat format) {
@@ -125,8 +108,8 @@ ExitStatus exportMonsters(ExchangeFormat format) {
     const LineExporter exporter(codeset);
     const charset::GlyphTable shown = charset::glyphsForCodeset(codeset);
     ExitStatus status = exitcode::Completed;
-    Output out;
-    if (format == ExchangeFormat::Csv) appendCsvHeader(out.text);
+    PieceWriter out(STDOUT_FILENO);
+    if (format == ExchangeFormat::Csv) appendCsvHeader(out.text());
     const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
         if (!line.shown) return;
         std::vector<std::string> problems = line.problems;
@@ -146,19 +129,19 @@ ExitStatus exportMonsters(ExchangeFormat format) {
             return;
         }
         if (format == ExchangeFormat::Csv) {
-            appendCsvRow(out.text, *exported);
+            appendCsvRow(out.text(), *exported);
         } else {
-            appendJsonLine(out.text, *exported);
+            appendJsonLine(out.text(), *exported);
         }
-        if (out.text.size() >= kOutputPiece) out.flush();
+        out.flushWhenFull();
     });
     out.flush();
     if (!read) {
         diagnose(file.name(), std::strerror(errno));
         return exitcode::Failed;
     }
-    if (out.failed) {
-        diagnose("write error: " + std::string(std::strerror(out.error)));
+    if (out.failed()) {
+        diagnose("write error: " + std::string(std::strerror(out.error())));
         return exitcode::Failed;
     }
     return status;

@@ -84,6 +84,11 @@ std::string quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+void reportWarnings(const std::string& fileName, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        diagnose(fileName, warning);
+}
+
 void reportDryRun(const std::string& fileName) {
     diagnose("--dry-run", fileName + " was not changed");
 }
@@ -95,7 +100,7 @@ std::string lineText(std::string_view file, const LineSpan& span) {
     return localeText(text);
 }
 
-std::optional<std::string> requestedName(const RemovalRequest& request,
+std::optional<std::string> requestedName(const LineRequest& request,
                                          const LineCommandWords& words) {
     if (!request.name) return std::string();
     const TypedName name = typedNameInCp437(*request.name, charset::environmentCodeset());
@@ -108,7 +113,7 @@ std::optional<std::string> requestedName(const RemovalRequest& request,
     return name.cp437;
 }
 
-std::optional<KeptLine> chooseLine(DataFileReplacement& file, const RemovalRequest& request,
+std::optional<KeptLine> chooseLine(DataFileReplacement& file, const LineRequest& request,
                                    const std::string& cp437Name, const LineCommandWords& words) {
     LineSearch search(request.name ? std::optional(cp437Name) : std::nullopt, request.line);
     if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {

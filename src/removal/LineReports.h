@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafile/DataFileReplacement.h"
 #include "datafile/MonsterLines.h"
 #include "removal/LineChoice.h"
-#include "removal/RemovalRequest.h"
+#include "removal/LineRequest.h"
 
 namespace mentry {
 
@@ -25,20 +26,21 @@ inline constexpr LineCommandWords kRemovalWords{"nothing was removed",
 
 // The request's name in code page 437, as its lines hold it (empty for a request by number);
 // nothing, said on standard error, for a name with a character that code page 437 lacks.
-std::optional<std::string> requestedName(const RemovalRequest& request,
-                                         const LineCommandWords& words);
+std::optional<std::string> requestedName(const LineRequest& request, const LineCommandWords& words);
 
 // The line the request chooses in `file`, read under its lock; nothing, with the reason on
 // standard error, when it chooses none or several (said with the lock given back) or the file
 // cannot be read.
-std::optional<KeptLine> chooseLine(datafile::DataFileReplacement& file,
-                                   const RemovalRequest& request, const std::string& cp437Name,
-                                   const LineCommandWords& words);
+std::optional<KeptLine> chooseLine(datafile::DataFileReplacement& file, const LineRequest& request,
+                                   const std::string& cp437Name, const LineCommandWords& words);
 
 // A line's text without its line end, in the locale's character set, for "FILE:LINE: text".
 std::string lineText(std::string_view file, const datafile::LineSpan& span);
 
 std::string quoted(const std::string& text);
+
+// What the replacement of the file of that name says the user should know, on standard error.
+void reportWarnings(const std::string& fileName, const std::vector<std::string>& warnings);
 
 // That a dry run changed nothing in the file of that name.
 void reportDryRun(const std::string& fileName);

@@ -22,7 +22,7 @@ ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
 
 }  // namespace
 
-ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
+ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     const std::optional<std::string> name = requestedName(request, kRemovalWords);
     if (!name) return exitcode::Failed;
     DataFileReplacement file;
@@ -31,16 +31,11 @@ ExitStatus MonsterRemoval::removeMonster(const RemovalRequest& request) {
     const std::optional<KeptLine> chosen = chooseLine(file, request, *name, kRemovalWords);
     if (!chosen) return exitcode::Failed;
     if (const auto refusal = file.checkReplaceable()) return refuse(file.name(), *refusal);
-    for (const std::string& warning : file.warnings())
-        diagnose(file.name(), warning);
     if (!request.dryRun) {
-        if (const auto refusal = file.replaceLine(chosen->range(), {})) {
-            // Once the new file is in place the removal stands: a retry would take out another
-            // line.
-            if (!refusal->fileReplaced) return refuse(file.name(), *refusal);
-            diagnose(file.name(), refusal->reason);
-        }
+        if (const auto refusal = file.replaceLine(chosen->range(), {}))
+            return refuse(file.name(), *refusal);
     }
+    reportWarnings(file.name(), file.warnings());
     posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({chosen->line(file.end())}));
     if (request.dryRun) reportDryRun(file.name());
     return exitcode::Completed;

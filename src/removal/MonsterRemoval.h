@@ -2,7 +2,7 @@
 // src/removal/: `--remove NAME` and `--remove-line LINE`, one line taken out of MONSTERS.DAT
 // without harm to any other byte of it; beside the listing, whose line numbers and rows it uses,
 // and replacing the file under the lock of the files.
-#include "removal/RemovalRequest.h"
+#include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
 namespace mentry {
@@ -11,7 +11,7 @@ class MonsterRemoval {
   public:
     // Completed when the line was removed (with --dry-run: found), Failed when nothing was
     // removed; the reason on standard error, the removed line as a --list row on standard output.
-    static ExitStatus removeMonster(const RemovalRequest& request);
+    static ExitStatus removeMonster(const LineRequest& request);
 };
 
 }  // namespace mentry

@@ -1,7 +1,7 @@
 // The costs of a run that a change can raise without any test of its behaviour failing: the
-// system calls of a whole redirected run and the user-space instructions of a typed key. Each is
-// held against an anchor counted on the same machine, so that the C library's own start-up and
-// the processor's instruction set weigh on both alike.
+// system calls of a whole redirected run and the user-space instructions of a typed key and of a
+// start on a terminal. Each is held against an anchor counted on the same machine, so that the C
+// library's own start-up and the processor's instruction set weigh on both alike.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -96,6 +96,7 @@ long long instructionsOfRun(std::vector<std::string> argv, const std::string& pr
     if (endsByEnter) {
         screen.send("\r");
     } else {
+        screen.waitQuiet(20);    // what follows the first screen done, the run waits for a key
         screen.signal(SIGTERM);  // callgrind writes its counts at a fatal signal too
     }
     screen.waitExit(30000);
@@ -131,6 +132,33 @@ TEST(RunCost, ATypedKeyCostsFewerInstructionsThanBashsLineEditor) {
         instructionsPerKey({MENTRY_BINARY}, kNamePromptUtf8, kAnswerColumn, false);
     ASSERT_GT(program, 0);
     EXPECT_LE(program, 0.8 * bash) << "bash read -e: " << bash;
+}
+
+// Beyond the floor's start (the same C library's start-up, settings, size, handlers, raw mode, the
+// data file's tail, the first screen, the wait), counted up to the first key and ended by SIGTERM:
+// the relocation of a position-independent program, the C++ runtime, the screen model and its
+// first paint, the handlers of every signal that ends a run, and the end that puts the terminal
+// back. Measured at 122,600 in this build with g++ 12 (82,000 in Release); the environment's
+// locale loaded at the start (setlocale, 156,000 for C.UTF-8) is far beyond it.
+constexpr long long kStartInstructionsBeyondTheFloor = 140000;
+
+// A start on a terminal costs at most a fixed number of user-space instructions more than the
+// static C floor of the same work, both counted by callgrind from the exec to the first key.
+TEST(RunCost, AStartCostsFewInstructionsBeyondTheFloor) {
+    if (kSanitized || !MENTRY_OPTIMISED) GTEST_SKIP() << "counts only an optimised build";
+#if defined(__clang__)
+    GTEST_SKIP() << "the bound is g++'s code: clang's differs";
+#endif
+    if (runWithPipes({"valgrind", "--version"}, "").exitCode != 0)
+        GTEST_SKIP() << "valgrind is missing";
+    if (runWithPipes({"valgrind", "-q", "--tool=none", MENTRY_BINARY, "--version"}, "").exitCode !=
+        0)
+        GTEST_SKIP() << "valgrind cannot load this build of the program (its debug info)";
+    const long long floor = instructionsOfRun({MENTRY_STARTUP_FLOOR}, kNamePromptUtf8, 1, 0, false);
+    const long long program = instructionsOfRun({MENTRY_BINARY}, kNamePromptUtf8, 1, 0, false);
+    ASSERT_GT(floor, 0);
+    ASSERT_GT(program, 0);
+    EXPECT_LE(program, floor + kStartInstructionsBeyondTheFloor) << "the floor: " << floor;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `monster-entry --edit` and `--edit-line` answered through pipes: which bytes each answer keeps
 // or changes, what is shown, and every refusal that leaves the file as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "removal/RemovalRun.h"
 
@@ -29,9 +30,15 @@ std::string fileWith(std::size_t number, const std::string& line) {
     return file;
 }
 
-PipeResult editIn(const TempDir& dir, std::vector<std::string> arguments, std::string input) {
+// Under `tracer` (strace and its options) when one is given.
+PipeResult editIn(const TempDir& dir, std::vector<std::string> arguments, std::string input,
+                  std::vector<std::string> tracer = {}) {
     arguments.insert(arguments.begin(), MENTRY_BINARY);
-    return runWithPipes(arguments, std::move(input), dir.path(), {}, 30000);
+    arguments.insert(arguments.begin(), tracer.begin(), tracer.end());
+    return runWithPipes(arguments, std::move(input), dir.path(),
+                        tracer.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"},
+                        30000);
 }
 
 std::string lastLines(const std::string& text, std::size_t count) {
@@ -191,6 +198,39 @@ TEST(Edit, ALineThatCannotBeChosenIsRefusedBeforeTheDialogue) {
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), wholeFile());
         EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"MONSTERS.DAT"});
     }
+}
+
+// What the replacement says of a file that has gone ahead, said by the edit as by the removal:
+// another name keeps the old contents; a directory whose last fsync fails (the new file's, the
+// old one's, the directory's after the backup, after the file) leaves the edit standing, as a
+// retry would find the old line gone.
+TEST(Edit, TheReplacementsWarningsAreSaidAndTheEditStands) {
+    const std::string edited = fileWith(2, "\x99rkki,\x94rkkiin,o,4,30,3,1,0,2,1,5\n");
+    {
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT", wholeFile());
+        ASSERT_EQ(link(dir.filePath("MONSTERS.DAT").c_str(), dir.filePath("copy.dat").c_str()), 0);
+        const PipeResult run = editIn(dir, {"--edit-line", "2"}, answers({"", "", "", "", "30"}));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err,
+                  "monster-entry: MONSTERS.DAT: it has 2 names (hard links); the others keep the "
+                  "old contents\n");
+        EXPECT_EQ(dir.readFile("MONSTERS.DAT"), edited);
+        EXPECT_EQ(dir.readFile("copy.dat"), wholeFile());
+    }
+    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", wholeFile());
+    const PipeResult run =
+        editIn(dir, {"--edit-line", "2"}, answers({"", "", "", "", "30"}),
+               {"strace", "-qq", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=4"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "monster-entry: MONSTERS.DAT: the file was replaced, but its directory could not be "
+              "put on the disk (Input/output error): after a crash the old file may be back\n");
+    EXPECT_EQ(dir.readFile("MONSTERS.DAT"), edited);
+    EXPECT_EQ(dir.readFile("MONSTERS.BAK"), wholeFile());
 }
 
 }  // namespace

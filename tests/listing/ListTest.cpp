@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/BoundSocket.h"
 #include "support/HeldLock.h"
 #include "support/PipeRun.h"
 #include "support/PtyScreen.h"
@@ -96,12 +97,22 @@ TEST(ListThroughAPipe, AMissingFileIsSaidAndNotCreated) {
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
 }
 
-TEST(ListThroughAPipe, AFifoIsNoDataFileAndIsNotWaitedOn) {
-    TempDir dir;
-    ASSERT_EQ(mkfifo(dir.filePath("MONSTERS.DAT").c_str(), 0600), 0);
-    const PipeResult run = list(dir);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: not a regular file\n");
+// A FIFO (not waited on) and a socket (which opens as nothing) are no data file, as the dialogue
+// and the removal say too; --export reads the file as --list does.
+TEST(ListThroughAPipe, AFifoOrASocketIsNoDataFile) {
+    for (const char* action : {"--list", "--export"}) {
+        SCOPED_TRACE(action);
+        TempDir fifoDir;
+        ASSERT_EQ(mkfifo(fifoDir.filePath("MONSTERS.DAT").c_str(), 0600), 0);
+        TempDir socketDir;
+        const BoundSocket socket(socketDir.filePath("MONSTERS.DAT"));
+        for (const TempDir* dir : {&fifoDir, &socketDir}) {
+            const PipeResult run = runWithPipes({MENTRY_BINARY, action}, "", dir->path());
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: not a regular file\n");
+        }
+    }
 }
 
 TEST(ListThroughAPipe, ReadsBesideAnotherReadersSharedLock) {

@@ -2,14 +2,11 @@
 // name does not reach the disk, of the bytes after an end-of-file mark, and of a link planted
 // in a shared directory.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "program/MonsterRun.h"
+#include "support/BoundSocket.h"
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
 
@@ -26,16 +23,8 @@ bool straceCanTrace() {
 // device is not.
 TEST(DataFileEdges, ASocketIsNoDataFile) {
     TempDir dir;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = dir.filePath("MONSTERS.DAT");
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const BoundSocket socket(dir.filePath("MONSTERS.DAT"));
     const PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
-    ::close(socket);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("( 75 )"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: not a regular file (error 75)\n");

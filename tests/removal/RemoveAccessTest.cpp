@@ -3,16 +3,13 @@
 // planted in a shared directory; a backup that would be the file itself; hard links; a directory
 // that may be written but not read; a backup name that a directory holds.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
+#include "support/BoundSocket.h"
 
 namespace mentry::test {
 namespace {
@@ -215,16 +212,8 @@ TEST(RemoveAccess, ABackupNameThatADirectoryHoldsIsRefusedByTheDryRunToo) {
 // A socket is no data file, as a FIFO or a directory is not.
 TEST(RemoveAccess, ASocketIsNoRegularFile) {
     TempDir dir;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = dir.filePath("MONSTERS.DAT");
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const BoundSocket socket(dir.filePath("MONSTERS.DAT"));
     const PipeResult run = runIn(dir, {"--remove-line", "1"});
-    ::close(socket);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "monster-entry: MONSTERS.DAT: not a regular file; nothing was removed\n");
 }
