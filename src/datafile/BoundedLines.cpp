@@ -14,39 +14,46 @@ namespace {
 
 constexpr std::size_t kSkipPiece = std::size_t{64} * 1024;
 
-// Reads past the rest of a line that did not fit from `at`: where its LF is, or the end. A hole
-// holds no LF, so it is passed over unread.
-long lineFeedFrom(int descriptor, std::size_t at, std::size_t size) {
+// Reads past the rest of a line that did not fit from `at`: where its LF is, or the end. The bytes
+// go to `longLine` when there is one; else a hole, which holds no LF, is passed over unread.
+long lineFeedFrom(const LineSource& source, int descriptor, std::size_t at,
+                  const LongLineBytesUse* longLine) {
+    const std::size_t size = source.size;
     std::vector<char> skipped(kSkipPiece);
     while (at < size) {
-        const off_t data = ::lseek(descriptor, off_t(at), SEEK_DATA);
-        if (data < 0 && errno == ENXIO) return long(size);
-        if (data > off_t(at)) at = std::min(size, std::size_t(data));
-        if (at == size) break;
-        const long got =
-            posix::readAt(descriptor, at, skipped.data(), std::min(skipped.size(), size - at));
+        if (longLine == nullptr && descriptor >= 0) {
+            const off_t data = ::lseek(descriptor, off_t(at), SEEK_DATA);
+            if (data < 0 && errno == ENXIO) return long(size);
+            if (data > off_t(at)) at = std::min(size, std::size_t(data));
+            if (at == size) break;
+        }
+        const long got = source.read(at, skipped.data(), std::min(skipped.size(), size - at));
         if (got <= 0) return got < 0 ? -1 : long(size);
-        if (const void* lineFeed = std::memchr(skipped.data(), '\n', std::size_t(got)))
-            return long(at) + (static_cast<const char*>(lineFeed) - skipped.data());
+        const void* lineFeed = std::memchr(skipped.data(), '\n', std::size_t(got));
+        const std::size_t taken =
+            lineFeed != nullptr ? std::size_t(static_cast<const char*>(lineFeed) - skipped.data())
+                                : std::size_t(got);
+        if (longLine != nullptr) (*longLine)({skipped.data(), taken});
+        if (lineFeed != nullptr) return long(at + taken);
         at += std::size_t(got);
     }
     return long(size);
 }
 
-}  // namespace
-
-bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use) {
+bool readLines(const LineSource& source, int descriptor, const LineBytesUse& use,
+               const LongLineBytesUse* longLine) {
+    const std::size_t size = source.size;
     std::vector<char> piece(kLineHeld);
-    std::size_t pieceOffset = 0;  // where in the file piece[0] is
+    std::size_t pieceOffset = source.from.offset;  // where in the file piece[0] is
     std::size_t held = 0;
-    std::size_t number = 1;
+    std::size_t number = source.from.number;
     auto deliver = [&](std::size_t start, std::size_t stop, bool ended, std::size_t rangeEnd) {
         const std::size_t offset = pieceOffset + start;
         use(number++, LineBytes{{offset, rangeEnd}, {piece.data() + start, stop - start}, ended});
     };
     while (pieceOffset + held < size) {
-        const long got = posix::readAt(descriptor, pieceOffset + held, piece.data() + held,
-                                       std::min(piece.size() - held, size - pieceOffset - held));
+        const long got = source.read(pieceOffset + held, piece.data() + held,
+                                     std::min(piece.size() - held, size - pieceOffset - held));
         if (got < 0) return false;
         if (got == 0) break;  // cut short by another program: what there is
         held += std::size_t(got);
@@ -58,9 +65,10 @@ bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use)
             deliver(start, stop, true, pieceOffset + stop + 1);
             start = stop + 1;
         }
-        if (start == 0 && held == piece.size() && !atEnd) {
+        if (start == 0 && held == piece.size()) {
             // One line fills the piece: it is given as far as it is held.
-            const long lineFeed = lineFeedFrom(descriptor, pieceOffset + held, size);
+            if (longLine != nullptr) (*longLine)({piece.data(), held});
+            const long lineFeed = lineFeedFrom(source, descriptor, pieceOffset + held, longLine);
             if (lineFeed < 0) return false;
             const bool ended = std::size_t(lineFeed) < size;
             deliver(0, held, ended, std::size_t(lineFeed) + (ended ? 1 : 0));
@@ -78,6 +86,21 @@ bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use)
     }
     if (held > 0) deliver(0, held, false, pieceOffset + held);
     return true;
+}
+
+}  // namespace
+
+bool forEachLineBytes(const LineSource& source, const LineBytesUse& use,
+                      const LongLineBytesUse* longLine) {
+    return readLines(source, -1, use, longLine);
+}
+
+bool forEachLineBytes(int descriptor, std::size_t size, const LineBytesUse& use) {
+    const LineSource source{[descriptor](std::size_t offset, char* into, std::size_t count) {
+                                return posix::readAt(descriptor, offset, into, count);
+                            },
+                            size};
+    return readLines(source, descriptor, use, nullptr);
 }
 
 bool forEachBoundedLine(int descriptor, const FileEnd& end, LineCheck check, const LineUse& use) {

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "charset/GlyphTable.h"
 #include "charset/ShownText.h"
@@ -24,9 +22,6 @@
 
 namespace mentry::datafile {
 namespace {
-
-// The piece of the file read at a time; a longer line is gathered as it goes by (LongLine).
-constexpr std::size_t kPieceBytes = std::size_t{256} * 1024;
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
 // the lines are read through; nothing where the system cannot name an open file.
@@ -70,23 +65,6 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
     }
 }
 
-// Where the bytes of a long line that a piece holds end: at its LF, which `ended` says it has,
-// with the next line from `next`, or at the piece's end.
-struct LongLineEnd {
-    std::size_t next;
-    bool ended;
-};
-
-LongLineEnd gatherLongLine(LongLine& longLine, std::string_view piece) {
-    const std::size_t lineFeed = piece.find('\n');
-    if (lineFeed == std::string_view::npos) {
-        longLine.add(piece);
-        return {piece.size(), false};
-    }
-    longLine.add(piece.substr(0, lineFeed));
-    return {lineFeed + 1, true};
-}
-
 }  // namespace
 
 std::variant<DataFile, DataFileFailure> DataFile::open(const std::string* given) {
@@ -128,58 +106,34 @@ long DataFile::readAt(std::size_t offset, char* into, std::size_t count) const {
 
 bool DataFile::forEachLine(LineCheck check, const std::function<void(const MonsterLine&)>& use,
                            LinePlace from) const {
-    std::vector<char> piece(kPieceBytes);
-    std::size_t pieceOffset = from.offset;  // where in the file piece[0] is
-    std::size_t held = 0;
     MonsterLine line;
-    line.number = from.number;
     // A line longer than the piece is gathered as it goes by, so that memory stays the same for
-    // a line of any length.
+    // a line of any length and its fields are checked as those of a line held whole.
     LongLine longLine;
-    std::optional<std::size_t> longLineStart;
-    for (bool atEnd = false; !atEnd;) {
-        const long got = readAt(pieceOffset + held, piece.data() + held, piece.size() - held);
-        if (got < 0) return false;
-        atEnd = got == 0;
-        held += static_cast<std::size_t>(got);
-        std::size_t start = 0;
-        if (longLineStart) {
-            const LongLineEnd lineEnd = gatherLongLine(longLine, {piece.data(), held});
-            start = lineEnd.next;
-            if (lineEnd.ended || atEnd) {
-                line.offset = *longLineStart;
-                readLongMonsterLine(longLine, longLine.finish(), lineEnd.ended, end_, check, line);
-                use(line);
-                ++line.number;
-                longLineStart.reset();
+    bool gathering = false;
+    const LongLineBytesUse gather = [&](std::string_view bytes) {
+        if (!gathering) longLine.clear();
+        gathering = true;
+        longLine.add(bytes);
+    };
+    const LineSource source{[this](std::size_t offset, char* into, std::size_t count) {
+                                return readAt(offset, into, count);
+                            },
+                            end_.size, from};
+    return forEachLineBytes(
+        source,
+        [&](std::size_t number, const LineBytes& bytes) {
+            line.number = number;
+            line.offset = bytes.range.begin;
+            if (gathering) {
+                readLongMonsterLine(longLine, longLine.finish(), bytes.ended, end_, check, line);
+                gathering = false;
+            } else {
+                readMonsterLine(bytes.held, bytes.ended, end_, check, line);
             }
-        }
-        auto deliver = [&](std::size_t stop, bool ended) {
-            line.offset = pieceOffset + start;
-            readMonsterLine({piece.data() + start, stop - start}, ended, end_, check, line);
             use(line);
-            ++line.number;
-        };
-        if (!longLineStart) {
-            while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
-                const auto stop =
-                    static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
-                deliver(stop, true);
-                start = stop + 1;
-            }
-            if (atEnd && start < held) deliver(held, false);
-            if (start == 0 && held == piece.size()) {  // one line fills the piece
-                longLine.clear();
-                longLine.add({piece.data(), held});
-                longLineStart = pieceOffset;
-                start = held;
-            }
-        }
-        std::memmove(piece.data(), piece.data() + start, held - start);
-        pieceOffset += start;
-        held -= start;
-    }
-    return true;
+        },
+        &gather);
 }
 
 }  // namespace mentry::datafile

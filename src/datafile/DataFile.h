@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "datafile/BoundedLines.h"
 #include "datafile/MonsterLines.h"
 #include "posix/FileDescriptor.h"
 
@@ -18,12 +19,6 @@ namespace mentry::datafile {
 struct DataFileFailure {
     std::string name;
     std::string reason;  // e.g. "No such file or directory"
-};
-
-// Where a line starts: its offset in the file and its number (1 for the first line).
-struct LinePlace {
-    std::size_t offset = 0;
-    std::size_t number = 1;
 };
 
 class DataFile {

@@ -17,25 +17,36 @@ namespace {
 
 // One part more than a line has fields: the map character's comma may have to be joined back.
 constexpr std::size_t kPartsKept = kMonsterFieldCount + 1;
-using Parts = std::array<std::string_view, kPartsKept>;
+// A part as a start and a size, left unset until the line is split: the parts are made for
+// every line read, and clearing them first would cost more than their splitting.
+struct Part {
+    const char* data;
+    std::size_t size;
+    std::string_view view() const { return {data, size}; }
+};
+using Parts = std::array<Part, kPartsKept>;
 
-// Which of the eight bytes of `word` are commas: the high bit of each such byte set, exactly
+// Which of the eight bytes of `word` are `byte`: the high bit of each such byte set, exactly
 // (no carry runs from one byte into the next).
-std::uint64_t commasIn(std::uint64_t word) {
-    constexpr std::uint64_t kCommas =
-        0x0101010101010101ULL * static_cast<unsigned char>(kFieldSeparator);
+constexpr std::uint64_t bytesIn(std::uint64_t word, char byte) {
+    const std::uint64_t repeated = 0x0101010101010101ULL * static_cast<unsigned char>(byte);
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t zeroWhereComma = word ^ kCommas;
-    return ~(((zeroWhereComma & kLow7) + kLow7) | zeroWhereComma | kLow7);
+    const std::uint64_t zeroWhere = word ^ repeated;
+    return ~(((zeroWhere & kLow7) + kLow7) | zeroWhere | kLow7);
 }
 
-// The parts between the commas, the first kPartsKept of them kept; how many there are. Every
+std::uint64_t commasIn(std::uint64_t word) {
+    return bytesIn(word, kFieldSeparator);
+}
+
+// The parts between the commas, the first kPartsKept of them kept (and only those set); how many
+// there are. Every
 // line of a large file is split at least twice, so eight bytes are looked at together.
 std::size_t splitParts(std::string_view text, Parts& parts) {
     std::size_t count = 0;
     std::size_t start = 0;
     auto partEndsAt = [&](std::size_t comma) {
-        if (count < kPartsKept) parts[count] = text.substr(start, comma - start);
+        if (count < kPartsKept) parts[count] = {text.data() + start, comma - start};
         ++count;
         start = comma + 1;
     };
@@ -51,20 +62,20 @@ std::size_t splitParts(std::string_view text, Parts& parts) {
     for (; i < text.size(); ++i) {
         if (text[i] == kFieldSeparator) partEndsAt(i);
     }
-    if (count < kPartsKept) parts[count] = text.substr(start);
+    if (count < kPartsKept) parts[count] = {text.data() + start, text.size() - start};
     return count + 1;
 }
 
 // The map character is the raw key code, so it may be the separator itself: the comma key, or
 // Alt+Z, whose code is 0x00 and the scan code 0x2C, a comma.
 std::size_t joinMapCharacter(Parts& parts, std::size_t count) {
-    if (count <= kMapField + 1 || !parts[kMapField + 1].empty()) return count;
-    const std::string_view map = parts[kMapField];
+    if (count <= kMapField + 1 || parts[kMapField + 1].size != 0) return count;
+    const std::string_view map = parts[kMapField].view();
     const bool altZ = map == std::string_view("\0", 1);
     const bool commaKey = map.empty() && count == kMonsterFieldCount + 1;
     if (!altZ && !commaKey) return count;
     parts[kMapField] = {map.data(), map.size() + 1};  // the comma right after it
-    for (std::size_t i = kMapField + 1; i + 1 < kPartsKept; ++i)
+    for (std::size_t i = kMapField + 1; i + 1 < std::min(count, kPartsKept); ++i)
         parts[i] = parts[i + 1];
     return count - 1;
 }
@@ -88,6 +99,13 @@ std::string localeText(std::string_view bytes) {
 // where the game expects code page 437, whose letters never form such a sequence by chance in a
 // name (0x99 "Ö", 0x94 "ö" and 0x84 "ä" are continuation bytes).
 bool looksLikeUtf8(std::string_view text) {
+    // Most text is ASCII: eight bytes at a time until a byte with its high bit set.
+    while (text.size() >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data(), sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+        text.remove_prefix(8);
+    }
     bool multiByte = false;
     while (!text.empty()) {
         if (static_cast<std::uint8_t>(text.front()) < 0x80) {
@@ -217,10 +235,25 @@ class ControlByteReports {
     std::size_t crSaid_ = 0, marksSaid_ = 0, moreCr_ = 0, moreMarks_ = 0;
 };
 
+// Whether a CR or an end-of-file mark is anywhere in `text`, eight bytes looked at together.
+bool holdsControlBytes(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((bytesIn(word, '\r') | bytesIn(word, kEndOfTextMark)) != 0) return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == kEndOfTextMark) return true;
+    }
+    return false;
+}
+
 // Each CR, and each end-of-file mark but the one at `mark`, in order; both are rare, so they are
 // searched for rather than each byte looked at.
 void checkControlBytes(std::string_view text, std::size_t mark,
                        std::vector<std::string>& problems) {
+    if (!holdsControlBytes(text)) return;  // the line of almost every file
     ControlByteReports reports(problems);
     std::size_t cr = text.find('\r');
     std::size_t eof = text.find(kEndOfTextMark);
@@ -364,8 +397,10 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
     Parts parts;
     const std::size_t count = splitParts(text, parts);
     line.parts = joinMapCharacter(parts, longLine != nullptr ? longLine->parts() : count);
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i)
-        line.firstParts[i] = i < line.parts ? parts[i] : std::string_view();
+    const std::size_t kept = std::min(line.parts, kMonsterFieldCount);
+    for (std::size_t i = 0; i < kept; ++i)
+        line.firstParts[i] = parts[i].view();
+    std::fill(line.firstParts.begin() + kept, line.firstParts.end(), std::string_view());
     if (!withProblems) return;
     if (!ended) {
         line.problems.emplace_back(_("no CR LF at its end: the last line is unfinished"));
@@ -427,6 +462,14 @@ void LongLine::add(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::size_t stop = i;
+        // A long line is mostly a long run: eight bytes at a time until one that stops it.
+        for (; stop + 8 <= bytes.size(); stop += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + stop, sizeof word);
+            if ((bytesIn(word, kFieldSeparator) | bytesIn(word, '\r') |
+                 bytesIn(word, kEndOfTextMark)) != 0)
+                break;
+        }
         while (stop < bytes.size() && !kLongLineStops[static_cast<unsigned char>(bytes[stop])])
             ++stop;
         if (stop == i) {  // a comma ends the field; a CR or a mark is noted and is part of it

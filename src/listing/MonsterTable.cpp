@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 #include "datafile/LineFormat.h"
@@ -20,11 +21,11 @@ constexpr int kHiddenMarkCells = 2;  // a blank and the mark
 constexpr std::size_t kNameField = monsterFieldIndex("name");
 constexpr std::string_view kReset = "\x1b[0m";
 
-const MonsterField* fieldOf(std::size_t column) {
+constexpr const MonsterField* fieldOf(std::size_t column) {
     return column == 0 ? nullptr : &kMonsterRecordFields[column - 1];
 }
 
-bool holds(std::size_t column, MonsterFieldKind kind) {
+constexpr bool holds(std::size_t column, MonsterFieldKind kind) {
     const MonsterField* field = fieldOf(column);
     return field != nullptr && field->kind == kind;
 }
@@ -48,9 +49,24 @@ std::string_view firstCells(std::string_view text, int cells) {
     return text.substr(0, taken);
 }
 
-bool alignsRight(std::size_t column) {
+constexpr bool alignsRight(std::size_t column) {
     return column == 0 || holds(column, MonsterFieldKind::Number);
 }
+
+// What a row's writing asks of each column, for every cell of every row: found once.
+struct ColumnKind {
+    bool text;
+    bool keyCode;
+    bool right;
+};
+
+constexpr auto kColumnKinds = [] {
+    std::array<ColumnKind, MonsterTable::kColumns> kinds{};
+    for (std::size_t column = 0; column < kinds.size(); ++column)
+        kinds[column] = {holds(column, MonsterFieldKind::Text),
+                         holds(column, MonsterFieldKind::KeyCode), alignsRight(column)};
+    return kinds;
+}();
 
 // The line number, the name and the map character say which monster a row is: never hidden.
 bool alwaysShown(std::size_t column) {
@@ -86,79 +102,162 @@ struct MonsterTable::Cell {
 };
 
 // One row's bytes with a count of the cells they take: blanks are written only when something
-// follows them, and nothing goes past the cell limit.
+// follows them, and nothing goes past the cell limit. The bytes are written into room made in
+// `out` ahead of them, which the row's end gives back, so that a row of a dozen cells costs no
+// more than a few growths of the text.
 class MonsterTable::RowWriter {
   public:
     RowWriter(std::string& out, const MonsterTable& table, int limit)
-        : out_(out), table_(table), rowStart_(out.size()), limit_(limit) {}
+        : out_(out), table_(table), rowStart_(out.size()), limit_(limit) {
+        makeRoom(kRowRoom - kChunk);
+    }
 
     void blanks(int count) { pending_ += count; }
     void put(Cell cell) {
-        writePending();
-        const Cell shown = cell.first(limit_ - cells_);
+        const int blanks = std::max(0, std::min(pending_, limit_ - cells_));
+        const Cell shown = cell.first(limit_ - cells_ - blanks);
         const std::string_view bytes = shown.bytes;
+        // Room for the blanks and for every byte at its widest glyph, made once for the cell.
+        makeRoom(static_cast<std::size_t>(blanks) +
+                 bytes.size() * (cell.glyphs ? charset::Glyph::kMaxBytes : 1));
+        writePending();
         cells_ += shown.cells();
         if (cell.glyphs) {
             appendGlyphs(bytes);
         } else {
-            out_ += bytes;
+            copyBytes(out_.data() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
         }
     }
     // A character of several bytes that takes one cell.
     void putSymbol(std::string_view bytes) {
         writePending();
         if (cells_ >= limit_) return;
-        out_ += bytes;
+        append(bytes);
         ++cells_;
     }
     void paint(std::string_view change) {
         if (cells_ >= limit_) return;
         writePending();
-        out_ += change;
+        append(change);
         painted_ = true;
     }
     void unpaint() {
-        if (painted_) out_ += kReset;
+        if (painted_) append(kReset);
         painted_ = false;
     }
     // The row's end: no blanks after its last text, then the mark of hidden columns at `mark`.
     void finish(std::optional<int> markColumn, std::string_view mark) {
         unpaint();
-        while (out_.size() > rowStart_ && out_.back() == ' ') {
-            out_.pop_back();
+        while (used_ > rowStart_ && out_[used_ - 1] == ' ') {
+            --used_;
             --cells_;
         }
         if (markColumn) {
-            out_.append(static_cast<std::size_t>(std::max(0, *markColumn - cells_)), ' ');
-            out_ += mark;
+            appendBlanks(static_cast<std::size_t>(std::max(0, *markColumn - cells_)));
+            append(mark);
         }
-        out_ += '\n';
+        append("\n");
+        out_.resize(used_);
     }
 
   private:
+    static constexpr std::size_t kRowRoom = 128;
+    static constexpr std::size_t kChunk = 16;
+    static constexpr std::array<char, kRowRoom> kSpareRoom = [] {
+        std::array<char, kRowRoom> room{};
+        room.fill(' ');
+        return room;
+    }();
+    static constexpr std::array<char, kChunk> kBlankChunk = [] {
+        std::array<char, kChunk> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+
+    // A cell's few bytes, copied in place rather than through a call: two copies of a fixed
+    // size that overlap cover every length up to twice theirs, without reading past the bytes.
+    static void copyBytes(char* to, const char* from, std::size_t count) {
+        if (count >= 8 && count <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else if (count >= 4 && count < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + count - 4, from + count - 4, 4);
+        } else if (count > 16) {
+            std::memcpy(to, from, count);
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = from[i];
+        }
+    }
+
+    // The room is made with kChunk bytes to spare, which a short copy may write over.
+    void makeRoom(std::size_t count) {
+        if (out_.size() - used_ >= count + kChunk) return;
+        // Grown by a copy rather than a fill, which the compiler would make a slow string store.
+        if (count + kChunk <= kRowRoom) {
+            out_.append(kSpareRoom.data(), kRowRoom);
+        } else {
+            out_.resize(used_ + count + kChunk);
+        }
+    }
+    void append(std::string_view bytes) {
+        makeRoom(bytes.size());
+        copyBytes(out_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void appendBlanks(std::size_t count) {
+        makeRoom(count);
+        char* to = out_.data() + used_;
+        for (std::size_t at = 0; at < count; at += kChunk)
+            std::memcpy(to + at, kBlankChunk.data(), kChunk);
+        used_ += count;
+    }
+    // The blanks before what follows, in room already made.
     void writePending() {
-        const int count = std::min(pending_, limit_ - cells_);
-        out_.append(static_cast<std::size_t>(std::max(0, count)), ' ');
-        cells_ += std::max(0, count);
+        const int count = std::max(0, std::min(pending_, limit_ - cells_));
+        char* to = out_.data() + used_;
+        for (int at = 0; at < count; at += int(kChunk))
+            std::memcpy(to + at, kBlankChunk.data(), kChunk);
+        used_ += static_cast<std::size_t>(count);
+        cells_ += count;
         pending_ = 0;
     }
-    // Runs of bytes that are their own glyphs go in one piece.
+    // Each byte as its glyph, in room already made; where the printable ASCII letters are their
+    // own glyphs, eight such bytes go at a time.
     void appendGlyphs(std::string_view bytes) {
+        char* to = out_.data() + used_;
         std::size_t i = 0;
-        while (i < bytes.size()) {
-            std::size_t run = i;
-            while (run < bytes.size() && table_.glyphIsByte_[static_cast<std::uint8_t>(bytes[run])])
-                ++run;
-            out_.append(bytes.data() + i, run - i);
-            if (run == bytes.size()) return;
-            out_ += table_.style_.glyphs[static_cast<std::uint8_t>(bytes[run])].view();
-            i = run + 1;
+        if (table_.printableIsItself_) {
+            for (; i + 8 <= bytes.size(); i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes.data() + i, sizeof word);
+                if (!allPrintableAscii(word)) break;
+                std::memcpy(to, &word, sizeof word);
+                to += sizeof word;
+            }
         }
+        for (; i < bytes.size(); ++i) {
+            const charset::Glyph& glyph = table_.style_.glyphs[static_cast<std::uint8_t>(bytes[i])];
+            std::memcpy(to, glyph.bytes.data(), charset::Glyph::kMaxBytes);
+            to += glyph.length;
+        }
+        used_ = static_cast<std::size_t>(to - out_.data());
+    }
+    // No byte of `word` below a blank or above a tilde (each test exact for every byte).
+    static bool allPrintableAscii(std::uint64_t word) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = kOnes * 0x80;
+        const std::uint64_t below = (word - kOnes * ' ') & ~word & kHighBits;
+        const std::uint64_t above = ((word + kOnes * (0x7F - '~')) | word) & kHighBits;
+        return (below | above) == 0;
     }
 
     std::string& out_;
     const MonsterTable& table_;
     std::size_t rowStart_;
+    std::size_t used_ = rowStart_;  // of out_, which holds room after it until the row's end
     int limit_;
     int cells_ = 0;
     int pending_ = 0;
@@ -170,12 +269,15 @@ MonsterTable::MonsterTable(TableStyle style) : style_(std::move(style)) {
     settle();
     for (std::size_t column = 0; column < kColumns; ++column)
         widths_[column] = localeCells(headingOf(column));
+    std::array<bool, 256> glyphIsByte{};  // the byte is its own glyph
     for (int code = 0; code < 256; ++code) {
         const auto scanCode = static_cast<std::uint8_t>(code);
         keyNames_[scanCode] = keyboard::keyCodeName(scanCode);
         const charset::Glyph& glyph = style_.glyphs[scanCode];
-        glyphIsByte_[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
+        glyphIsByte[scanCode] = glyph.size() == 1 && glyph.bytes[0] == static_cast<char>(code);
     }
+    printableIsItself_ = std::all_of(glyphIsByte.begin() + ' ', glyphIsByte.begin() + '~' + 1,
+                                     [](bool itself) { return itself; });
     if (style_.colours) {
         for (std::size_t colour = 1; colour < 16; ++colour)  // on black, without blink
             paints_[colour] = terminal::sgrChange(std::nullopt, static_cast<std::uint8_t>(colour),
@@ -189,17 +291,9 @@ int MonsterTable::mapWidth(std::string_view map) const {
     return static_cast<int>(keyNames_[static_cast<std::uint8_t>(map[1])].size());
 }
 
-int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
-    if (column == 0) {
-        char digits[24];
-        return static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr -
-                                digits);
-    }
-    const auto fields = line.fields();
-    if (column > fields.size()) return 0;
-    const std::string_view field = fields[column - 1];
+int MonsterTable::widthOf(std::size_t column, std::string_view field) const {
     // A field longer than any answer is shown cut (and reported).
-    return holds(column, MonsterFieldKind::KeyCode) && field.size() <= kLongestField
+    return kColumnKinds[column].keyCode && field.size() <= kLongestField
                ? mapWidth(field)
                : static_cast<int>(std::min(field.size(), kLongestField));
 }
@@ -207,8 +301,13 @@ int MonsterTable::widthOf(std::size_t column, const MonsterLine& line) const {
 void MonsterTable::measure(const MonsterLine& line) {
     if (!line.shown) return;
     hasRows_ = true;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        widths_[column] = std::max(widths_[column], widthOf(column, line));
+    char digits[24];
+    const auto numberWidth =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr - digits);
+    widths_[0] = std::max(widths_[0], numberWidth);
+    const auto fields = line.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        widths_[i + 1] = std::max(widths_[i + 1], widthOf(i + 1, fields[i]));
 }
 
 // The blanks before a column: two between the texts, one between the numbers, which their right
@@ -287,19 +386,21 @@ std::vector<std::string_view> MonsterTable::hiddenColumns() const {
     return hidden;
 }
 
-void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
+// `cellOf(column)`: the cell of each column, made as the row is written.
+template <typename CellOf>
+void MonsterTable::appendCells(const CellOf& cellOf, std::optional<int> colour,
                                std::string& out) const {
     int limit = style_.width.value_or(INT_MAX);
     if (markColumn_) limit = std::max(0, limit - kHiddenMarkCells);
     RowWriter row(out, *this, limit);
     for (std::size_t column = 0; column < kColumns; ++column) {
         if (!shown_[column]) continue;
-        const Cell& cell = cells[column];
+        const ColumnKind kind = kColumnKinds[column];
+        const Cell cell = cellOf(column);
         const int width = widths_[column];
         const int cellWidth = cell.cells();
         row.blanks(gaps_[column]);
-        if (cellWidth > width &&
-            (holds(column, MonsterFieldKind::Text) || cellWidth > int(kLongestField))) {
+        if (cellWidth > width && (kind.text || cellWidth > int(kLongestField))) {
             // A name longer than its column, or a field longer than any answer, keeps its first
             // cells and ends with the ellipsis.
             row.put(cell.first(width - 1));
@@ -307,40 +408,40 @@ void MonsterTable::appendCells(const std::array<Cell, kColumns>& cells, std::opt
             continue;
         }
         const int padding = std::max(0, width - cellWidth);
-        if (alignsRight(column)) row.blanks(padding);
-        const bool painted =
-            colour && holds(column, MonsterFieldKind::KeyCode) && !cell.bytes.empty();
+        if (kind.right) row.blanks(padding);
+        const bool painted = colour && kind.keyCode && !cell.bytes.empty();
         if (painted) row.paint(paints_[static_cast<std::size_t>(*colour)]);
         row.put(cell);
         if (painted) row.unpaint();
-        if (!alignsRight(column)) row.blanks(padding);
+        if (!kind.right) row.blanks(padding);
     }
     row.finish(markColumn_, style_.hiddenMark);
 }
 
 void MonsterTable::appendHeading(std::string& out) const {
-    std::array<Cell, kColumns> cells;
-    for (std::size_t column = 0; column < kColumns; ++column)
-        cells[column] = {headingOf(column), false, true};
-    appendCells(cells, std::nullopt, out);
+    appendCells(
+        [](std::size_t column) {
+            return Cell{headingOf(column), false, true};
+        },
+        std::nullopt, out);
 }
 
 void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
     if (!line.shown) return;
-    std::array<Cell, kColumns> cells;
     char digits[24];
     const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line.number).ptr;
-    cells[0] = {{digits, static_cast<std::size_t>(digitsEnd - digits)}, false};
+    const std::string_view number(digits, static_cast<std::size_t>(digitsEnd - digits));
     const auto fields = line.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view field = fields[i];
-        const bool keyName = kMonsterRecordFields[i].kind == MonsterFieldKind::KeyCode &&
-                             field.size() == 2 && field[0] == '\0';
-        cells[i + 1] = keyName ? Cell{keyNames_[static_cast<std::uint8_t>(field[1])], false}
-                               : Cell{field, true};
-    }
+    const auto cellOf = [&](std::size_t column) {
+        if (column == 0) return Cell{number, false};
+        if (column > fields.size()) return Cell{};
+        const std::string_view field = fields[column - 1];
+        const bool keyName = kColumnKinds[column].keyCode && field.size() == 2 && field[0] == '\0';
+        return keyName ? Cell{keyNames_[static_cast<std::uint8_t>(field[1])], false}
+                       : Cell{field, true};
+    };
     const std::optional<int> colour = style_.colours ? pcColour(line) : std::nullopt;
-    appendCells(cells, colour, out);
+    appendCells(cellOf, colour, out);
 }
 
 int localeCells(std::string_view text) {

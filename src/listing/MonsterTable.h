@@ -51,15 +51,15 @@ class MonsterTable {
     struct Cell;
     class RowWriter;
 
-    int widthOf(std::size_t column, const datafile::MonsterLine& line) const;
+    int widthOf(std::size_t column, std::string_view field) const;
     int gapBefore(std::size_t column) const;
     void settle();
     int rowWidth() const;
     bool hidesColumns() const;
     int mapWidth(std::string_view map) const;
     void fitNames(int available);
-    void appendCells(const std::array<Cell, kColumns>& cells, std::optional<int> colour,
-                     std::string& out) const;
+    template <typename CellOf>
+    void appendCells(const CellOf& cellOf, std::optional<int> colour, std::string& out) const;
 
     TableStyle style_;
     std::array<int, kColumns> widths_{};
@@ -69,7 +69,7 @@ class MonsterTable {
     std::optional<int> markColumn_;
     bool hasRows_ = false;
     std::array<std::string, 256> keyNames_;  // the name of each scan code after 0x00
-    std::array<bool, 256> glyphIsByte_{};    // the byte is its own glyph
+    bool printableIsItself_ = false;         // each byte from ' ' to '~' is its own glyph
     std::array<std::string, 16> paints_;     // the switch to each PC colour on black
 };
 
