@@ -68,7 +68,10 @@ if command -v zsh >/dev/null; then
         fail "zsh does not find the installed completion"
 fi
 if command -v fish >/dev/null; then
-    fish --no-config -c 'complete -C "monster-entry --remove-l"' | grep -q '^--remove-line' ||
+    # Not --no-config: without its configuration fish searches no completion folder at all.
+    mkdir -p "$work/fish-home"
+    env -i HOME="$work/fish-home" PATH=/usr/bin:/bin fish -c 'complete -C "monster-entry --remove-l"' |
+        grep -q '^--remove-line' ||
         fail "fish does not find the installed completion"
 fi
 dpkg -r monster-entry >/dev/null
