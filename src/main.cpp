@@ -32,32 +32,41 @@ namespace {
 // A field of the line is one answer: what the listing calls too long is what no answer can be.
 static_assert(mentry::datafile::kLongestField == mentry::lineeditor::EditBuffer::kMaxLength);
 
+// The actions that need no dialogue, run to their end; nothing for the dialogue and an edit.
+std::optional<mentry::ExitStatus> runWithoutDialogue(const mentry::cli::CommandLine& commandLine) {
+    using namespace mentry;
+    const std::string* file = commandLine.file ? &*commandLine.file : nullptr;
+    switch (commandLine.action) {
+        case cli::Action::List:
+            return MonsterListing::listMonsters(file);
+        case cli::Action::Remove:
+            try {
+                return MonsterRemoval::removeMonster(commandLine.lineRequest);
+            } catch (const std::bad_alloc&) {
+                return MemoryReserve::endActionWithoutMemory();
+            }
+        case cli::Action::Names:
+            return listRemovableNames(commandLine.namesPrefix);
+        case cli::Action::Export:
+            return exchange::exportMonsters(commandLine.exchange.format, file);
+        case cli::Action::Import:
+            return exchange::importMonsters(commandLine.exchange);
+        default:
+            return std::nullopt;
+    }
+}
+
 int run(int argc, char** argv) {
     using namespace mentry;
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (commandLine.action == cli::Action::List)
-        return MonsterListing::listMonsters(commandLine.file ? &*commandLine.file : nullptr);
-    if (commandLine.action == cli::Action::Remove) {
-        try {
-            return MonsterRemoval::removeMonster(commandLine.lineRequest);
-        } catch (const std::bad_alloc&) {
-            return MemoryReserve::endActionWithoutMemory();
-        }
-    }
-    if (commandLine.action == cli::Action::Names)
-        return listRemovableNames(commandLine.namesPrefix);
+    if (const std::optional<ExitStatus> done = runWithoutDialogue(commandLine)) return *done;
     std::optional<MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.lineRequest);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
     }
-    if (commandLine.action == cli::Action::Export)
-        return exchange::exportMonsters(commandLine.exchange.format,
-                                        commandLine.file ? &*commandLine.file : nullptr);
-    if (commandLine.action == cli::Action::Import)
-        return exchange::importMonsters(commandLine.exchange);
 
     RunTimeErrors errors;
     Program program(errors);

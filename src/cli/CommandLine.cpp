@@ -265,20 +265,8 @@ CommandLine settleExchange(const Gathered& gathered) {
     return {Action::Dialogue, {}, {}, request, {}, {}};
 }
 
-CommandLine settle(const Gathered& gathered) {
-    // A file to look at goes only with a look (--list, --export): the dialogue, an edit, a
-    // removal and an import use MONSTERS.DAT.
-    const bool takesFile = (gathered.list || gathered.exportAsked) && gathered.removals == 0 &&
-                           gathered.edits == 0 && !gathered.import && !gathered.names;
-    if (gathered.operand && (!takesFile || gathered.extraOperand))
-        return usageError(fill(_("extra operand '%s'"),
-                               {shown(takesFile ? *gathered.extraOperand : *gathered.operand)}));
-    if (gathered.names) {
-        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
-            gathered.format || gathered.import || gathered.lineRequest.dryRun)
-            return usageError(_("--names goes with no other option"));
-        return {Action::Names, {}, {}, {}, *gathered.names, {}};
-    }
+// A usage error when the actions asked for cannot go together.
+std::optional<CommandLine> refusedTogether(const Gathered& gathered) {
     if (gathered.removals > 1) return usageError(_("only one line is removed at a time"));
     if (gathered.removals == 1 && gathered.list)
         return usageError(_("--list and a removal cannot be asked for together"));
@@ -293,6 +281,24 @@ CommandLine settle(const Gathered& gathered) {
     if (actions > 1)
         return usageError(
             _("--export and --import go alone, without --list, a removal, an edit or each other"));
+    return std::nullopt;
+}
+
+CommandLine settle(const Gathered& gathered) {
+    // A file to look at goes only with a look (--list, --export): the dialogue, an edit, a
+    // removal and an import use MONSTERS.DAT.
+    const bool takesFile = (gathered.list || gathered.exportAsked) && gathered.removals == 0 &&
+                           gathered.edits == 0 && !gathered.import && !gathered.names;
+    if (gathered.operand && (!takesFile || gathered.extraOperand))
+        return usageError(fill(_("extra operand '%s'"),
+                               {shown(takesFile ? *gathered.extraOperand : *gathered.operand)}));
+    if (gathered.names) {
+        if (gathered.list || gathered.removals > 0 || gathered.edits > 0 || gathered.exportAsked ||
+            gathered.format || gathered.import || gathered.lineRequest.dryRun)
+            return usageError(_("--names goes with no other option"));
+        return {Action::Names, {}, {}, {}, *gathered.names, {}};
+    }
+    if (std::optional<CommandLine> refused = refusedTogether(gathered)) return *refused;
     if (gathered.removals == 1) return {Action::Remove, {}, gathered.lineRequest, {}, {}, {}};
     if (gathered.edits == 1) return {Action::Edit, {}, gathered.lineRequest, {}, {}, {}};
     if (gathered.list) {

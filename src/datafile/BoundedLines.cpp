@@ -40,6 +40,19 @@ long lineFeedFrom(const LineSource& source, int descriptor, std::size_t at,
     return long(size);
 }
 
+// Hands on every line of the first `held` bytes of `piece` that a line feed ends, as its start
+// and the place of its line feed; where the first line not ended starts.
+template <typename Deliver>
+std::size_t deliverEndedLines(const char* piece, std::size_t held, Deliver deliver) {
+    std::size_t start = 0;
+    while (const void* lineFeed = std::memchr(piece + start, '\n', held - start)) {
+        const auto stop = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece);
+        deliver(start, stop);
+        start = stop + 1;
+    }
+    return start;
+}
+
 bool readLines(const LineSource& source, int descriptor, const LineBytesUse& use,
                const LongLineBytesUse* longLine) {
     const std::size_t size = source.size;
@@ -58,13 +71,10 @@ bool readLines(const LineSource& source, int descriptor, const LineBytesUse& use
         if (got == 0) break;  // cut short by another program: what there is
         held += std::size_t(got);
         const bool atEnd = pieceOffset + held >= size;
-        std::size_t start = 0;
-        while (const void* lineFeed = std::memchr(piece.data() + start, '\n', held - start)) {
-            const auto stop =
-                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece.data());
-            deliver(start, stop, true, pieceOffset + stop + 1);
-            start = stop + 1;
-        }
+        std::size_t start =
+            deliverEndedLines(piece.data(), held, [&](std::size_t from, std::size_t stop) {
+                deliver(from, stop, true, pieceOffset + stop + 1);
+            });
         if (start == 0 && held == piece.size()) {
             // One line fills the piece: it is given as far as it is held.
             if (longLine != nullptr) (*longLine)({piece.data(), held});

@@ -23,8 +23,8 @@ struct DataFileFailure {
 
 class DataFile {
   public:
-    // `name` given: that file, for a look at a copy (as git diff hands one over).
-    static std::variant<DataFile, DataFileFailure> open(const std::string* name = nullptr);
+    // `given`: that file, for a look at a copy (as git diff hands one over).
+    static std::variant<DataFile, DataFileFailure> open(const std::string* given = nullptr);
 
     DataFile(DataFile&& other) noexcept = default;
     DataFile& operator=(DataFile&&) = delete;

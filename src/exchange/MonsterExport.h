@@ -12,7 +12,7 @@ namespace mentry::exchange {
 
 // Completed when every line went out, Failed when a line was left out, the file cannot be read
 // or the output cannot be written.
-// `file` given: that file instead of MONSTERS.DAT.
-ExitStatus exportMonsters(ExchangeFormat format, const std::string* file = nullptr);
+// `name` given: that file instead of MONSTERS.DAT.
+ExitStatus exportMonsters(ExchangeFormat format, const std::string* name = nullptr);
 
 }  // namespace mentry::exchange

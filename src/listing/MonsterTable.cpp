@@ -25,9 +25,10 @@ constexpr const MonsterField* fieldOf(std::size_t column) {
     return column == 0 ? nullptr : &kMonsterRecordFields[column - 1];
 }
 
+// Without a pointer compare: g++ 12 does not take the address of a table entry compared with
+// null as a constant in every build type.
 constexpr bool holds(std::size_t column, MonsterFieldKind kind) {
-    const MonsterField* field = fieldOf(column);
-    return field != nullptr && field->kind == kind;
+    return column != 0 && kMonsterRecordFields[column - 1].kind == kind;
 }
 
 std::string_view headingOf(std::size_t column) {
