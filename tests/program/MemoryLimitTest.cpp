@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/MonsterRun.h"
+#include "support/AddressLimit.h"
 #include "support/PipeRun.h"
 #include "support/Sanitizers.h"
 
@@ -17,20 +18,6 @@ namespace {
 // Below some limit the process image itself cannot be set up (the kernel cannot map it, or the
 // C library's start cannot place its thread storage): that run never reaches the program.
 constexpr int kLoaderFailed = 127;
-
-std::vector<std::string> limited(long bytes, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), {"prlimit", "--as=" + std::to_string(bytes)});
-    return argv;
-}
-
-// The least limit, in steps of 16 KiB, under which the program starts at all.
-long firstLimitThatStarts() {
-    for (long bytes = 1L << 20; bytes <= 8L << 20; bytes += 16 << 10) {
-        if (runWithPipes(limited(bytes, {MENTRY_BINARY, "--version"}), "").exitCode == 0)
-            return bytes;
-    }
-    return 0;
-}
 
 TEST(MemoryLimit, ARedirectedRunEndsWithItsReportOrItsLine) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";

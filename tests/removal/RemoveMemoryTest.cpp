@@ -3,24 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "removal/RemovalRun.h"
+#include "support/AddressLimit.h"
 #include "support/Sanitizers.h"
 
 namespace mentry::test {
 namespace {
-
-std::vector<std::string> limited(long bytes, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), {"prlimit", "--as=" + std::to_string(bytes)});
-    return argv;
-}
-
-// The least limit, in steps of 16 KiB, under which the program starts at all.
-long firstLimitThatStarts() {
-    for (long bytes = 1L << 20; bytes <= 8L << 20; bytes += 16 << 10) {
-        if (runWithPipes(limited(bytes, {MENTRY_BINARY, "--version"}), "").exitCode == 0)
-            return bytes;
-    }
-    return 0;
-}
 
 TEST(RemoveMemory, OutOfMemoryIsReportedOnStandardErrorAlone) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
