@@ -120,8 +120,8 @@ std::string shown(std::string_view argument) {
 // Every option that `name` starts, as getopt_long lists them.
 CommandLine ambiguous(std::string_view argument, std::string_view name) {
     std::string candidates;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name.starts_with(name)) candidates += " '--" + std::string(spec.name) + "'";
+    for (const OptionSpec& known : kOptions) {
+        if (known.name.starts_with(name)) candidates += " '--" + std::string(known.name) + "'";
     }
     return usageError(fill(_("option '%s' is ambiguous; possibilities:"), {shown(argument)}) +
                       candidates);
@@ -133,10 +133,10 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
     const std::string_view name = body.substr(0, body.find('='));
     const OptionSpec* found = nullptr;
     int matches = 0;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) return &spec;
-        if (spec.name.starts_with(name)) {
-            found = &spec;
+    for (const OptionSpec& known : kOptions) {
+        if (known.name == name) return &known;
+        if (known.name.starts_with(name)) {
+            found = &known;
             ++matches;
         }
     }
@@ -146,8 +146,8 @@ std::variant<const OptionSpec*, CommandLine> findLongOption(std::string_view arg
 }
 
 const OptionSpec* findLetter(char letter) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.letter != 0 && spec.letter == letter) return &spec;
+    for (const OptionSpec& known : kOptions) {
+        if (known.letter != 0 && known.letter == letter) return &known;
     }
     return nullptr;
 }
@@ -340,26 +340,26 @@ class ArgumentReader {
     Answer readLongOption(std::string_view argument) {
         const auto found = findLongOption(argument);
         if (const auto* refusal = std::get_if<CommandLine>(&found)) return *refusal;
-        const OptionSpec& spec = *std::get<const OptionSpec*>(found);
-        const std::string optionName = "--" + std::string(spec.name);
+        const OptionSpec& known = *std::get<const OptionSpec*>(found);
+        const std::string optionName = "--" + std::string(known.name);
         std::optional<std::string_view> value = attachedValue(argument);
-        if (!spec.takesValue() && value)
+        if (!known.takesValue() && value)
             return usageError(fill(_("option '%s' doesn't allow an argument"), {optionName}));
-        if (spec.takesValue() && !value) {
+        if (known.takesValue() && !value) {
             if (next_ + 1 == argc_)
                 return usageError(fill(_("option '%s' requires an argument"), {optionName}));
             value = argv_[++next_];
         }
-        return take(spec.option, value, gathered_);
+        return take(known.option, value, gathered_);
     }
 
     // "-h", or several letters together as in "-hV".
     Answer readLetters(std::string_view letters) {
         for (const char letter : letters) {
-            const OptionSpec* spec = findLetter(letter);
-            if (spec == nullptr)
+            const OptionSpec* known = findLetter(letter);
+            if (known == nullptr)
                 return usageError(fill(_("invalid option -- '%s'"), {shown({&letter, 1})}));
-            if (Answer answer = take(spec->option, std::nullopt, gathered_)) return answer;
+            if (Answer answer = take(known->option, std::nullopt, gathered_)) return answer;
         }
         return std::nullopt;
     }

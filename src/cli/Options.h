@@ -52,7 +52,7 @@ inline constexpr std::string_view kEndOfOptions = "--";
 // A letter stands alone or among others ("-hV"), so it takes no value.
 constexpr bool lettersTakeNoValue() {
     return std::ranges::none_of(
-        kOptions, [](const OptionSpec& spec) { return spec.letter != 0 && spec.takesValue(); });
+        kOptions, [](const OptionSpec& known) { return known.letter != 0 && known.takesValue(); });
 }
 static_assert(lettersTakeNoValue(), "a lettered option with a value needs a reader of its own");
 

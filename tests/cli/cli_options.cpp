@@ -8,9 +8,9 @@
 int main() {
     using namespace mentry::cli;
     std::string words;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.letter != 0) words += std::string("-") + spec.letter + "\n";
-        words += "--" + std::string(spec.name) + "\n";
+    for (const OptionSpec& known : kOptions) {
+        if (known.letter != 0) words += std::string("-") + known.letter + "\n";
+        words += "--" + std::string(known.name) + "\n";
     }
     words += std::string(kEndOfOptions) + "\n";
     return std::fputs(words.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;

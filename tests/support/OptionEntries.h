@@ -11,10 +11,10 @@ namespace mentry::test {
 
 inline std::vector<std::string> optionEntries() {
     std::vector<std::string> entries;
-    for (const cli::OptionSpec& spec : cli::kOptions) {
-        std::string entry = spec.letter != 0 ? std::string("-") + spec.letter + ", " : "";
-        entry += "--" + std::string(spec.name);
-        if (spec.takesValue()) entry += " " + std::string(spec.valueName);
+    for (const cli::OptionSpec& known : cli::kOptions) {
+        std::string entry = known.letter != 0 ? std::string("-") + known.letter + ", " : "";
+        entry += "--" + std::string(known.name);
+        if (known.takesValue()) entry += " " + std::string(known.valueName);
         entries.push_back(entry);
     }
     return entries;
