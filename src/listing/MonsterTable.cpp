@@ -116,14 +116,25 @@ class MonsterTable::RowWriter {
     void blanks(int count) { pending_ += count; }
     void put(Cell cell) {
         const int blanks = std::max(0, std::min(pending_, limit_ - cells_));
-        const Cell shown = cell.first(limit_ - cells_ - blanks);
-        const std::string_view bytes = shown.bytes;
+        const auto room = static_cast<std::size_t>(limit_ - cells_ - blanks);
+        // A field's bytes take a cell each; only a heading is measured in the locale's
+        // characters, out of the way of the rows, which are written a million times.
+        if (cell.localeText) return putHeading(cell, blanks, room);
+        std::string_view bytes = cell.bytes;
+        if (bytes.size() > room) bytes = bytes.substr(0, room);
+        putBytes(bytes, cell.glyphs, blanks, static_cast<int>(bytes.size()));
+    }
+    [[gnu::noinline]] void putHeading(const Cell& cell, int blanks, std::size_t room) {
+        const Cell shown = cell.first(static_cast<int>(room));
+        putBytes(shown.bytes, cell.glyphs, blanks, shown.cells());
+    }
+    void putBytes(std::string_view bytes, bool glyphs, int blanks, int cells) {
         // Room for the blanks and for every byte at its widest glyph, made once for the cell.
         makeRoom(static_cast<std::size_t>(blanks) +
-                 bytes.size() * (cell.glyphs ? charset::Glyph::kMaxBytes : 1));
+                 bytes.size() * (glyphs ? charset::Glyph::kMaxBytes : 1));
         writePending();
-        cells_ += shown.cells();
-        if (cell.glyphs) {
+        cells_ += cells;
+        if (glyphs) {
             appendGlyphs(bytes);
         } else {
             copyBytes(out_.data() + used_, bytes.data(), bytes.size());
