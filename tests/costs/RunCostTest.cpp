@@ -16,6 +16,7 @@
 #include "support/PtyScreen.h"
 #include "support/Sanitizers.h"
 #include "support/TempDir.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -49,13 +50,9 @@ long systemCalls(const std::string& program, const TempDir& dir) {
     return calls;
 }
 
-bool canTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
-
 TEST(RunCost, ARedirectedRunMakesFewSystemCallsBeyondTheFloor) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' runtime makes system calls of its own";
-    if (!canTrace()) GTEST_SKIP() << "strace is missing or cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace is missing or cannot trace here";
     TempDir dir;
     dir.writeFile("answers.txt", kAnswers);
     const long creating = systemCalls(MENTRY_BINARY, dir);

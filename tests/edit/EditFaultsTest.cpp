@@ -11,6 +11,7 @@
 
 #include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -87,9 +88,6 @@ TEST(EditFaults, ALineAppendedMeanwhileLetsTheEditThrough) {
     EXPECT_EQ(dir.readFile("MONSTERS.BAK"), file + appended);
 }
 
-// The leak check of a sanitizer build cannot run under the tracer; the plain build has none.
-const std::vector<std::string> kTracedEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
-
 PipeResult tracedEdit(const TempDir& dir, const std::vector<std::string>& strace) {
     std::vector<std::string> argv{"strace", "-qq"};
     argv.insert(argv.end(), strace.begin(), strace.end());
@@ -120,8 +118,7 @@ std::vector<std::string> systemCallsOfTheWrite() {
 
 // Every system call of the write, the new files' writes and fsyncs and the renames among them.
 TEST(EditFaults, AKillAtAnySystemCallOfTheWriteLeavesTheOldFileOrTheNewOneWhole) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     const std::vector<std::string> calls = systemCallsOfTheWrite();
     for (const char* needed : {"write", "fsync", "rename"}) {
         EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {

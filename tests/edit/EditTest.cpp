@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "removal/RemovalRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -218,8 +219,7 @@ TEST(Edit, TheReplacementsWarningsAreSaidAndTheEditStands) {
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), edited);
         EXPECT_EQ(dir.readFile("copy.dat"), wholeFile());
     }
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
     const PipeResult run =

@@ -8,12 +8,10 @@
 
 #include "exchange/ExchangeRun.h"
 #include "support/HeldLock.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
-
-// The leak check of a sanitizer build cannot run under the tracer; the plain build has none.
-const std::vector<std::string> kTracedEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
 
 // An old file whose last line lacks its line end, and rows that fill more than one buffer.
 const std::string kOldFile = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7";
@@ -32,10 +30,6 @@ std::string fileWithAllRows() {
     return file;
 }
 
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
-
 std::vector<std::string> systemCallsOfAnImport() {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kOldFile);
@@ -46,13 +40,7 @@ std::vector<std::string> systemCallsOfAnImport() {
                      dir.path(), kTracedEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.readFile("MONSTERS.DAT"), fileWithAllRows());
-    std::vector<std::string> calls;
-    std::istringstream lines(dir.readFile("calls"));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t paren = line.find('(');
-        if (paren != std::string::npos && paren > 0) calls.push_back(line.substr(0, paren));
-    }
-    return calls;
+    return callNamesIn(dir.readFile("calls"));
 }
 
 TEST(ImportFaults, AKillAtAnySystemCallLeavesTheOldFileOrEveryRow) {

@@ -8,6 +8,7 @@
 
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
+#include "support/Tracing.h"
 
 namespace mentry {
 namespace {
@@ -19,10 +20,6 @@ using test::TempDir;
 const std::string kOldFile = "A\r\n";
 // The sanitizers' leak check cannot run under a tracer.
 const char* const kNoLeakCheckUnderTracer = "ASAN_OPTIONS=detect_leaks=0";
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
 
 PipeResult stepsUnderTracer(const TempDir& dir, std::vector<std::string> options) {
     std::vector<std::string> argv = {"strace", "-qq"};
@@ -58,7 +55,7 @@ int closeAfterSecondWrite() {
 // open; once undone it holds nothing that reached the disk, so a close that fails then loses
 // what it says: its failure is raised, not taken for the warning of a line already on the disk.
 TEST(ChannelFaults, AFailingCloseAfterAnUndoneWriteIsRaised) {
-    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
+    if (!test::straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     const int close = closeAfterSecondWrite();
     ASSERT_GT(close, 0);
     TempDir dir;

@@ -9,15 +9,12 @@
 #include "support/BoundSocket.h"
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
 
 const std::string kPeikkoLine = "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\r\n";
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
 
 // A socket opens as a device with nothing behind it would: it is no data file, as a character
 // device is not.

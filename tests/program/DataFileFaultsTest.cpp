@@ -25,6 +25,7 @@
 #include "support/HeldLock.h"
 #include "support/PipeRun.h"
 #include "support/SmallDisk.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -145,10 +146,6 @@ TEST(DataFileFaults, APipeWithAReaderGetsTheLine) {
     close(reader);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::string(buffer, std::size_t(std::max<ssize_t>(got, 0))), kLine);
-}
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
 }
 
 // A signal delivered by the system call tracer exactly when the program enters a chosen call:

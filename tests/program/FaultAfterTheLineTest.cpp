@@ -11,6 +11,7 @@
 
 #include "program/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -45,8 +46,7 @@ void typeAhead(PtyScreen& screen) {
 }
 
 TEST(FaultAfterTheLine, EndsTheRunByItsSignal) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     std::pair<std::string, int> call;
     {
         TempDir dir;

@@ -9,6 +9,7 @@
 #include "support/HeldLock.h"
 #include "support/PipeRun.h"
 #include "support/TempDir.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -28,8 +29,7 @@ int lockTries(const std::string& trace) {
 }
 
 TEST(LockWait, ALockHeldForASecondIsTriedAFewTimesNotOverAndOver) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     TempDir traceDir;
     dir.writeFile("MONSTERS.DAT", "");

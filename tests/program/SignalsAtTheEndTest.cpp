@@ -12,6 +12,7 @@
 
 #include "program/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -20,10 +21,6 @@ const std::string kLine = "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n";
 const std::string kTypedAhead = "Peikko\rpeikkoon\rP2\r1\r1\r1\r1\r1\r1\r1\r";
 // The sanitizers' leak check cannot run under a tracer and would fail a traced run.
 const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
 
 // A system call of a recorded run: its name, which call of that name it is (from 1), and the
 // line the tracer wrote for it.

@@ -10,6 +10,7 @@
 
 #include "program/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -21,10 +22,6 @@ pid_t tracedChild(pid_t tracer) {
     pid_t child = 0;
     children >> child;
     return child;
-}
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
 }
 
 // The stop's own raise (the run's first tgkill) is held up by the tracer, so that the keys surely

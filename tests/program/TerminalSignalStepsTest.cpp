@@ -17,6 +17,7 @@
 
 #include "program/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -25,10 +26,6 @@ const std::vector<std::string> kNumberPrompts = {
     "Maximi kestopisteet:", "Minimi kestopisteet:", "Maximi panssari:", "Minimi panssari:",
     "Maximi vahinko:",      "Minimi vahinko:",      kAccuracyPromptUtf8};
 const std::string kLine = "Peikko,peikkoon,P,2,1,1,1,1,1,1,1\r\n";
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
 
 // A system call of a recorded run: its name, and which call of that name it is (from 1).
 struct Call {

@@ -12,6 +12,7 @@
 
 #include "program/MonsterRun.h"
 #include "support/PipeRun.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -390,8 +391,7 @@ TEST(Typing, ResizeRepaintsTheScreenAndTheAnswerGoesOn) {
 // The system calls between two letters typed one by one, as the tracer saw them: the echo's write,
 // then the wait that the next letter ends, then its read. Nothing looks at the terminal twice.
 TEST(Typing, ALetterCostsOneWaitOneReadAndOneWrite) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     const std::string trace = dir.filePath("trace");
     // The leak check of a sanitized build cannot run under a tracer.

@@ -10,6 +10,7 @@
 #include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 #include "support/BoundSocket.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -239,8 +240,7 @@ TEST(RemoveAccess, ADirectoryThatMayBeWrittenButNotReadTakesTheRemoval) {
 // Once the new file has its name, a directory whose fsync fails changes nothing a run can see:
 // the removal stands (a retry would take out another line) and says what a crash could undo.
 TEST(RemoveAccess, TheLastDirectorySynchronisationFailingLeavesTheRemovalStanding) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
     // The new file's fsync, the old one's, the directory's after the backup, after the file.
@@ -260,8 +260,7 @@ TEST(RemoveAccess, TheLastDirectorySynchronisationFailingLeavesTheRemovalStandin
 // Where no second name of the file can be made (a file system without links, here the link
 // refused), the backup is a copy of the old file, with its mode.
 TEST(RemoveAccess, WithoutLinksTheBackupIsACopy) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
     ASSERT_EQ(chmod(dir.filePath("MONSTERS.DAT").c_str(), 0640), 0);

@@ -14,16 +14,10 @@
 #include "program/MonsterRun.h"
 #include "removal/RemovalRun.h"
 #include "support/HeldLock.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
-
-// The leak check of a sanitizer build cannot run under the tracer; the plain build has none.
-const std::vector<std::string> kTracedEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
-
-bool straceCanTrace() {
-    return runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode == 0;
-}
 
 // The system calls of one whole removal of line 2, in order, by name.
 std::vector<std::string> systemCallsOfARemoval() {
@@ -34,13 +28,7 @@ std::vector<std::string> systemCallsOfARemoval() {
         runWithPipes({"strace", "-qq", "-o", log, MENTRY_BINARY, "--remove-line", "2"}, "",
                      dir.path(), kTracedEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> calls;
-    std::istringstream lines(dir.readFile("calls"));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t paren = line.find('(');
-        if (paren != std::string::npos && paren > 0) calls.push_back(line.substr(0, paren));
-    }
-    return calls;
+    return callNamesIn(dir.readFile("calls"));
 }
 
 // MONSTERS.DAT is there at every moment, and is either the old file or the new one, whole; a

@@ -12,6 +12,7 @@
 #include "removal/LineChoice.h"
 #include "removal/RemovalRun.h"
 #include "support/Sanitizers.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -84,8 +85,7 @@ TEST(RemoveScale, TheHolesOfASparseFileStayHoles) {
 // The closest names are looked for after the lock is given back, so that a dialogue that waits
 // to write its line need not wait for them: the lock's release comes before the second reading.
 TEST(RemoveScale, TheClosestNamesAreRankedWithTheLockGivenBack) {
-    if (runWithPipes({"strace", "-o", "/dev/null", "true"}, "").exitCode != 0)
-        GTEST_SKIP() << "strace cannot trace here";
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", wholeFile());
     const PipeResult run = runWithPipes({"strace", "-qq", "-o", dir.filePath("calls"), "-e",
