@@ -14,6 +14,13 @@ const std::vector<std::string> kLines = {
     "ko,peikkoon,P,2,20",
 };
 
+const std::vector<UnchangeablePlace> kUnchangeablePlaces = {
+    {0444, 0777, "Permission denied: the file may be read but not changed"},
+    {0666, 0555,
+     "the directory is read-only for this user (Permission denied): the file cannot be "
+     "replaced there"},
+};
+
 std::string wholeFile() {
     std::string file;
     for (const std::string& line : kLines)

@@ -1,6 +1,8 @@
 #pragma once
 // What the removal tests share: a MONSTERS.DAT with every kind of line a hand or an old run can
 // leave, and the program run on it through pipes.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ std::string fileWithout(std::size_t number);
 
 PipeResult runIn(const TempDir& dir, std::vector<std::string> arguments,
                  std::vector<std::string> env = {});
+
+// A file or a directory that a user who is not root may not change (their modes), and the reason
+// the replacement gives for it: what the removal and the edit refuse alike.
+struct UnchangeablePlace {
+    mode_t file, directory;
+    std::string reason;
+};
+extern const std::vector<UnchangeablePlace> kUnchangeablePlaces;
 
 // The names in the directory, sorted.
 std::vector<std::string> entriesOf(const TempDir& dir);

@@ -221,17 +221,7 @@ TEST(Remove, AFileThatIsMissingOrNoRegularFileIsRefused) {
 
 // Run as an unprivileged user: root may write anywhere.
 TEST(Remove, AFileOrDirectoryThatMayNotBeChangedIsRefused) {
-    struct Case {
-        mode_t file, directory;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {0444, 0777, "Permission denied: the file may be read but not changed"},
-        {0666, 0555,
-         "the directory is read-only for this user (Permission denied): the file cannot be "
-         "replaced there"},
-    };
-    for (const Case& c : cases) {
+    for (const UnchangeablePlace& c : kUnchangeablePlaces) {
         for (const bool dryRun : {false, true}) {
             SCOPED_TRACE(c.reason + (dryRun ? " (dry run)" : ""));
             TempDir dir;
