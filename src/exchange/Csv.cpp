@@ -2,6 +2,7 @@
 #include "runtime/Translation.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mentry::exchange {
 namespace {
@@ -10,8 +11,18 @@ constexpr char kSeparator = ',';
 constexpr char kQuote = '"';
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// The bytes that put a field in double quotes, looked up rather than searched for: a field is
+// a few bytes, and every field of an export is asked.
+constexpr std::array<bool, 256> kQuotedBytes = [] {
+    std::array<bool, 256> quoted{};
+    for (const char c : {kSeparator, kQuote, '\r', '\n'})
+        quoted[static_cast<unsigned char>(c)] = true;
+    return quoted;
+}();
+
 bool needsQuotes(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+    for (const char c : field)
+        if (kQuotedBytes[static_cast<unsigned char>(c)]) return true;
     // Blanks at the ends stay visibly part of the text, and no reader trims them.
     return !field.empty() && (field.front() == ' ' || field.back() == ' ');
 }

@@ -23,18 +23,24 @@ std::string_view digitsFrom(std::string_view text, std::size_t& at) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        const bool quoted = c == '"' || c == '\\';
+        if (!quoted && byte >= 0x20 && byte != 0x7F) continue;
+        // The run of bytes before it as it is, in one piece.
+        out += text.substr(from, at - from);
+        from = at + 1;
+        if (quoted) {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else {
             out += "\\u00";
             out += keyboard::hexByte(byte).substr(2);
-        } else {
-            out += c;
         }
     }
+    out += text.substr(from);
     out += '"';
 }
 
