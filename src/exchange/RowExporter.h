@@ -26,6 +26,7 @@ class RowExporter {
     std::optional<std::string> appendRow(std::string& out, const datafile::MonsterLine& line);
 
   private:
+    std::optional<std::string_view> rowAsItIs(const datafile::MonsterLine& line) const;
     // `bytes` in the locale's character set, in the exporter's own buffer that the next field
     // reuses; nothing for a byte without a form, whose place `missing` is then.
     std::optional<std::string_view> converted(std::string_view bytes, std::size_t& missing);
@@ -35,6 +36,10 @@ class RowExporter {
     ExchangeFormat format_;
     std::string codeset_;
     charset::GlyphTable glyphs_;
+    // What each byte of a row taken as it is counts: 0 for a byte that is its own glyph and that
+    // needs no quotes, 1 for the separator, and for any other byte more than a row's separators
+    // can add up to, so that one sum tells a row that can go out as it is.
+    std::array<std::uint64_t, 256> rowWeights_{};
     std::array<std::string, datafile::kMonsterFieldCount> jsonKeys_;  // "name": and the rest
     std::array<std::optional<std::string>, 256> keyNames_;            // as the lines need them
     std::string buffer_;

@@ -64,7 +64,7 @@ TEST(Export, JsonLinesNameTheFieldsAsTheHeaderDoes) {
 
 // Where the C locale leaves a byte as it is, JSON still escapes it: a control byte, DEL, and the
 // backslash and the double quote among other bytes. Each map key keeps its own name however
-// often and in whatever order the keys come.
+// often and in whatever order the keys come; the comma key is a field of its own, in quotes.
 TEST(Export, EscapesAndKeyNamesLineAfterLine) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT",
@@ -73,7 +73,9 @@ TEST(Export, EscapesAndKeyNamesLineAfterLine) {
                   "d,e\"f\x94,\0H,1,1,1,1,1,1,1,1\r\n"
                   "Up,up,\0P,1,1,1,1,1,1,1,1\r\n"
                   "F1,f1,\0;,1,1,1,1,1,1,1,1\r\n"
-                  "Again,again,\0H,1,1,1,1,1,1,1,1\r\n"s);
+                  "Again,again,\0H,1,1,1,1,1,1,1,1\r\n"
+                  "Pilkku,pilkkuun,,,1,1,1,1,1,1,1,1\r\n"
+                  "Alt,altiin,\0,,1,1,1,1,1,1,1,1\r\n"s);
     const std::vector<std::string> c = {"LANG=C", "LC_ALL=C"};
     const PipeResult json = runIn(dir, {"--export", "--format=json"}, "", c);
     EXPECT_EQ(json.exitCode, 0) << json.err;
@@ -88,7 +90,9 @@ TEST(Export, EscapesAndKeyNamesLineAfterLine) {
                            "d,\"e\"\"f\x94\",Up,1,1,1,1,1,1,1,1\r\n"
                            "Up,up,Down,1,1,1,1,1,1,1,1\r\n"
                            "F1,f1,F1,1,1,1,1,1,1,1,1\r\n"
-                           "Again,again,Up,1,1,1,1,1,1,1,1\r\n");
+                           "Again,again,Up,1,1,1,1,1,1,1,1\r\n"
+                           "Pilkku,pilkkuun,\",\",1,1,1,1,1,1,1,1\r\n"
+                           "Alt,altiin,Alt+Z,1,1,1,1,1,1,1,1\r\n");
 }
 
 // The lines that --list reports are left out with the same report; the others still go out.
