@@ -1,14 +1,15 @@
 #include "exchange/JsonLines.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "keyboard/KeyNames.h"
 
 namespace mentry::exchange {
 namespace {
 
+// The decimal digits alone, as std::isdigit has them in every locale, without its call.
 bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 
 // The digits from `at` on.
@@ -45,6 +46,12 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonNumber(std::string& out, std::string_view number) {
+    // The usual number, a whole one without a leading zero, is its own JSON number.
+    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), isDigit);
+    if (digits && (number.front() != '0' || number.size() == 1)) {
+        out += number;
+        return;
+    }
     std::size_t at = 0;
     if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
         if (number[at] == '-') out += '-';

@@ -29,6 +29,7 @@ bool isExtendedKey(const MonsterField& field, std::string_view bytes) {
 RowExporter::RowExporter(ExchangeFormat format, const std::string& codeset)
     : format_(format), codeset_(codeset), glyphs_(charset::answerGlyphs(codeset)) {
     for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
+        if (i > 0) jsonKeys_[i] += ',';
         appendJsonString(jsonKeys_[i], columnNames()[i]);
         jsonKeys_[i] += ':';
     }
@@ -107,6 +108,11 @@ std::optional<std::string_view> RowExporter::rowAsItIs(const MonsterLine& line) 
 // buffer holds the longest glyph for every byte.
 std::optional<std::string_view> RowExporter::converted(std::string_view bytes,
                                                        std::size_t& missing) {
+    // A field of bytes that are their own glyphs, as most are, is its own text.
+    std::uint64_t weight = 0;
+    for (const char byte : bytes)
+        weight += rowWeights_[static_cast<std::uint8_t>(byte)];
+    if (weight == 0) return bytes;
     const std::size_t room = bytes.size() * charset::Glyph::kMaxBytes;
     if (buffer_.size() < room) buffer_.resize(room);
     char* at = buffer_.data();
@@ -132,8 +138,8 @@ const std::string& RowExporter::keyName(std::uint8_t scanCode) {
 }
 
 void RowExporter::appendField(std::string& out, std::size_t index, std::string_view text) const {
-    if (index > 0) out += ',';
     if (format_ == ExchangeFormat::Csv) {
+        if (index > 0) out += kCsvSeparator;
         appendCsvField(out, text);
         return;
     }

@@ -40,8 +40,9 @@ class RowExporter {
     // needs no quotes, 1 for the separator, and for any other byte more than a row's separators
     // can add up to, so that one sum tells a row that can go out as it is.
     std::array<std::uint64_t, 256> rowWeights_{};
-    std::array<std::string, datafile::kMonsterFieldCount> jsonKeys_;  // "name": and the rest
-    std::array<std::optional<std::string>, 256> keyNames_;            // as the lines need them
+    // "name":, then ,"inflected_name": and the rest, each after the member before it.
+    std::array<std::string, datafile::kMonsterFieldCount> jsonKeys_;
+    std::array<std::optional<std::string>, 256> keyNames_;  // as the lines need them
     std::string buffer_;
 };
 

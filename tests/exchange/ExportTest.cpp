@@ -95,6 +95,18 @@ TEST(Export, EscapesAndKeyNamesLineAfterLine) {
                            "Alt,altiin,Alt+Z,1,1,1,1,1,1,1,1\r\n");
 }
 
+// A number's leading zeros go, as JSON has no such number; a zero of its own stays.
+TEST(Export, JsonNumbersWithoutLeadingZeros) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "Nolla,nollaan,N,007,0,00.50,10,1,1,1,1\r\n");
+    const PipeResult run = runIn(dir, {"--export", "--format=json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"colour\":7,\"maximum_hit_points\":0,\"minimum_hit_points\":0.50,"
+                           "\"maximum_armour\":10,"),
+              std::string::npos)
+        << run.out;
+}
+
 // The lines that --list reports are left out with the same report; the others still go out.
 TEST(Export, ALineThatIsNoMonsterLineIsLeftOutAndReportedAsListReportsIt) {
     TempDir dir;
