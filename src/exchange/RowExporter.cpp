@@ -15,8 +15,6 @@ namespace mentry::exchange {
 using namespace datafile;
 namespace {
 
-// More than the separators of any row that is held: a line's bytes are far fewer.
-constexpr std::uint64_t kNotAsItIs = std::uint64_t{1} << 40;
 // A line's own separators can stand as the row's only because the two are the same byte.
 static_assert(kFieldSeparator == kCsvSeparator);
 
@@ -33,12 +31,11 @@ RowExporter::RowExporter(ExchangeFormat format, const std::string& codeset)
         appendJsonString(jsonKeys_[i], columnNames()[i]);
         jsonKeys_[i] += ':';
     }
-    for (std::size_t code = 0; code < rowWeights_.size(); ++code) {
+    for (std::size_t code = 0; code < asItIs_.size(); ++code) {
         const char byte = static_cast<char>(code);
         const bool quoted = std::find(kCsvQuotedBytes.begin(), kCsvQuotedBytes.end(), byte) !=
                             kCsvQuotedBytes.end();
-        const bool asItIs = byte != '\0' && !quoted && glyphs_[code] == std::string_view(&byte, 1);
-        rowWeights_[code] = byte == kFieldSeparator ? 1 : asItIs ? 0 : kNotAsItIs;
+        asItIs_[code] = byte != '\0' && !quoted && glyphs_[code] == std::string_view(&byte, 1);
     }
 }
 
@@ -52,18 +49,24 @@ void RowExporter::appendHeader(std::string& out) const {
 }
 
 std::optional<std::string> RowExporter::appendRow(std::string& out, const MonsterLine& line) {
-    if (const std::optional<std::string_view> row = rowAsItIs(line)) {
-        out += *row;
-        out += kCsvRowEnd;
-        return std::nullopt;
-    }
     const std::size_t start = out.size();
+    const auto& fields = line.firstParts;
     if (format_ == ExchangeFormat::JsonLines) out += '{';
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
+    for (std::size_t i = 0; i < kMonsterFieldCount;) {
+        const std::size_t end = format_ == ExchangeFormat::Csv ? csvStretchEnd(line, i) : i;
+        if (end > i) {
+            if (i > 0) out += kCsvSeparator;
+            out.append(fields[i].data(),
+                       static_cast<std::size_t>(fields[end - 1].data() + fields[end - 1].size() -
+                                                fields[i].data()));
+            i = end;
+            continue;
+        }
         const MonsterField& field = kMonsterRecordFields[i];
-        const std::string_view bytes = line.firstParts[i];
+        const std::string_view bytes = fields[i];
         if (isExtendedKey(field, bytes)) {
             appendField(out, i, keyName(static_cast<std::uint8_t>(bytes[1])));
+            ++i;
             continue;
         }
         std::size_t missing = 0;
@@ -75,33 +78,32 @@ std::optional<std::string> RowExporter::appendRow(std::string& out, const Monste
                          keyboard::hexByte(static_cast<std::uint8_t>(bytes[missing])), codeset_});
         }
         appendField(out, i, *text);
+        ++i;
     }
     out += format_ == ExchangeFormat::Csv ? kCsvRowEnd : std::string_view("}\n");
     return std::nullopt;
 }
 
-// The line's own bytes from its first field to the end of its last, when they are its CSV row
-// already, as the usual line is: every byte its own glyph and none that needs quotes, no blank at
-// a field's end and no separator inside a field. The fields are views of the one text the line
-// was split from at its separators, so fields that follow each other with one byte between have
-// a separator there; the NUL of a map key's scan code is never taken as it is.
-std::optional<std::string_view> RowExporter::rowAsItIs(const MonsterLine& line) const {
-    if (format_ != ExchangeFormat::Csv) return std::nullopt;
+// Where the CSV stretch of fields from `first` on ends that go out as the line holds them,
+// separators and all, in one piece: fields that are their own CSV text (their own glyphs, nothing
+// that needs quotes, no blank at an end), each right after the one before it. In the usual line
+// that is every field. The fields are views of the one text the line was split from at its
+// separators, so fields that follow each other with one byte between have a separator there.
+std::size_t RowExporter::csvStretchEnd(const MonsterLine& line, std::size_t first) const {
     const auto& fields = line.firstParts;
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-        if (blankAtAnEnd(fields[i])) return std::nullopt;
-        if (i > 0 && fields[i].data() != fields[i - 1].data() + fields[i - 1].size() + 1)
-            return std::nullopt;
+    std::size_t end = first;
+    for (; end < kMonsterFieldCount; ++end) {
+        const std::string_view field = fields[end];
+        if (!isOwnText(field) || blankAtAnEnd(field)) break;
+        if (end > first && field.data() != fields[end - 1].data() + fields[end - 1].size() + 1)
+            break;
     }
-    const std::string_view row(
-        fields.front().data(),
-        static_cast<std::size_t>(fields.back().data() + fields.back().size() -
-                                 fields.front().data()));
-    std::uint64_t weight = 0;
-    for (const char byte : row)
-        weight += rowWeights_[static_cast<std::uint8_t>(byte)];
-    if (weight != kMonsterFieldCount - 1) return std::nullopt;
-    return row;
+    return end;
+}
+
+bool RowExporter::isOwnText(std::string_view bytes) const {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [this](char byte) { return asItIs_[static_cast<std::uint8_t>(byte)]; });
 }
 
 // Every glyph is copied whole, however short, so that the loop has no branch of its own: the
@@ -109,10 +111,7 @@ std::optional<std::string_view> RowExporter::rowAsItIs(const MonsterLine& line) 
 std::optional<std::string_view> RowExporter::converted(std::string_view bytes,
                                                        std::size_t& missing) {
     // A field of bytes that are their own glyphs, as most are, is its own text.
-    std::uint64_t weight = 0;
-    for (const char byte : bytes)
-        weight += rowWeights_[static_cast<std::uint8_t>(byte)];
-    if (weight == 0) return bytes;
+    if (isOwnText(bytes)) return bytes;
     const std::size_t room = bytes.size() * charset::Glyph::kMaxBytes;
     if (buffer_.size() < room) buffer_.resize(room);
     char* at = buffer_.data();

@@ -26,7 +26,8 @@ class RowExporter {
     std::optional<std::string> appendRow(std::string& out, const datafile::MonsterLine& line);
 
   private:
-    std::optional<std::string_view> rowAsItIs(const datafile::MonsterLine& line) const;
+    std::size_t csvStretchEnd(const datafile::MonsterLine& line, std::size_t first) const;
+    bool isOwnText(std::string_view bytes) const;
     // `bytes` in the locale's character set, in the exporter's own buffer that the next field
     // reuses; nothing for a byte without a form, whose place `missing` is then.
     std::optional<std::string_view> converted(std::string_view bytes, std::size_t& missing);
@@ -36,10 +37,9 @@ class RowExporter {
     ExchangeFormat format_;
     std::string codeset_;
     charset::GlyphTable glyphs_;
-    // What each byte of a row taken as it is counts: 0 for a byte that is its own glyph and that
-    // needs no quotes, 1 for the separator, and for any other byte more than a row's separators
-    // can add up to, so that one sum tells a row that can go out as it is.
-    std::array<std::uint64_t, 256> rowWeights_{};
+    // The byte is its own glyph, and a CSV field that holds it needs no quotes for it; never the
+    // NUL before a map key's scan code.
+    std::array<bool, 256> asItIs_{};
     // "name":, then ,"inflected_name": and the rest, each after the member before it.
     std::array<std::string, datafile::kMonsterFieldCount> jsonKeys_;
     std::array<std::optional<std::string>, 256> keyNames_;  // as the lines need them
