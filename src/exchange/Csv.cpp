@@ -2,18 +2,26 @@
 #include "runtime/Translation.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mentry::exchange {
 namespace {
 
-constexpr char kSeparator = ',';
-constexpr char kQuote = '"';
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// The bytes that put a field in double quotes, looked up rather than searched for: a field is
+// a few bytes, and every field of an export is asked.
+constexpr std::array<bool, 256> kQuotedBytes = [] {
+    std::array<bool, 256> quoted{};
+    for (const char c : kCsvQuotedBytes)
+        quoted[static_cast<unsigned char>(c)] = true;
+    return quoted;
+}();
+
 bool needsQuotes(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
-    // Blanks at the ends stay visibly part of the text, and no reader trims them.
-    return !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    for (const char c : field)
+        if (kQuotedBytes[static_cast<unsigned char>(c)]) return true;
+    return blankAtAnEnd(field);
 }
 
 // One pass over the text, a field at a time.
@@ -43,12 +51,12 @@ class CsvReader {
     bool readField(CsvRow& row) {
         std::string field;
         const std::size_t column = row.fields.size() + 1;
-        if (at_ < text_.size() && text_[at_] == kQuote) {
+        if (at_ < text_.size() && text_[at_] == kCsvQuote) {
             readQuoted(field, column);
         } else {
             const std::size_t end = std::min(text_.find_first_of(",\r\n", at_), text_.size());
             field.assign(text_.substr(at_, end - at_));
-            if (field.find(kQuote) != std::string::npos)
+            if (field.find(kCsvQuote) != std::string::npos)
                 fault(column, _("a double quote inside a field that does not begin with one"));
             at_ = end;
         }
@@ -62,7 +70,7 @@ class CsvReader {
         const std::size_t startRow = rowNumber_;
         ++at_;
         for (;;) {
-            const std::size_t quote = text_.find(kQuote, at_);
+            const std::size_t quote = text_.find(kCsvQuote, at_);
             if (quote == std::string_view::npos) {
                 result_.faults.push_back({startRow, column, _("the quoted field is never closed")});
                 field.append(text_.substr(at_));
@@ -71,8 +79,8 @@ class CsvReader {
             }
             field.append(text_.substr(at_, quote - at_));
             at_ = quote + 1;
-            if (at_ < text_.size() && text_[at_] == kQuote) {
-                field += kQuote;
+            if (at_ < text_.size() && text_[at_] == kCsvQuote) {
+                field += kCsvQuote;
                 ++at_;
                 continue;
             }
@@ -83,7 +91,7 @@ class CsvReader {
     bool endOfField(std::size_t column) {
         if (at_ >= text_.size()) return false;
         const char next = text_[at_];
-        if (next == kSeparator) {
+        if (next == kCsvSeparator) {
             ++at_;
             return true;
         }
@@ -122,12 +130,12 @@ void appendCsvField(std::string& out, std::string_view field) {
         out += field;
         return;
     }
-    out += kQuote;
+    out += kCsvQuote;
     for (const char c : field) {
-        if (c == kQuote) out += kQuote;
+        if (c == kCsvQuote) out += kCsvQuote;
         out += c;
     }
-    out += kQuote;
+    out += kCsvQuote;
 }
 
 bool CsvRow::blank() const {

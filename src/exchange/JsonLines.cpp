@@ -1,14 +1,15 @@
 #include "exchange/JsonLines.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "keyboard/KeyNames.h"
 
 namespace mentry::exchange {
 namespace {
 
+// The decimal digits alone, as std::isdigit has them in every locale, without its call.
 bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 
 // The digits from `at` on.
@@ -23,22 +24,34 @@ std::string_view digitsFrom(std::string_view text, std::size_t& at) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        const bool quoted = c == '"' || c == '\\';
+        if (!quoted && byte >= 0x20 && byte != 0x7F) continue;
+        // The run of bytes before it as it is, in one piece.
+        out += text.substr(from, at - from);
+        from = at + 1;
+        if (quoted) {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else {
             out += "\\u00";
             out += keyboard::hexByte(byte).substr(2);
-        } else {
-            out += c;
         }
     }
+    out += text.substr(from);
     out += '"';
 }
 
 void appendJsonNumber(std::string& out, std::string_view number) {
+    // The usual number, a whole one without a leading zero, is its own JSON number.
+    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), isDigit);
+    if (digits && (number.front() != '0' || number.size() == 1)) {
+        out += number;
+        return;
+    }
     std::size_t at = 0;
     if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
         if (number[at] == '-') out += '-';

@@ -6,15 +6,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "charset/AnswerGlyphs.h"
 #include "charset/GlyphTable.h"
 #include "datafile/DataFile.h"
-#include "exchange/Columns.h"
-#include "exchange/Csv.h"
-#include "exchange/JsonLines.h"
-#include "keyboard/KeyNames.h"
-#include "listing/MonsterTable.h"
+#include "exchange/RowExporter.h"
 #include "listing/PieceWriter.h"
 #include "posix/WriteAll.h"
 #include "runtime/Diagnostic.h"
@@ -24,77 +20,14 @@ namespace mentry::exchange {
 using namespace datafile;
 namespace {
 
-// The fields of one line in the locale's character set, the map key by its character or name;
-// nothing, and the reason, for a line the character set cannot hold.
-struct ExportedLine {
-    std::array<std::string, kMonsterFieldCount> fields;
-    std::optional<std::string> problem;
-};
-
-class LineExporter {
-  public:
-    explicit LineExporter(const std::string& codeset)
-        : codeset_(codeset), glyphs_(charset::answerGlyphs(codeset)) {}
-
-    ExportedLine exportLine(const MonsterLine& line) const {
-        ExportedLine exported;
-        const auto fields = line.fields();
-        for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-            const MonsterField& field = kMonsterRecordFields[i];
-            const std::string_view bytes = fields[i];
-            if (field.kind == MonsterFieldKind::KeyCode && bytes.size() == 2 && bytes[0] == '\0') {
-                exported.fields[i] = keyboard::keyCodeName(static_cast<std::uint8_t>(bytes[1]));
-                continue;
-            }
-            for (const char byte : bytes) {
-                const charset::Glyph& glyph = glyphs_[static_cast<std::uint8_t>(byte)];
-                if (glyph.size() == 0) {
-                    exported.problem =
-                        fill(_("%s: the byte %s has no form in %s; export in a UTF-8 locale"),
-                             {_(field.name.data()),
-                              keyboard::hexByte(static_cast<std::uint8_t>(byte)), codeset_});
-                    return exported;
-                }
-                exported.fields[i] += glyph.view();
-            }
-        }
-        return exported;
-    }
-
-  private:
-    std::string codeset_;
-    charset::GlyphTable glyphs_;
-};
-
-void appendCsvRow(std::string& out, const ExportedLine& line) {
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-        if (i > 0) out += ',';
-        appendCsvField(out, line.fields[i]);
-    }
-    out += kCsvRowEnd;
-}
-
-void appendJsonLine(std::string& out, const ExportedLine& line) {
-    out += '{';
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-        if (i > 0) out += ',';
-        appendJsonString(out, columnNames()[i]);
-        out += ':';
-        if (kMonsterRecordFields[i].kind == MonsterFieldKind::Number) {
-            appendJsonNumber(out, line.fields[i]);
-        } else {
-            appendJsonString(out, line.fields[i]);
-        }
-    }
-    out += "}\n";
-}
-
-void appendCsvHeader(std::string& out) {
-    for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
-        if (i > 0) out += ',';
-        appendCsvField(out, columnNames()[i]);
-    }
-    out += kCsvRowEnd;
+// Said as --list says it, so that one reading of its reports serves both; a problem is in the
+// locale's character set already.
+void report(const DataFile& file, const MonsterLine& line,
+            const std::vector<std::string>& problems) {
+    std::string reports;
+    for (const std::string& problem : problems)
+        reports += file.name() + ":" + std::to_string(line.number) + ": " + problem + "\n";
+    posix::writeAll(STDERR_FILENO, reports);
 }
 
 }  // namespace
@@ -106,35 +39,23 @@ ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
         return exitcode::Failed;
     }
     const DataFile& file = std::get<DataFile>(opened);
-    const std::string codeset = charset::environmentCodeset();
-    const LineExporter exporter(codeset);
+    RowExporter exporter(format, charset::environmentCodeset());
     ExitStatus status = exitcode::Completed;
     PieceWriter out(STDOUT_FILENO);
-    if (format == ExchangeFormat::Csv) appendCsvHeader(out.text());
+    exporter.appendHeader(out.text());
     const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
         if (!line.shown) return;
-        std::vector<std::string> problems = line.problems;
-        std::optional<ExportedLine> exported;
-        if (problems.empty()) {
-            exported = exporter.exportLine(line);
-            if (exported->problem) problems.push_back(*exported->problem);
-        }
-        if (!problems.empty()) {
-            status = exitcode::Failed;
-            // Said as --list says it, so that one reading of its reports serves both; a problem
-            // is in the locale's character set already.
-            std::string reports;
-            for (const std::string& problem : problems)
-                reports += file.name() + ":" + std::to_string(line.number) + ": " + problem + "\n";
-            posix::writeAll(STDERR_FILENO, reports);
-            return;
-        }
-        if (format == ExchangeFormat::Csv) {
-            appendCsvRow(out.text(), *exported);
+        if (line.problems.empty()) {
+            std::optional<std::string> problem = exporter.appendRow(out.text(), line);
+            if (!problem) {
+                out.flushWhenFull();
+                return;
+            }
+            report(file, line, {std::move(*problem)});
         } else {
-            appendJsonLine(out.text(), *exported);
+            report(file, line, line.problems);
         }
-        out.flushWhenFull();
+        status = exitcode::Failed;
     });
     out.flush();
     if (!read) {

@@ -62,6 +62,51 @@ TEST(Export, JsonLinesNameTheFieldsAsTheHeaderDoes) {
               "\"minimum_damage\":0,\"hit_accuracy\":1}\n");
 }
 
+// Where the C locale leaves a byte as it is, JSON still escapes it: a control byte, DEL, and the
+// backslash and the double quote among other bytes. Each map key keeps its own name however
+// often and in whatever order the keys come; the comma key is a field of its own, in quotes.
+TEST(Export, EscapesAndKeyNamesLineAfterLine) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT",
+                  "a\\b\x01"
+                  "c\x7f"
+                  "d,e\"f\x94,\0H,1,1,1,1,1,1,1,1\r\n"
+                  "Up,up,\0P,1,1,1,1,1,1,1,1\r\n"
+                  "F1,f1,\0;,1,1,1,1,1,1,1,1\r\n"
+                  "Again,again,\0H,1,1,1,1,1,1,1,1\r\n"
+                  "Pilkku,pilkkuun,,,1,1,1,1,1,1,1,1\r\n"
+                  "Alt,altiin,\0,,1,1,1,1,1,1,1,1\r\n"s);
+    const std::vector<std::string> c = {"LANG=C", "LC_ALL=C"};
+    const PipeResult json = runIn(dir, {"--export", "--format=json"}, "", c);
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(json.out.starts_with(
+        "{\"name\":\"a\\\\b\\u0001c\\u007Fd\",\"inflected_name\":\"e\\\"f\x94\","))
+        << json.out;
+    const PipeResult csv = runIn(dir, {"--export"}, "", c);
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out, kHeader +
+                           "\r\na\\b\x01"
+                           "c\x7f"
+                           "d,\"e\"\"f\x94\",Up,1,1,1,1,1,1,1,1\r\n"
+                           "Up,up,Down,1,1,1,1,1,1,1,1\r\n"
+                           "F1,f1,F1,1,1,1,1,1,1,1,1\r\n"
+                           "Again,again,Up,1,1,1,1,1,1,1,1\r\n"
+                           "Pilkku,pilkkuun,\",\",1,1,1,1,1,1,1,1\r\n"
+                           "Alt,altiin,Alt+Z,1,1,1,1,1,1,1,1\r\n");
+}
+
+// A number's leading zeros go, as JSON has no such number; a zero of its own stays.
+TEST(Export, JsonNumbersWithoutLeadingZeros) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "Nolla,nollaan,N,007,0,00.50,10,1,1,1,1\r\n");
+    const PipeResult run = runIn(dir, {"--export", "--format=json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"colour\":7,\"maximum_hit_points\":0,\"minimum_hit_points\":0.50,"
+                           "\"maximum_armour\":10,"),
+              std::string::npos)
+        << run.out;
+}
+
 // The lines that --list reports are left out with the same report; the others still go out.
 TEST(Export, ALineThatIsNoMonsterLineIsLeftOutAndReportedAsListReportsIt) {
     TempDir dir;
