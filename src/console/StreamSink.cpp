@@ -13,8 +13,9 @@ using namespace console_bytes;
 namespace {
 
 // Each goes out as CR LF.
-constexpr char kLineEndByteList[] = {static_cast<char>(kReturn), static_cast<char>(kLineFeed)};
-constexpr std::string_view kLineEndBytes{kLineEndByteList, sizeof kLineEndByteList};
+bool isLineEnd(char byte) {
+    return byte == static_cast<char>(kReturn) || byte == static_cast<char>(kLineFeed);
+}
 
 }  // namespace
 
@@ -22,7 +23,8 @@ constexpr std::string_view kLineEndBytes{kLineEndByteList, sizeof kLineEndByteLi
 // one append to the device, not one per byte.
 void StreamSink::writeText(std::string_view text) {
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find_first_of(kLineEndBytes), text.size());
+        const auto end = static_cast<std::size_t>(
+            std::find_if(text.begin(), text.end(), isLineEnd) - text.begin());
         if (end > 0) writeDirect(text.substr(0, end));
         if (end == text.size()) break;
         writeByte(static_cast<std::uint8_t>(text[end]));
@@ -31,7 +33,7 @@ void StreamSink::writeText(std::string_view text) {
 }
 
 void StreamSink::writeByte(std::uint8_t byte) {
-    if (byte == kReturn || byte == kLineFeed) {
+    if (isLineEnd(static_cast<char>(byte))) {
         device_.writeOutput(kLineEnd);
     } else {
         const char asIs = static_cast<char>(byte);
