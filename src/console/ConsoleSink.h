@@ -63,7 +63,6 @@ class StreamSink final : public ConsoleSink {
     int column() const override { return column_; }
 
   private:
-    void append(std::string& out, std::uint8_t byte);
     void advanceColumn(std::uint8_t byte);
 
     ConsoleDevice& device_;

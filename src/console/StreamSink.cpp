@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "console/ConsoleBytes.h"
@@ -9,18 +10,36 @@ namespace mentry::console {
 
 using namespace console_bytes;
 
+namespace {
+
+// Each goes out as CR LF.
+bool isLineEnd(char byte) {
+    return byte == static_cast<char>(kReturn) || byte == static_cast<char>(kLineFeed);
+}
+
+}  // namespace
+
+// The bytes between line ends go out as they are, each run in one piece: a prompt or an answer is
+// one append to the device, not one per byte.
 void StreamSink::writeText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char byte : text)
-        append(out, static_cast<std::uint8_t>(byte));
-    device_.writeOutput(out);
+    while (!text.empty()) {
+        const auto end = static_cast<std::size_t>(
+            std::find_if(text.begin(), text.end(), isLineEnd) - text.begin());
+        if (end > 0) writeDirect(text.substr(0, end));
+        if (end == text.size()) break;
+        writeByte(static_cast<std::uint8_t>(text[end]));
+        text.remove_prefix(end + 1);
+    }
 }
 
 void StreamSink::writeByte(std::uint8_t byte) {
-    std::string out;
-    append(out, byte);
-    device_.writeOutput(out);
+    if (isLineEnd(static_cast<char>(byte))) {
+        device_.writeOutput(kLineEnd);
+    } else {
+        const char asIs = static_cast<char>(byte);
+        device_.writeOutput({&asIs, 1});
+    }
+    advanceColumn(byte);
 }
 
 void StreamSink::lineEnd() {
@@ -32,16 +51,6 @@ void StreamSink::writeDirect(std::string_view bytes) {
     device_.writeOutput(bytes);
     for (char byte : bytes)
         advanceColumn(static_cast<std::uint8_t>(byte));
-}
-
-// Line ends go out as CR LF; every other byte as it is.
-void StreamSink::append(std::string& out, std::uint8_t byte) {
-    if (byte == kReturn || byte == kLineFeed) {
-        out += kLineEnd;
-    } else {
-        out += static_cast<char>(byte);
-    }
-    advanceColumn(byte);
 }
 
 void StreamSink::advanceColumn(std::uint8_t byte) {

@@ -1,5 +1,6 @@
 #include "terminal/TerminalDevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -148,14 +149,15 @@ void TerminalDevice::writeOutput(std::string_view bytes) {
             }
         }
     } else if (transcribes_) {
-        // The line ends (CR LF) and the other control bytes stay what they are.
-        for (char byte : bytes) {
-            const auto code = static_cast<std::uint8_t>(byte);
-            if (code < 0x80) {
-                output_ += byte;
-            } else {
-                output_ += renderer_.glyphs()[code];
-            }
+        // The lower half, line ends (CR LF) and the other control bytes among it, stays what it
+        // is: each run of it goes on in one piece, the upper half byte by byte as its glyph.
+        const auto upper = [](char byte) { return static_cast<std::uint8_t>(byte) >= 0x80; };
+        const char* const end = bytes.data() + bytes.size();
+        for (const char* from = bytes.data(); from != end;) {
+            const char* const run = std::find_if(from, end, upper);
+            output_.append(from, static_cast<std::size_t>(run - from));
+            for (from = run; from != end && upper(*from); ++from)
+                output_ += renderer_.glyphs()[static_cast<std::uint8_t>(*from)];
         }
     } else {
         output_ += bytes;

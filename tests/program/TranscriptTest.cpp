@@ -47,5 +47,17 @@ TEST(Transcript, ARedirectedOutputGetsTheLocalesCharacterSet) {
     }
 }
 
+// The letters of the upper half go out as the locale's, and the control byte that follows one in
+// the same answer as it is: not as the glyph code page 437 shows for it.
+TEST(Transcript, AControlByteAfterALetterStaysAsItIs) {
+    TempDir dir;
+    const PipeResult run =
+        runWithPipes({MENTRY_BINARY}, "Ö\x01rkki\norkkiin\no4\n1\n1\n1\n1\n1\n1\n1\n", dir.path(),
+                     {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string firstLine = "Hirviön nimi: Ö\x01rkki\r\n";
+    EXPECT_EQ(run.out.substr(0, firstLine.size()), firstLine);
+}
+
 }  // namespace
 }  // namespace mentry::test
