@@ -248,6 +248,33 @@ TEST(ListThroughAPipe, AListingNotYetReadKeepsNoRunWaiting) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Blanks at a row's end are never written, not even those of its last field.
+TEST(ListThroughAPipe, ARowEndsWithItsLastTextNotWithBlanks) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "Peikko,peikkoon,P,2,20,12,3,1,6,2,7  \r\nVajaa  ,vajaa  \r\n");
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1),
+              "   1  Peikko   peikkoon   P      2    20    12     3     1     6     2 7\n"
+              "   2  Vajaa    vajaa\n");
+}
+
+// Eight bytes of a line are looked at together: a control byte or a code page 437 letter among
+// the last few is found wherever the line ends, however its length falls in eights.
+TEST(ListThroughAPipe, AByteAmongALinesLastFewIsSeenWhereverTheLineEnds) {
+    for (std::size_t name = 1; name <= 8; ++name) {
+        SCOPED_TRACE(std::to_string(name) + " bytes of name");
+        TempDir dir;
+        const std::string numbers = std::string(name, 'N') + ",n,N,2,1,1,1,1,1,1,";
+        dir.writeFile("MONSTERS.DAT", numbers + "\x84\r\n" + numbers + "7\r\r\n");
+        const PipeResult run = list(dir);
+        EXPECT_NE(run.out.find(" \u00e4\n   2  "), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("MONSTERS.DAT:2: a CR inside the line, column " +
+                               std::to_string(numbers.size() + 2) + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // The sizes of the writes to `descriptor` in a trace of `strace -qq -e trace=write`.
 std::vector<long> writeSizes(const std::string& trace, int descriptor) {
     std::vector<long> sizes;
