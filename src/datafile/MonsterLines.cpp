@@ -169,7 +169,7 @@ bool isDigits(std::string_view field) {
 
 void checkNumber(std::string_view number, const MonsterField& field,
                  std::vector<std::string>& problems) {
-    if (isDigits(number) || isNumberField(number)) return;
+    if (isNumberField(number)) return;
     const char* what = _(field.name.data());
     problems.push_back(number.empty()
                            ? fill(_("the %s is empty"), {what})
@@ -196,7 +196,7 @@ void checkField(const MonsterLine& line, std::size_t size, std::vector<std::stri
     } else if constexpr (field.kind == MonsterFieldKind::KeyCode) {
         checkMapCharacter(text, problems);
     } else {
-        checkNumber(text, field, problems);
+        if (!isDigits(text)) checkNumber(text, field, problems);
     }
 }
 

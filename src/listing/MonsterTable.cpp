@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
@@ -265,13 +266,27 @@ void MonsterTable::measure(const MonsterLine& line) {
     plainRows_ = false;  // until arranged again
     if (!line.shown) return;
     hasRows_ = true;
-    char digits[24];
-    const auto numberWidth =
-        static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr - digits);
-    widths_[0] = std::max(widths_[0], numberWidth);
+    if (line.number >= widerNumber_) measureNumber(line.number);
     const auto fields = line.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        widths_[i + 1] = std::max(widths_[i + 1], widthOf(i + 1, fields[i]));
+    // Each column's kind known here: a million lines are measured.
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I < fields.size()
+              ? void(widths_[I + 1] = std::max(widths_[I + 1], widthOf(I + 1, fields[I])))
+              : void()),
+         ...);
+    }
+    (std::make_index_sequence<kMonsterFieldCount>{});
+}
+
+// A line number of more digits than those before it: only a few of a file's lines.
+void MonsterTable::measureNumber(std::size_t number) {
+    char digits[24];
+    const auto count = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+    widths_[0] = std::max(widths_[0], static_cast<int>(count));
+    widerNumber_ = 1;
+    for (auto i = count; i > 0 && widerNumber_ <= SIZE_MAX / 10; --i)
+        widerNumber_ *= 10;
+    if (widerNumber_ <= number) widerNumber_ = SIZE_MAX;  // the widest there are
 }
 
 // The blanks before a column: two between the texts, one between the numbers, which their right

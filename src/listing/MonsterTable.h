@@ -52,6 +52,7 @@ class MonsterTable {
     class RowWriter;
 
     int widthOf(std::size_t column, std::string_view field) const;
+    void measureNumber(std::size_t number);
     int gapBefore(std::size_t column) const;
     void settle();
     void fitToWidth();
@@ -70,6 +71,7 @@ class MonsterTable {
     std::array<int, kColumns> gaps_{};
     std::optional<int> markColumn_;
     bool hasRows_ = false;
+    std::size_t widerNumber_ = 1;  // the least line number wider than those measured
     // An arranged table without colours whose every column is shown at its measured width: each
     // row whose cells fit their columns is written as it is, `plainWidth_` cells wide at most.
     bool plainRows_ = false;
