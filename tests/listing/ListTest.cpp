@@ -312,6 +312,20 @@ TEST(ListThroughAPipe, WritesNoMoreThanAPipeBufferAtATime) {
     }
 }
 
+// Every line number is as wide as the widest, which only the last lines have.
+TEST(ListThroughAPipe, TheLineNumbersAlignToTheWidestOfThem) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(10'000));
+    const PipeResult run = list(dir);
+    const auto rowStart = [&](const std::string& number) {
+        return run.out.find("\n" + number + "  Peikko  ") != std::string::npos;
+    };
+    EXPECT_TRUE(run.out.starts_with(" Line  Name  "));
+    EXPECT_TRUE(rowStart("    1"));
+    EXPECT_TRUE(rowStart(" 9999"));
+    EXPECT_TRUE(rowStart("10000"));
+}
+
 TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
     TempDir dir;
     dir.writeFile("MONSTERS.DAT", kPeikko);
