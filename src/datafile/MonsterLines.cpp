@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "charset/Cp437.h"
 #include "charset/GlyphTable.h"
+#include "datafile/ByteWords.h"
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
 #include "runtime/Translation.h"
@@ -15,68 +17,75 @@
 namespace mentry::datafile {
 namespace {
 
-// One part more than a line has fields: the map character's comma may have to be joined back.
-constexpr std::size_t kPartsKept = kMonsterFieldCount + 1;
-// A part as a start and a size, left unset until the line is split: the parts are made for
-// every line read, and clearing them first would cost more than their splitting.
-struct Part {
-    const char* data;
-    std::size_t size;
-    std::string_view view() const { return {data, size}; }
-};
-using Parts = std::array<Part, kPartsKept>;
-
-// Which of the eight bytes of `word` are `byte`: the high bit of each such byte set, exactly
-// (no carry runs from one byte into the next).
-constexpr std::uint64_t bytesIn(std::uint64_t word, char byte) {
-    const std::uint64_t repeated = 0x0101010101010101ULL * static_cast<unsigned char>(byte);
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t zeroWhere = word ^ repeated;
-    return ~(((zeroWhere & kLow7) + kLow7) | zeroWhere | kLow7);
-}
+using Fields = std::array<std::string_view, kMonsterFieldCount>;
 
 std::uint64_t commasIn(std::uint64_t word) {
     return bytesIn(word, kFieldSeparator);
 }
 
-// The parts between the commas, the first kPartsKept of them kept (and only those set); how many
-// there are. Every
-// line of a large file is split at least twice, so eight bytes are looked at together.
-std::size_t splitParts(std::string_view text, Parts& parts) {
+struct Split {
+    std::size_t parts;  // how many there are
+    bool printable;     // every byte of the text is printable ASCII
+};
+
+// The parts between the commas: the first ones go to `fields` (and only those are set), the
+// part after them to `next`, as the map character's comma may have to be joined back. Every line
+// of a large file is split at least twice, so eight bytes are looked at together, the last eight
+// overlapping those before them.
+Split splitParts(std::string_view text, Fields& fields, std::string_view& next) {
     std::size_t count = 0;
     std::size_t start = 0;
     auto partEndsAt = [&](std::size_t comma) {
-        if (count < kPartsKept) parts[count] = {text.data() + start, comma - start};
+        if (count < fields.size()) {
+            fields[count] = {text.data() + start, comma - start};
+        } else if (count == fields.size()) {
+            next = {text.data() + start, comma - start};
+        }
         ++count;
         start = comma + 1;
     };
+    const std::size_t size = text.size();
     std::size_t i = 0;
+    bool printable = true;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
+        std::uint64_t outside = 0;  // the bytes that are not printable ASCII
+        const auto take = [&](std::uint64_t word, std::size_t at, std::uint64_t fresh) {
+            outside |= bytesNotPrintable(word) & fresh;
+            for (std::uint64_t commas = commasIn(word) & fresh; commas != 0; commas &= commas - 1)
+                partEndsAt(at + static_cast<std::size_t>(std::countr_zero(commas)) / 8);
+        };
+        std::uint64_t word;
+        for (; i + 8 <= size; i += 8) {
             std::memcpy(&word, text.data() + i, sizeof word);
-            for (std::uint64_t commas = commasIn(word); commas != 0; commas &= commas - 1)
-                partEndsAt(i + static_cast<std::size_t>(std::countr_zero(commas)) / 8);
+            take(word, i, ~std::uint64_t{0});
         }
+        if (i < size && size >= 8) {  // the bytes before these were taken already
+            std::memcpy(&word, text.data() + size - 8, sizeof word);
+            take(word, size - 8, ~std::uint64_t{0} << (8 * (8 - (size - i))));
+            i = size;
+        }
+        printable = outside == 0;
     }
-    for (; i < text.size(); ++i) {
+    for (; i < size; ++i) {
+        printable = printable && isPrintableAscii(text[i]);
         if (text[i] == kFieldSeparator) partEndsAt(i);
     }
-    if (count < kPartsKept) parts[count] = {text.data() + start, text.size() - start};
-    return count + 1;
+    partEndsAt(size);
+    return {count, printable};
 }
 
 // The map character is the raw key code, so it may be the separator itself: the comma key, or
 // Alt+Z, whose code is 0x00 and the scan code 0x2C, a comma.
-std::size_t joinMapCharacter(Parts& parts, std::size_t count) {
-    if (count <= kMapField + 1 || parts[kMapField + 1].size != 0) return count;
-    const std::string_view map = parts[kMapField].view();
+std::size_t joinMapCharacter(Fields& fields, std::string_view next, std::size_t count) {
+    if (count <= kMapField + 1 || !fields[kMapField + 1].empty()) return count;
+    const std::string_view map = fields[kMapField];
     const bool altZ = map == std::string_view("\0", 1);
     const bool commaKey = map.empty() && count == kMonsterFieldCount + 1;
     if (!altZ && !commaKey) return count;
-    parts[kMapField] = {map.data(), map.size() + 1};  // the comma right after it
-    for (std::size_t i = kMapField + 1; i + 1 < std::min(count, kPartsKept); ++i)
-        parts[i] = parts[i + 1];
+    fields[kMapField] = {map.data(), map.size() + 1};  // the comma right after it
+    for (std::size_t i = kMapField + 1; i + 1 < std::min(count, fields.size()); ++i)
+        fields[i] = fields[i + 1];
+    if (count > fields.size()) fields.back() = next;
     return count - 1;
 }
 
@@ -150,6 +159,14 @@ void checkMapCharacter(std::string_view map, std::vector<std::string>& problems)
     }
 }
 
+// Most number fields are a few digits alone, which need no more look than this.
+bool isDigits(std::string_view field) {
+    for (const char c : field) {
+        if (c < '0' || c > '9') return false;
+    }
+    return !field.empty();
+}
+
 void checkNumber(std::string_view number, const MonsterField& field,
                  std::vector<std::string>& problems) {
     if (isNumberField(number)) return;
@@ -161,34 +178,44 @@ void checkNumber(std::string_view number, const MonsterField& field,
 
 using FieldSizes = std::array<std::size_t, kMonsterFieldCount>;
 
-void checkFields(const MonsterLine& line, const FieldSizes& sizes,
+// Field `I` of a line, `size` bytes long in the file. Each field's kind is known here, so that
+// the fields of a line are checked without a look at the layout, a million times over.
+template <std::size_t I>
+void checkField(const MonsterLine& line, std::size_t size, std::vector<std::string>& problems) {
+    constexpr const MonsterField& field = kMonsterRecordFields[I];
+    const std::string_view text = line.firstParts[I];
+    // Longer than any answer: the dialogue never wrote it, and only its start is shown.
+    if (size > kLongestField) {
+        problems.push_back(
+            fill(_("the %s is %s bytes, longer than the %s of an answer"),
+                 {_(field.name.data()), std::to_string(size), std::to_string(kLongestField)}));
+        return;
+    }
+    if constexpr (field.kind == MonsterFieldKind::Text) {
+        if (!line.printable) checkText(text, field, problems);  // ASCII is never UTF-8's letters
+    } else if constexpr (field.kind == MonsterFieldKind::KeyCode) {
+        checkMapCharacter(text, problems);
+    } else {
+        if (!isDigits(text)) checkNumber(text, field, problems);
+    }
+}
+
+// `longSizes`: the sizes of the fields of a line too long to be held whole, else nothing.
+void checkFields(const MonsterLine& line, const FieldSizes* longSizes,
                  std::vector<std::string>& problems) {
     if (line.parts != kMonsterFieldCount) {
         problems.push_back(fill(_n("%s field, not %s", "%s fields, not %s", line.parts),
                                 {std::to_string(line.parts), std::to_string(kMonsterFieldCount)}));
     }
-    const auto fields = line.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const MonsterField& field = kMonsterRecordFields[i];
-        // Longer than any answer: the dialogue never wrote it, and only its start is shown.
-        if (sizes[i] > kLongestField) {
-            problems.push_back(fill(
-                _("the %s is %s bytes, longer than the %s of an answer"),
-                {_(field.name.data()), std::to_string(sizes[i]), std::to_string(kLongestField)}));
-            continue;
-        }
-        switch (field.kind) {
-            case MonsterFieldKind::Text:
-                checkText(fields[i], field, problems);
-                break;
-            case MonsterFieldKind::KeyCode:
-                checkMapCharacter(fields[i], problems);
-                break;
-            case MonsterFieldKind::Number:
-                checkNumber(fields[i], field, problems);
-                break;
-        }
+    const std::size_t count = line.fields().size();
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I < count ? checkField<I>(
+                          line, longSizes != nullptr ? (*longSizes)[I] : line.firstParts[I].size(),
+                          problems)
+                    : void()),
+         ...);
     }
+    (std::make_index_sequence<kMonsterFieldCount>{});
 }
 
 std::string column(std::size_t index) {
@@ -361,15 +388,15 @@ std::optional<double> numberFieldValue(std::string_view field) {
 
 namespace {
 
-// How long each field is: what the line holds of it, or what a long line counted.
-FieldSizes fieldSizes(const MonsterLine& line, const LongLine* longLine) {
+// How long each field of a long line is: what the line holds of it, or what was counted of it.
+FieldSizes fieldSizes(const LongLine& longLine, const MonsterLine& line) {
     FieldSizes sizes{};
     // The map character's comma joined back shifts the fields after it by one part.
-    const std::size_t joined = longLine != nullptr ? longLine->parts() - line.parts : 0;
+    const std::size_t joined = longLine.parts() - line.parts;
     for (std::size_t i = 0; i < kMonsterFieldCount; ++i) {
         sizes[i] = line.firstParts[i].size();
-        if (longLine != nullptr && i != kMapField && i + joined < kMonsterFieldCount + 1)
-            sizes[i] = std::max(sizes[i], longLine->fieldSize(i > kMapField ? i + joined : i));
+        if (i != kMapField && i + joined < kMonsterFieldCount + 1)
+            sizes[i] = std::max(sizes[i], longLine.fieldSize(i > kMapField ? i + joined : i));
     }
     return sizes;
 }
@@ -392,14 +419,15 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
     line.shown = !(markInLine == 0 && size == 1 && !ended);
     if (!line.shown) {  // the mark alone after the last line: nothing else to say
         line.parts = 0;
+        line.printable = false;
         return;
     }
-    Parts parts;
-    const std::size_t count = splitParts(text, parts);
-    line.parts = joinMapCharacter(parts, longLine != nullptr ? longLine->parts() : count);
+    std::string_view next;
+    const Split split = splitParts(text, line.firstParts, next);
+    line.parts = joinMapCharacter(line.firstParts, next,
+                                  longLine != nullptr ? longLine->parts() : split.parts);
+    line.printable = longLine == nullptr && split.printable;
     const std::size_t kept = std::min(line.parts, kMonsterFieldCount);
-    for (std::size_t i = 0; i < kept; ++i)
-        line.firstParts[i] = parts[i].view();
     std::fill(line.firstParts.begin() + kept, line.firstParts.end(), std::string_view());
     if (!withProblems) return;
     if (!ended) {
@@ -409,10 +437,12 @@ void readLine(std::string_view text, bool ended, const FileEnd& end, LineCheck c
     }
     if (longLine != nullptr) {
         checkControlBytes(*longLine, markInLine, line.problems);
+        const FieldSizes sizes = fieldSizes(*longLine, line);
+        checkFields(line, &sizes, line.problems);
     } else {
-        checkControlBytes(text, markInLine, line.problems);
+        if (!line.printable) checkControlBytes(text, markInLine, line.problems);
+        checkFields(line, nullptr, line.problems);
     }
-    checkFields(line, fieldSizes(line, longLine), line.problems);
 }
 
 // The bytes at which a long line's run of field bytes stops.

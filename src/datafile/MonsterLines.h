@@ -42,6 +42,9 @@ struct MonsterLine {
     // The line was longer than a piece of the file: of each field only its first bytes are held
     // (more than kLongestField of a field that is longer).
     bool cut = false;
+    // Every byte of the line but its line end is printable ASCII: no control byte, no letter of
+    // code page 437's upper half. Never said of a line that is cut.
+    bool printable = false;
 
     std::span<const std::string_view> fields() const {
         return {firstParts.data(), parts < kMonsterFieldCount ? parts : kMonsterFieldCount};

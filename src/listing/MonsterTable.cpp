@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "datafile/LineFormat.h"
 #include "keyboard/KeyNames.h"
+#include "listing/CellBytes.h"
 #include "numtext/TextToNumber.h"
 #include "runtime/Translation.h"
 
@@ -110,7 +112,7 @@ class MonsterTable::RowWriter {
   public:
     RowWriter(std::string& out, const MonsterTable& table, int limit)
         : out_(out), table_(table), rowStart_(out.size()), limit_(limit) {
-        makeRoom(kRowRoom - kChunk);
+        makeRoom(kRowRoom - kCellSpare);
     }
 
     void blanks(int count) { pending_ += count; }
@@ -175,43 +177,20 @@ class MonsterTable::RowWriter {
 
   private:
     static constexpr std::size_t kRowRoom = 128;
-    static constexpr std::size_t kChunk = 16;
     static constexpr std::array<char, kRowRoom> kSpareRoom = [] {
         std::array<char, kRowRoom> room{};
         room.fill(' ');
         return room;
     }();
-    static constexpr std::array<char, kChunk> kBlankChunk = [] {
-        std::array<char, kChunk> blanks{};
-        blanks.fill(' ');
-        return blanks;
-    }();
 
-    // A cell's few bytes, copied in place rather than through a call: two copies of a fixed
-    // size that overlap cover every length up to twice theirs, without reading past the bytes.
-    static void copyBytes(char* to, const char* from, std::size_t count) {
-        if (count >= 8 && count <= 16) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + count - 8, from + count - 8, 8);
-        } else if (count >= 4 && count < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + count - 4, from + count - 4, 4);
-        } else if (count > 16) {
-            std::memcpy(to, from, count);
-        } else {
-            for (std::size_t i = 0; i < count; ++i)
-                to[i] = from[i];
-        }
-    }
-
-    // The room is made with kChunk bytes to spare, which a short copy may write over.
+    // The room is made with kCellSpare bytes to spare, which a short copy may write over.
     void makeRoom(std::size_t count) {
-        if (out_.size() - used_ >= count + kChunk) return;
+        if (out_.size() - used_ >= count + kCellSpare) return;
         // Grown by a copy rather than a fill, which the compiler would make a slow string store.
-        if (count + kChunk <= kRowRoom) {
+        if (count + kCellSpare <= kRowRoom) {
             out_.append(kSpareRoom.data(), kRowRoom);
         } else {
-            out_.resize(used_ + count + kChunk);
+            out_.resize(used_ + count + kCellSpare);
         }
     }
     void append(std::string_view bytes) {
@@ -221,49 +200,22 @@ class MonsterTable::RowWriter {
     }
     void appendBlanks(std::size_t count) {
         makeRoom(count);
-        char* to = out_.data() + used_;
-        for (std::size_t at = 0; at < count; at += kChunk)
-            std::memcpy(to + at, kBlankChunk.data(), kChunk);
+        writeBlanks(out_.data() + used_, count);
         used_ += count;
     }
     // The blanks before what follows, in room already made.
     void writePending() {
         const int count = std::max(0, std::min(pending_, limit_ - cells_));
-        char* to = out_.data() + used_;
-        for (int at = 0; at < count; at += int(kChunk))
-            std::memcpy(to + at, kBlankChunk.data(), kChunk);
+        writeBlanks(out_.data() + used_, static_cast<std::size_t>(count));
         used_ += static_cast<std::size_t>(count);
         cells_ += count;
         pending_ = 0;
     }
-    // Each byte as its glyph, in room already made; where the printable ASCII letters are their
-    // own glyphs, eight such bytes go at a time.
+    // Each byte as its glyph, in room already made.
     void appendGlyphs(std::string_view bytes) {
-        char* to = out_.data() + used_;
-        std::size_t i = 0;
-        if (table_.printableIsItself_) {
-            for (; i + 8 <= bytes.size(); i += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, bytes.data() + i, sizeof word);
-                if (!allPrintableAscii(word)) break;
-                std::memcpy(to, &word, sizeof word);
-                to += sizeof word;
-            }
-        }
-        for (; i < bytes.size(); ++i) {
-            const charset::Glyph& glyph = table_.style_.glyphs[static_cast<std::uint8_t>(bytes[i])];
-            std::memcpy(to, glyph.bytes.data(), charset::Glyph::kMaxBytes);
-            to += glyph.length;
-        }
+        char* to = writeGlyphs(out_.data() + used_, bytes, table_.style_.glyphs,
+                               table_.printableIsItself_);
         used_ = static_cast<std::size_t>(to - out_.data());
-    }
-    // No byte of `word` below a blank or above a tilde (each test exact for every byte).
-    static bool allPrintableAscii(std::uint64_t word) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = kOnes * 0x80;
-        const std::uint64_t below = (word - kOnes * ' ') & ~word & kHighBits;
-        const std::uint64_t above = ((word + kOnes * (0x7F - '~')) | word) & kHighBits;
-        return (below | above) == 0;
     }
 
     std::string& out_;
@@ -311,15 +263,30 @@ int MonsterTable::widthOf(std::size_t column, std::string_view field) const {
 }
 
 void MonsterTable::measure(const MonsterLine& line) {
+    plainRows_ = false;  // until arranged again
     if (!line.shown) return;
     hasRows_ = true;
-    char digits[24];
-    const auto numberWidth =
-        static_cast<int>(std::to_chars(digits, digits + sizeof digits, line.number).ptr - digits);
-    widths_[0] = std::max(widths_[0], numberWidth);
+    if (line.number >= widerNumber_) measureNumber(line.number);
     const auto fields = line.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        widths_[i + 1] = std::max(widths_[i + 1], widthOf(i + 1, fields[i]));
+    // Each column's kind known here: a million lines are measured.
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((I < fields.size()
+              ? void(widths_[I + 1] = std::max(widths_[I + 1], widthOf(I + 1, fields[I])))
+              : void()),
+         ...);
+    }
+    (std::make_index_sequence<kMonsterFieldCount>{});
+}
+
+// A line number of more digits than those before it: only a few of a file's lines.
+void MonsterTable::measureNumber(std::size_t number) {
+    char digits[24];
+    const auto count = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+    widths_[0] = std::max(widths_[0], static_cast<int>(count));
+    widerNumber_ = 1;
+    for (auto i = count; i > 0 && widerNumber_ <= SIZE_MAX / 10; --i)
+        widerNumber_ *= 10;
+    if (widerNumber_ <= number) widerNumber_ = SIZE_MAX;  // the widest there are
 }
 
 // The blanks before a column: two between the texts, one between the numbers, which their right
@@ -365,9 +332,15 @@ void MonsterTable::settle() {
     if (hidesColumns()) markColumn_ = std::min(rowWidth() + 1, style_.width.value_or(INT_MAX) - 1);
 }
 
+void MonsterTable::arrange() {
+    fitToWidth();
+    plainRows_ = !style_.colours && !hidesColumns();
+    plainWidth_ = static_cast<std::size_t>(rowWidth());
+}
+
 // The names stay whole while a number column can still be hidden: they are what --remove
 // takes. Then the names are narrowed, and when that is not enough the other columns hidden too.
-void MonsterTable::arrange() {
+void MonsterTable::fitToWidth() {
     settle();
     if (!style_.width || rowWidth() <= *style_.width) return;
     const int available = *style_.width;
@@ -438,8 +411,61 @@ void MonsterTable::appendHeading(std::string& out) const {
         std::nullopt, out);
 }
 
+// A row of a plain table, written in one go; false, with nothing written, for a row with a cell
+// wider than its column, which only the cell by cell writing cuts.
+bool MonsterTable::appendPlainRow(const MonsterLine& line, std::string& out) const {
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line.number).ptr;
+    std::array<std::string_view, kColumns> cells{};
+    cells[0] = {digits, static_cast<std::size_t>(digitsEnd - digits)};
+    const auto fields = line.fields();
+    std::size_t fieldBytes = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        cells[i + 1] = fields[i];
+        fieldBytes += fields[i].size();
+    }
+    constexpr std::size_t kMapColumn = kMapField + 1;
+    const std::string_view map = cells[kMapColumn];
+    const bool keyName = map.size() == 2 && map[0] == '\0';
+    if (keyName) cells[kMapColumn] = keyNames_[static_cast<std::uint8_t>(map[1])];
+    for (std::size_t column = 0; column < kColumns; ++column) {
+        if (cells[column].size() > static_cast<std::size_t>(widths_[column])) return false;
+    }
+    // Room for every cell at its width and every field byte at its widest glyph.
+    const std::size_t rowStart = out.size();
+    out.resize(rowStart + plainWidth_ + fieldBytes * (charset::Glyph::kMaxBytes - 1) + 1 +
+               kCellSpare);
+    char* const start = out.data() + rowStart;
+    char* to = start;
+    std::size_t pending = 0;  // blanks, written only when something follows them
+    const bool bytesAsTheyAre = line.printable && printableIsItself_;
+    for (std::size_t column = 0; column < kColumns; ++column) {
+        const std::string_view cell = cells[column];
+        const std::size_t padding = static_cast<std::size_t>(widths_[column]) - cell.size();
+        const bool right = kColumnKinds[column].right;
+        pending += static_cast<std::size_t>(gaps_[column]) + (right ? padding : 0);
+        if (!cell.empty()) {
+            to = writeBlanks(to, pending);
+            pending = 0;
+            if (bytesAsTheyAre || column == 0 || (keyName && column == kMapColumn)) {
+                copyBytes(to, cell.data(), cell.size());
+                to += cell.size();
+            } else {
+                to = writeGlyphs(to, cell, style_.glyphs, printableIsItself_);
+            }
+        }
+        if (!right) pending += padding;
+    }
+    while (to > start && to[-1] == ' ')  // a field's own blanks at the row's end too
+        --to;
+    *to++ = '\n';
+    out.resize(rowStart + static_cast<std::size_t>(to - start));
+    return true;
+}
+
 void MonsterTable::appendRow(const MonsterLine& line, std::string& out) const {
     if (!line.shown) return;
+    if (plainRows_ && appendPlainRow(line, out)) return;
     char digits[24];
     const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line.number).ptr;
     const std::string_view number(digits, static_cast<std::size_t>(digitsEnd - digits));

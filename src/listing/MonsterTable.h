@@ -52,14 +52,17 @@ class MonsterTable {
     class RowWriter;
 
     int widthOf(std::size_t column, std::string_view field) const;
+    void measureNumber(std::size_t number);
     int gapBefore(std::size_t column) const;
     void settle();
+    void fitToWidth();
     int rowWidth() const;
     bool hidesColumns() const;
     int mapWidth(std::string_view map) const;
     void fitNames(int available);
     template <typename CellOf>
     void appendCells(const CellOf& cellOf, std::optional<int> colour, std::string& out) const;
+    bool appendPlainRow(const datafile::MonsterLine& line, std::string& out) const;
 
     TableStyle style_;
     std::array<int, kColumns> widths_{};
@@ -68,6 +71,11 @@ class MonsterTable {
     std::array<int, kColumns> gaps_{};
     std::optional<int> markColumn_;
     bool hasRows_ = false;
+    std::size_t widerNumber_ = 1;  // the least line number wider than those measured
+    // An arranged table without colours whose every column is shown at its measured width: each
+    // row whose cells fit their columns is written as it is, `plainWidth_` cells wide at most.
+    bool plainRows_ = false;
+    std::size_t plainWidth_ = 0;
     std::array<std::string, 256> keyNames_;  // the name of each scan code after 0x00
     bool printableIsItself_ = false;         // each byte from ' ' to '~' is its own glyph
     std::array<std::string, 16> paints_;     // the switch to each PC colour on black

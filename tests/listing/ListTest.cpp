@@ -9,7 +9,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/BoundSocket.h"
 #include "support/HeldLock.h"
@@ -17,6 +19,7 @@
 #include "support/PtyScreen.h"
 #include "support/Sanitizers.h"
 #include "support/TempDir.h"
+#include "support/Tracing.h"
 
 namespace mentry::test {
 namespace {
@@ -243,6 +246,84 @@ TEST(ListThroughAPipe, AListingNotYetReadKeepsNoRunWaiting) {
     // The listing shows the file as it was when it began.
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 5001);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Blanks at a row's end are never written, not even those of its last field.
+TEST(ListThroughAPipe, ARowEndsWithItsLastTextNotWithBlanks) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", "Peikko,peikkoon,P,2,20,12,3,1,6,2,7  \r\nVajaa  ,vajaa  \r\n");
+    const PipeResult run = list(dir);
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1),
+              "   1  Peikko   peikkoon   P      2    20    12     3     1     6     2 7\n"
+              "   2  Vajaa    vajaa\n");
+}
+
+// Eight bytes of a line are looked at together: a control byte or a code page 437 letter among
+// the last few is found wherever the line ends, however its length falls in eights.
+TEST(ListThroughAPipe, AByteAmongALinesLastFewIsSeenWhereverTheLineEnds) {
+    for (std::size_t name = 1; name <= 8; ++name) {
+        SCOPED_TRACE(std::to_string(name) + " bytes of name");
+        TempDir dir;
+        const std::string numbers = std::string(name, 'N') + ",n,N,2,1,1,1,1,1,1,";
+        dir.writeFile("MONSTERS.DAT", numbers + "\x84\r\n" + numbers + "7\r\r\n");
+        const PipeResult run = list(dir);
+        EXPECT_NE(run.out.find(" \u00e4\n   2  "), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("MONSTERS.DAT:2: a CR inside the line, column " +
+                               std::to_string(numbers.size() + 2) + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+// The sizes of the writes to `descriptor` in a trace of `strace -qq -e trace=write`.
+std::vector<long> writeSizes(const std::string& trace, int descriptor) {
+    std::vector<long> sizes;
+    const std::string call = "write(" + std::to_string(descriptor) + ",";
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(call)) sizes.push_back(std::stol(line.substr(line.rfind(", ") + 2)));
+    }
+    return sizes;
+}
+
+// A write of more than a pipe holds waits halfway for the reader, each time. The table and the
+// reports each go out in writes of exactly a pipe buffer, the last one smaller.
+TEST(ListThroughAPipe, WritesNoMoreThanAPipeBufferAtATime) {
+    if (!straceCanTrace()) GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    std::string file;
+    for (int i = 0; i < 5000; ++i)  // each line a report: ends with LF alone
+        file += "Peikko,peikkoon,P,2,20,12,3,1,6,2,7\n";
+    dir.writeFile("MONSTERS.DAT", file);
+    const PipeResult run = runWithPipes(
+        {"strace", "-qq", "-o", "trace", "-e", "trace=write", "-s", "0", MENTRY_BINARY, "--list"},
+        "", dir.path(), kTracedEnvironment);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string trace = dir.readFile("trace");
+    for (const auto& [descriptor, total] :
+         {std::pair{1, run.out.size()}, std::pair{2, run.err.size()}}) {
+        SCOPED_TRACE("descriptor " + std::to_string(descriptor));
+        const std::vector<long> sizes = writeSizes(trace, descriptor);
+        ASSERT_GT(total, std::size_t{2 * 65536});
+        ASSERT_EQ(sizes.size(), total / 65536 + 1);
+        for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+            EXPECT_EQ(sizes[i], 65536) << "write " << i;
+        EXPECT_EQ(sizes.back(), long(total % 65536));
+    }
+}
+
+// Every line number is as wide as the widest, which only the last lines have.
+TEST(ListThroughAPipe, TheLineNumbersAlignToTheWidestOfThem) {
+    TempDir dir;
+    dir.writeFile("MONSTERS.DAT", manyPeikkos(10'000));
+    const PipeResult run = list(dir);
+    const auto rowStart = [&](const std::string& number) {
+        return run.out.find("\n" + number + "  Peikko  ") != std::string::npos;
+    };
+    EXPECT_TRUE(run.out.starts_with(" Line  Name  "));
+    EXPECT_TRUE(rowStart("    1"));
+    EXPECT_TRUE(rowStart(" 9999"));
+    EXPECT_TRUE(rowStart("10000"));
 }
 
 TEST(ListThroughAPipe, ATableThatCannotBeWrittenIsAnError) {
