@@ -10,6 +10,7 @@
 
 #include "bench/BenchTable.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 
 namespace {
 
@@ -36,12 +37,15 @@ int main(int argc, char** argv) {
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
-    std::printf("monster-entry bench: %s, nproc %ld, %s\n\n", MENTRY_BINARY,
-                sysconf(_SC_NPROCESSORS_ONLN), date);
+    std::printf(
+        "monster-entry bench: %s, run as installed copies with the compiled anchors in %s, "
+        "nproc %ld, %s\n\n",
+        MENTRY_BINARY, MENTRY_INSTALLED_DIR, sysconf(_SC_NPROCESSORS_ONLN), date);
     std::fflush(stdout);
 
     BenchReport report;
     try {
+        installContestants();
         const NamedFigure figures[] = {
             {"startup", measureStartup},        {"redirected", measureRedirectedRuns},
             {"syscalls", measureSystemCalls},   {"idle", measureIdleCpu},

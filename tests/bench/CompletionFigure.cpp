@@ -10,6 +10,7 @@
 #include "bench/BenchStats.h"
 #include "bench/DataFiles.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
 
@@ -21,7 +22,7 @@ constexpr long kLines = 100000;
 const std::string kWord = "P";
 
 std::string binaryDirectory() {
-    const std::string binary = MENTRY_BINARY;
+    const std::string binary = installed(MENTRY_BINARY);
     return binary.substr(0, binary.rfind('/'));
 }
 

@@ -15,6 +15,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "bench/TerminalDialogue.h"
 
@@ -151,7 +152,7 @@ void measureKeyLatency(BenchReport& report) {
         return;
     }
     const double programInstructions =
-        instructionsPerKey({MENTRY_BINARY}, kNamePrompt, kNameAnswerColumn, false);
+        instructionsPerKey({installed(MENTRY_BINARY)}, kNamePrompt, kNameAnswerColumn, false);
     const double bashInstructions = instructionsPerKey(kBashReadLine, "x", 2, true);
     if (programInstructions < 0 || bashInstructions < 0) {
         report.fault("callgrind gave no count of the typed keys");

@@ -10,6 +10,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
 
@@ -54,7 +55,7 @@ bool largeFileIntact(const std::string& path) {
 // Wall time of one redirected run in `dir`, or negative when the run failed.
 double appendOnce(const test::TempDir& dir) {
     const ProcessResult run =
-        runRedirected({MENTRY_BINARY}, dir.filePath("answers.txt"), dir.path());
+        runRedirected({installed(MENTRY_BINARY)}, dir.filePath("answers.txt"), dir.path());
     return run.exitCode == 0 ? static_cast<double>(run.wallUs) : -1;
 }
 

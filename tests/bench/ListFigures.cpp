@@ -13,6 +13,7 @@
 #include "bench/DataFiles.h"
 #include "bench/ExitMemory.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "bench/PtyLaunch.h"
 #include "bench/TerminalDialogue.h"
@@ -44,7 +45,7 @@ double peakOf(const Lister& lister, const test::TempDir& dir) {
 void measureSize(BenchReport& report, long lines, int rounds) {
     test::TempDir dir;
     writeMonsterFile(dir.filePath("MONSTERS.DAT"), lines);
-    const Lister program{{MENTRY_BINARY, "--list"}};
+    const Lister program{{installed(MENTRY_BINARY), "--list"}};
     const Lister column{{"column", "-t", "-s,", "MONSTERS.DAT"}};
     const Lister awk{{"awk", "-F,", kAwkTable, "MONSTERS.DAT", "MONSTERS.DAT"}};
     std::vector<std::vector<double>> wall;
@@ -76,7 +77,7 @@ void measureFirstRow(BenchReport& report) {
     writeMonsterFile(dir.filePath("MONSTERS.DAT"), 1000000);
     std::vector<double> samples;
     for (int round = 0; round < kRounds; ++round) {
-        PtyLaunch launch({MENTRY_BINARY, "--list"}, dir.path());
+        PtyLaunch launch({installed(MENTRY_BINARY), "--list"}, dir.path());
         const double us = launch.waitFor("Eka", 120000);
         if (us < 0) {
             report.fault("--list on a terminal never showed its first row");

@@ -9,6 +9,7 @@
 #include "bench/DataFiles.h"
 #include "bench/ExitMemory.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/OptionProbe.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
@@ -35,7 +36,7 @@ double listOnce(const Lister& lister, const test::TempDir& dir) {
 
 void measureAgainstFloor(BenchReport& report, const std::string& figure, const test::TempDir& dir,
                          const Lister& program, const std::string& target) {
-    Lister floor{{MENTRY_TWO_PASS_TABLE, "MONSTERS.DAT"}, false};
+    Lister floor{{installed(MENTRY_TWO_PASS_TABLE), "MONSTERS.DAT"}, false};
     // One run first, not timed: whether the program shows the long field whole.
     const ProcessResult shown = runRedirected(program.argv, "/dev/null", dir.path(), kTimeoutMs);
     const bool cut = program.reportsLines && shown.out.size() < kLongLine;
@@ -64,7 +65,7 @@ void measureAgainstFloor(BenchReport& report, const std::string& figure, const t
 }  // namespace
 
 void measureListingFloor(BenchReport& report) {
-    const Lister list{{MENTRY_BINARY, "--list"}, true};
+    const Lister list{{installed(MENTRY_BINARY), "--list"}, true};
     {
         test::TempDir dir;
         if (!writeMonsterFile(dir.filePath("MONSTERS.DAT"), kManyLines))
@@ -86,7 +87,7 @@ void measureExport(BenchReport& report) {
     test::TempDir dir;
     if (!writeMonsterFile(dir.filePath("MONSTERS.DAT"), kManyLines))
         return report.fault("could not write the data file of 1,000,000 lines");
-    measureAgainstFloor(report, figure, dir, {{MENTRY_BINARY, "--export"}, false},
+    measureAgainstFloor(report, figure, dir, {{installed(MENTRY_BINARY), "--export"}, false},
                         "target <= 1.3x");
 }
 

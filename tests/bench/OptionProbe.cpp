@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 
 namespace mentry::bench {
@@ -15,7 +16,8 @@ bool endsOption(char next) {
 }  // namespace
 
 bool programKnows(const std::string& option) {
-    static const std::string help = runRedirected({MENTRY_BINARY, "--help"}, "/dev/null", ".").out;
+    static const std::string help =
+        runRedirected({installed(MENTRY_BINARY), "--help"}, "/dev/null", ".").out;
     for (std::size_t at = help.find(option); at != std::string::npos;
          at = help.find(option, at + 1)) {
         const std::size_t after = at + option.size();

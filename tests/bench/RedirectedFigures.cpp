@@ -12,6 +12,7 @@
 #include "bench/BenchStats.h"
 #include "bench/ExitMemory.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
 
@@ -39,7 +40,7 @@ double runOnce(Contestant& contestant) {
     if (run.exitCode != 0) return -1;
     const std::string data = dir.readFile("MONSTERS.DAT");
     if (contestant.writesTheLine && data.size() <= kLine.size()) return -1;
-    if (contestant.argv.front() == MENTRY_BINARY && data != kLine + kLine) return -1;
+    if (contestant.argv.front() == installed(MENTRY_BINARY) && data != kLine + kLine) return -1;
     return static_cast<double>(run.wallUs);
 }
 
@@ -57,9 +58,10 @@ void measurePeakMemory(BenchReport& report) {
     };
     std::vector<std::vector<double>> peaks;
     try {
-        peaks = shuffledRounds(kMemoryRounds,
-                               {peakOf({MENTRY_BINARY}, kAnswers), peakOf({"true"}, kAnswers),
-                                peakOf({MENTRY_DURABLE_APPEND}, kAnswers)});
+        peaks =
+            shuffledRounds(kMemoryRounds, {peakOf({installed(MENTRY_BINARY)}, kAnswers),
+                                           peakOf({"true"}, kAnswers),
+                                           peakOf({installed(MENTRY_DURABLE_APPEND)}, kAnswers)});
     } catch (const std::exception&) {
         report.add({"peak RSS (VmHWM at exit)", "-", "-", "", "ptrace not permitted here"});
         return;
@@ -76,11 +78,11 @@ void measurePeakMemory(BenchReport& report) {
 }  // namespace
 
 void measureRedirectedRuns(BenchReport& report) {
-    Contestant program{{MENTRY_BINARY}, &kAnswers, true};
+    Contestant program{{installed(MENTRY_BINARY)}, &kAnswers, true};
     Contestant idle{{"true"}, &kAnswers, false};
-    Contestant durable{{MENTRY_DURABLE_APPEND}, &kAnswers, true};
+    Contestant durable{{installed(MENTRY_DURABLE_APPEND)}, &kAnswers, true};
     Contestant script{{onPath("dash"), MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
-    Contestant floor{{MENTRY_REDIRECTED_FLOOR}, &kAnswers, true};
+    Contestant floor{{installed(MENTRY_REDIRECTED_FLOOR)}, &kAnswers, true};
     std::vector<std::vector<double>> wall;
     try {
         wall = shuffledRounds(kRounds,

@@ -18,6 +18,7 @@
 #include "bench/DataFiles.h"
 #include "bench/ExitMemory.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/OptionProbe.h"
 #include "bench/ProcessRun.h"
 #include "support/TempDir.h"
@@ -168,8 +169,8 @@ void measureRemoval(BenchReport& report) {
         const std::string name = monsterName(index);
         measureChange(report, scene, lines,
                       {"--remove of 1 row",
-                       {{MENTRY_BINARY, "--remove", name}, "/dev/null"},
-                       {{MENTRY_DURABLE_REPLACE, "remove", name}, "/dev/null"},
+                       {{installed(MENTRY_BINARY), "--remove", name}, "/dev/null"},
+                       {{installed(MENTRY_DURABLE_REPLACE), "remove", name}, "/dev/null"},
                        true,
                        kReplaceNote});
     }
@@ -186,8 +187,8 @@ void measureEdit(BenchReport& report) {
         const std::string name = monsterName(index);
         measureChange(report, scene, lines,
                       {"--edit of 1 row (redirected answers), write",
-                       {{MENTRY_BINARY, "--edit", name}, input},
-                       {{MENTRY_DURABLE_REPLACE, "edit", name}, input},
+                       {{installed(MENTRY_BINARY), "--edit", name}, input},
+                       {{installed(MENTRY_DURABLE_REPLACE), "edit", name}, input},
                        true,
                        kReplaceNote + "; the answers keep all fields but the most hit points"});
     }
@@ -201,7 +202,7 @@ void measureImport(BenchReport& report) {
     test::TempDir exported;
     exported.writeFile("MONSTERS.DAT", kImportedLine);
     const ProcessResult rows =
-        runRedirected({MENTRY_BINARY, "--export"}, "/dev/null", exported.path());
+        runRedirected({installed(MENTRY_BINARY), "--export"}, "/dev/null", exported.path());
     if (rows.exitCode != 0 || rows.out.empty()) {
         report.fault("--export of one line failed: no rows to import");
         return;
@@ -212,8 +213,8 @@ void measureImport(BenchReport& report) {
         const DataScene scene(lines, {-1, "", kImportedLine});
         measureChange(report, scene, lines,
                       {"--import of 1 row",
-                       {{MENTRY_BINARY, "--import", csv}, "/dev/null"},
-                       {{MENTRY_DURABLE_IMPORT, csv}, "/dev/null"},
+                       {{installed(MENTRY_BINARY), "--import", csv}, "/dev/null"},
+                       {{installed(MENTRY_DURABLE_IMPORT), csv}, "/dev/null"},
                        false,
                        "static C, the same durable steps (durable_import.c)"});
     }

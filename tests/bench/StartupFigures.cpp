@@ -13,6 +13,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/ProcessRun.h"
 #include "bench/PtyLaunch.h"
 #include "bench/TerminalDialogue.h"
@@ -51,10 +52,11 @@ void measureStartup(BenchReport& report) {
     test::TempDir dir;
     const std::vector<std::string> dash = dashPrintAndRead();
     const auto samples = shuffledRounds(
-        kRounds, {starter({MENTRY_BINARY}, kNamePrompt, dir.path()), starter(dash, "x", dir.path()),
-                  starter({MENTRY_PRINT_AND_READ}, "x", dir.path()),
+        kRounds, {starter({installed(MENTRY_BINARY)}, kNamePrompt, dir.path()),
+                  starter(dash, "x", dir.path()),
+                  starter({installed(MENTRY_PRINT_AND_READ)}, "x", dir.path()),
                   starter({onPath("bash"), "--norc", "-c", "read -e -p x y"}, "x", dir.path()),
-                  starter({MENTRY_STARTUP_FLOOR}, kNamePrompt, dir.path())});
+                  starter({installed(MENTRY_STARTUP_FLOOR)}, kNamePrompt, dir.path())});
     report.add({"fork to the first prompt on a pty", formatUs(median(samples[0])),
                 formatUs(median(samples[4])), pairedRatioText(samples[0], samples[4]),
                 "target <= 1.10x; anchor: static C floor (termios, size, 4 handlers, raw mode, "
@@ -69,9 +71,9 @@ void measureStartup(BenchReport& report) {
 
     test::TempDir crowded;
     crowd(crowded);
-    const auto full =
-        shuffledRounds(kCrowdedRounds, {starter({MENTRY_BINARY}, kNamePrompt, crowded.path()),
-                                        starter(dash, "x", crowded.path())});
+    const auto full = shuffledRounds(
+        kCrowdedRounds, {starter({installed(MENTRY_BINARY)}, kNamePrompt, crowded.path()),
+                         starter(dash, "x", crowded.path())});
     report.add({"the same, 100,000 files beside MONSTERS.DAT", formatUs(median(full[0])),
                 formatUs(median(full[1])), pairedRatioText(full[0], full[1]),
                 "target <= 1.05x; anchor: dash in the same directory",

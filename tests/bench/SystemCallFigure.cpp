@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "bench/InstalledCopies.h"
 #include "bench/TracedRun.h"
 #include "support/TempDir.h"
 
@@ -53,11 +54,11 @@ long countSystemCalls(const std::vector<std::string>& argv, const test::TempDir&
 void measureSystemCalls(BenchReport& report) {
     test::TempDir dir;
     dir.writeFile("answers.txt", kAnswers);
-    const long creating = countSystemCalls({MENTRY_BINARY}, dir);
-    const long appending = countSystemCalls({MENTRY_BINARY}, dir);
+    const long creating = countSystemCalls({installed(MENTRY_BINARY)}, dir);
+    const long appending = countSystemCalls({installed(MENTRY_BINARY)}, dir);
     const long idle = countSystemCalls({"true"}, dir);
-    const long durable = countSystemCalls({MENTRY_DURABLE_APPEND}, dir);
-    const long floor = countSystemCalls({MENTRY_REDIRECTED_FLOOR}, dir);
+    const long durable = countSystemCalls({installed(MENTRY_DURABLE_APPEND)}, dir);
+    const long floor = countSystemCalls({installed(MENTRY_REDIRECTED_FLOOR)}, dir);
     if (creating < 0 || appending < 0 || idle < 0 || durable < 0 || floor < 0) {
         report.add({"system calls per redirected run", "-", "-", "", "ptrace not permitted here"});
         return;

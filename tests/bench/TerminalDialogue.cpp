@@ -1,4 +1,5 @@
 #include "bench/TerminalDialogue.h"
+#include "bench/InstalledCopies.h"
 
 #include <vector>
 
@@ -7,7 +8,8 @@ namespace mentry::bench {
 std::unique_ptr<test::PtyScreen> startOnTerminal(const test::TempDir& dir) {
     test::PtyOptions options;
     options.workDir = dir.path();
-    return std::make_unique<test::PtyScreen>(std::vector<std::string>{MENTRY_BINARY}, options);
+    return std::make_unique<test::PtyScreen>(std::vector<std::string>{installed(MENTRY_BINARY)},
+                                             options);
 }
 
 bool answerPrompt(test::PtyScreen& screen, const std::string& prompt, const std::string& text) {
