@@ -34,6 +34,9 @@ class ConsoleOutput {
     void abandonStatement() { target_ = 0; }
     int target() const { return target_; }  // 0: the console
 
+    // Text as its bytes would go one by one through writeConsoleByte, without the fit rule of a
+    // print item; a run of printable bytes lands in one piece.
+    void writeConsoleText(std::string_view text);
     void writeConsoleByte(std::uint8_t byte);
     void consoleLineEnd();
     // Writes a byte as its glyph whatever its value (the line editor's echo), wrapping first from
@@ -49,7 +52,6 @@ class ConsoleOutput {
 
   private:
     bool needsLineEndFirst(std::size_t length) const;
-    void writeConsoleText(std::string_view text);
     void printToChannel(std::string_view text, FollowUp followUp);
 
     TextScreen& screen_;

@@ -64,6 +64,7 @@ class StreamSink final : public ConsoleSink {
 
   private:
     void advanceColumn(std::uint8_t byte);
+    void advanceColumn(std::string_view bytes);
 
     ConsoleDevice& device_;
     int column_ = 1;

@@ -24,8 +24,7 @@ std::vector<FieldValue> FieldInput::inputFields(std::string_view prompt, const F
 }
 
 void FieldInput::writeText(std::string_view text) {
-    for (char byte : text)
-        output_.writeConsoleByte(static_cast<std::uint8_t>(byte));
+    output_.writeConsoleText(text);
 }
 
 void FieldInput::writeRetry(const FieldsResult& failed) {

@@ -1,11 +1,11 @@
 #include "numtext/NumberText.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace mentry::numtext {
 
@@ -20,47 +20,86 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
-// A whole number of up to 112 decimal digits, in limbs of nine digits, lowest first: a single's
-// exact value is its significand times a power of two, and a negative power of two is a power of
-// five over the same power of ten.
+// A whole number of up to 112 decimal digits, in limbs of nine digits, lowest first, held in place
+// so that no conversion allocates: a single's exact value is its significand times a power of
+// two, and a negative power of two is a power of five over the same power of ten.
 class DecimalInteger {
   public:
     explicit DecimalInteger(std::uint32_t value) {
         do {
-            limbs_.push_back(value % kLimbBase);
+            limbs_[count_++] = value % kLimbBase;
             value /= kLimbBase;
         } while (value != 0);
     }
 
-    // Multiplies by `factor` `times` times; factor * kLimbBase must fit in 64 bits.
-    void multiply(std::uint32_t factor, int times) {
-        for (int i = 0; i < times; ++i) {
-            std::uint64_t carry = 0;
-            for (std::uint32_t& limb : limbs_) {
-                const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-                limb = static_cast<std::uint32_t>(product % kLimbBase);
-                carry = product / kLimbBase;
-            }
-            while (carry != 0) {
-                limbs_.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
-                carry /= kLimbBase;
-            }
+    // Multiplies by base^times, as few limb passes as the largest power of `base` a pass takes.
+    void multiplyByPower(std::uint32_t base, int times) {
+        std::uint32_t step = 1;
+        int stepTimes = 0;
+        while (step <= kLargestFactor / base) {
+            step *= base;
+            ++stepTimes;
         }
+        for (; times >= stepTimes; times -= stepTimes)
+            multiply(step);
+        std::uint32_t rest = 1;
+        for (; times > 0; --times)
+            rest *= base;
+        if (rest != 1) multiply(rest);
     }
 
-    std::string digits() const {
-        std::string text = std::to_string(limbs_.back());
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            const std::string limb = std::to_string(limbs_[i]);
-            text += std::string(kLimbDigits - limb.size(), '0') + limb;
-        }
+    std::size_t digitCount() const {
+        return kLimbDigits * (count_ - 1) + limbDigits(limbs_[count_ - 1]);
+    }
+
+    // The first `wanted` digits, zeros past the last.
+    std::string leadingDigits(std::size_t wanted) const {
+        std::string text;
+        text.reserve(kLimbDigits * 2);
+        std::size_t at = count_ - 1;
+        appendLimb(text, limbs_[at], limbDigits(limbs_[at]));
+        while (text.size() < wanted && at-- > 0)
+            appendLimb(text, limbs_[at], kLimbDigits);
+        text.resize(wanted, '0');
         return text;
     }
 
   private:
     static constexpr std::uint32_t kLimbBase = 1'000'000'000;
     static constexpr std::size_t kLimbDigits = 9;
-    std::vector<std::uint32_t> limbs_;
+    static constexpr std::size_t kMostLimbs = (112 + kLimbDigits - 1) / kLimbDigits;
+    // A limb times the factor, plus the carry, stays within 64 bits.
+    static constexpr std::uint32_t kLargestFactor = std::uint32_t{1} << 31;
+
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+            limbs_[i] = static_cast<std::uint32_t>(product % kLimbBase);
+            carry = product / kLimbBase;
+        }
+        while (carry != 0) {
+            limbs_[count_++] = static_cast<std::uint32_t>(carry % kLimbBase);
+            carry /= kLimbBase;
+        }
+    }
+
+    static std::size_t limbDigits(std::uint32_t limb) {
+        std::size_t digits = 1;
+        for (; limb >= 10; limb /= 10)
+            ++digits;
+        return digits;
+    }
+
+    static void appendLimb(std::string& text, std::uint32_t limb, std::size_t width) {
+        char digits[kLimbDigits];
+        for (std::size_t i = width; i-- > 0; limb /= 10)
+            digits[i] = static_cast<char>('0' + limb % 10);
+        text.append(digits, width);
+    }
+
+    std::array<std::uint32_t, kMostLimbs> limbs_{};
+    std::size_t count_ = 0;
 };
 
 DecimalDigits exactLeadingDigits(float magnitude) {
@@ -73,16 +112,14 @@ DecimalDigits exactLeadingDigits(float magnitude) {
     DecimalInteger whole(significand);
     int scale = 0;  // value = whole x 10^-scale
     if (power >= 0) {
-        whole.multiply(2, power);
+        whole.multiplyByPower(2, power);
     } else {
-        whole.multiply(5, -power);
+        whole.multiplyByPower(5, -power);
         scale = -power;
     }
-    const std::string text = whole.digits();
     DecimalDigits out;
-    out.digits = text.substr(0, kKeptDigits + 1);
-    out.digits.resize(kKeptDigits + 1, '0');
-    out.exponent = static_cast<int>(text.size()) - scale;
+    out.digits = whole.leadingDigits(kKeptDigits + 1);
+    out.exponent = static_cast<int>(whole.digitCount()) - scale;
     return out;
 }
 
@@ -143,13 +180,28 @@ std::string finiteBody(float magnitude) {
 
 }  // namespace
 
-std::string numberToText(float value) {
+std::string exactNumberText(float value) {
     if (value == 0.0f) return " 0";
     const std::string sign = std::signbit(value) ? "-" : " ";
     // The dialogue cannot produce these; they keep the sign position and get a readable body.
     if (std::isnan(value)) return sign + "NaN";
     if (std::isinf(value)) return sign + "Inf";
     return sign + finiteBody(std::fabs(value));
+}
+
+std::string numberToText(float value) {
+    // Below 10^7 a whole single is exact, has at most seven digits and so needs no rounding,
+    // and its text has no point: the digits of the integer are the text. Hit points, armour
+    // and most other answers are such.
+    constexpr float kPlainWholeLimit = 1e7f;
+    const float magnitude = std::fabs(value);
+    if (magnitude < kPlainWholeLimit) {
+        const auto whole = static_cast<std::uint32_t>(magnitude);
+        if (static_cast<float>(whole) == magnitude && whole != 0) {
+            return (std::signbit(value) ? "-" : " ") + std::to_string(whole);
+        }
+    }
+    return exactNumberText(value);
 }
 
 std::string numberToText(std::int16_t value) {

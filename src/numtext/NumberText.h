@@ -11,6 +11,9 @@
 namespace mentry::numtext {
 
 std::string numberToText(float value);
+// The same text by the exact decimal expansion alone, which numberToText spares the whole numbers
+// below ten million; callable so that the two can be held against each other.
+std::string exactNumberText(float value);
 std::string numberToText(std::int16_t value);
 std::string trimLeadingBlanks(std::string_view text);
 std::string trimTrailingBlanks(std::string_view text);

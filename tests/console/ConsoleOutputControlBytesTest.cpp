@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "console/ConsoleOutputFixture.h"
 #include "support/HexByte.h"
@@ -141,6 +143,59 @@ TEST_F(ControlByte, FormFeedClearsLikeClearScreen) {
     EXPECT_EQ(rowText(25).substr(0, 10), "1       2 ");
     expectCursorAt(1, 1);
 }
+
+// A text written in one call lands as its bytes written one by one would: the same cells, cursor,
+// scrolls and bell on the screen, the same bytes and column redirected.
+struct TextCase {
+    std::string text;
+    Position from;
+    friend void PrintTo(const TextCase& c, std::ostream* out) {
+        *out << c.text.size() << " bytes from " << c.from;
+    }
+};
+
+// A console of its own on an in-memory device.
+struct Console {
+    explicit Console(bool outputIsScreen) : device(deviceWithScreen(outputIsScreen)) {}
+    FakeDevice device;
+    console::TextScreen screen;
+    console::ConsoleOutput output{screen, device};
+};
+
+class TextInOneCall : public ::testing::TestWithParam<std::tuple<bool, TextCase>> {};
+
+TEST_P(TextInOneCall, LandsAsItsBytesOneByOne) {
+    const auto& [outputIsScreen, textCase] = GetParam();
+    Console whole(outputIsScreen);
+    Console byByte(outputIsScreen);
+    for (Console* console : {&whole, &byByte}) {
+        console->screen.setColour(14);
+        console->screen.state().cursor.row = textCase.from.row;
+        console->screen.state().cursor.column = textCase.from.column;
+        console->screen.state().cursor.visible = true;
+    }
+    whole.output.writeConsoleText(textCase.text);
+    for (char byte : textCase.text)
+        byByte.output.writeConsoleByte(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(whole.screen.state(), byByte.screen.state());
+    EXPECT_EQ(whole.device.output, byByte.device.output);
+    // An item that fits or not by the column each left, redirected too.
+    const std::string item(30, 'z');
+    whole.output.printItem(std::string_view(item));
+    byByte.output.printItem(std::string_view(item));
+    EXPECT_EQ(whole.screen.state(), byByte.screen.state());
+    EXPECT_EQ(whole.device.output, byByte.device.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PromptsAndControlBytes, TextInOneCall,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(TextCase{"Hirvi\x94n nimi? ", {1, 1}}, TextCase{"", {5, 81}},
+                          TextCase{std::string(100, 'x') + "\r\nab\tc\ad", {3, 70}},
+                          TextCase{"\x0B\x1C\x1D\x1E\x1Fup\x0Cclear\x7F\xFF", {24, 80}},
+                          TextCase{std::string(200, 'y'), {24, 1}},
+                          TextCase{"a\nb\rc\x01\x1B", {24, 79}})));
 
 }  // namespace
 }  // namespace mentry::test

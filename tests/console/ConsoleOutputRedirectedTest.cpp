@@ -60,11 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectedFit{"PastTheRow", std::string(100, 'a'), 1, true},
                       RedirectedFit{"CarriageReturnResets", std::string(74, 'a') + "\r", 80, false},
                       RedirectedFit{"FormFeedResets", std::string(74, 'a') + "\x0c", 80, false},
+                      RedirectedFit{"HomeResets", std::string(74, 'a') + "\x0b", 80, false},
+                      RedirectedFit{"TextAfterFormFeedCounts",
+                                    std::string(74, 'a') + "\x0c" + "abcdef", 75, true},
+                      RedirectedFit{"TabAfterFormFeed", std::string(74, 'a') + "\x0c" + "ab\t", 73,
+                                    true},
                       RedirectedFit{"TabToColumnNine", "\t", 72, false},
                       RedirectedFit{"TabFromColumnEight", "abcdefg\t", 73, true},
                       RedirectedFit{"BellCounts", std::string(79, 'a') + "\x07", 1, true},
                       RedirectedFit{"EmptyNeverBreaks", std::string(100, 'a'), 0, false}),
     [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(Redirected, AFormFeedOfALaterItemResetsTheColumn) {
+    print(std::string(74, 'a'));
+    print("b\x0c");
+    device.output.clear();
+    print(std::string(80, 'c'));
+    EXPECT_EQ(device.output, std::string(80, 'c'));
+}
 
 TEST_F(Redirected, TheLineEndOfAnItemResetsTheColumn) {
     print(std::string(79, 'a'), console::FollowUp::LineEnd);
