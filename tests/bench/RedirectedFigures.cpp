@@ -60,7 +60,7 @@ void measurePeakMemory(BenchReport& report) {
     try {
         peaks =
             shuffledRounds(kMemoryRounds, {peakOf({installed(MENTRY_BINARY)}, kAnswers),
-                                           peakOf({"true"}, kAnswers),
+                                           peakOf({onPath("true")}, kAnswers),
                                            peakOf({installed(MENTRY_DURABLE_APPEND)}, kAnswers)});
     } catch (const std::exception&) {
         report.add({"peak RSS (VmHWM at exit)", "-", "-", "", "ptrace not permitted here"});
@@ -79,7 +79,7 @@ void measurePeakMemory(BenchReport& report) {
 
 void measureRedirectedRuns(BenchReport& report) {
     Contestant program{{installed(MENTRY_BINARY)}, &kAnswers, true};
-    Contestant idle{{"true"}, &kAnswers, false};
+    Contestant idle{{onPath("true")}, &kAnswers, false};
     Contestant durable{{installed(MENTRY_DURABLE_APPEND)}, &kAnswers, true};
     Contestant script{{onPath("dash"), MENTRY_ANSWERS_SCRIPT}, &kScriptAnswers, true};
     Contestant floor{{installed(MENTRY_REDIRECTED_FLOOR)}, &kAnswers, true};

@@ -12,6 +12,7 @@
 
 #include "bench/Figures.h"
 #include "bench/InstalledCopies.h"
+#include "bench/ProcessRun.h"
 #include "bench/TracedRun.h"
 #include "support/TempDir.h"
 
@@ -56,7 +57,7 @@ void measureSystemCalls(BenchReport& report) {
     dir.writeFile("answers.txt", kAnswers);
     const long creating = countSystemCalls({installed(MENTRY_BINARY)}, dir);
     const long appending = countSystemCalls({installed(MENTRY_BINARY)}, dir);
-    const long idle = countSystemCalls({"true"}, dir);
+    const long idle = countSystemCalls({onPath("true")}, dir);
     const long durable = countSystemCalls({installed(MENTRY_DURABLE_APPEND)}, dir);
     const long floor = countSystemCalls({installed(MENTRY_REDIRECTED_FLOOR)}, dir);
     if (creating < 0 || appending < 0 || idle < 0 || durable < 0 || floor < 0) {
