@@ -62,7 +62,8 @@ inline bool copyPrintableAscii(char* to, std::string_view bytes) {
         return true;
     }
     if (count >= 4) {
-        std::uint32_t first, last;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
         std::memcpy(&first, from, 4);
         std::memcpy(&last, from + count - 4, 4);
         if (!allPrintableAscii(first) || !allPrintableAscii(last)) return false;
@@ -72,7 +73,9 @@ inline bool copyPrintableAscii(char* to, std::string_view bytes) {
     }
     if (count == 0) return true;
     // One to three bytes: the first, the middle and the last are all of them.
-    const char first = from[0], middle = from[count / 2], last = from[count - 1];
+    const char first = from[0];
+    const char middle = from[count / 2];
+    const char last = from[count - 1];
     if (!isPrintableAscii(first) || !isPrintableAscii(middle) || !isPrintableAscii(last))
         return false;
     to[0] = first;
