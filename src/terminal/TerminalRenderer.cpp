@@ -157,9 +157,8 @@ void TerminalRenderer::followCursor(const console::ScreenState& screen) {
 void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& out) {
     shadowRows_ = screen.rows;
     shadowColumns_ = screen.columns;
-    shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), console::Cell{});
-    known_.assign(shadow_.size(), false);
-    drawnFrom_.assign(shadow_.size(), console::Cell{});
+    const auto cells = static_cast<std::size_t>(shadowRows_ * shadowColumns_);
+    drawnFrom_.assign(cells, console::Cell{});
     rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     drawnWithText_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
@@ -171,7 +170,11 @@ void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& 
         int background = commonBlankBackground(screen, viewTop_, lastShownRow(), &blankRows);
         setAttribute(clearAttribute(screen, background), out);
         out += kClearScreen;
-        markErased(viewTop_, lastShownRow());
+        // A terminal that shows every row of the model has all of it erased.
+        const bool everyRow = viewTop_ == 1 && lastShownRow() == shadowRows_;
+        shadow_.assign(cells, everyRow ? console::Cell{0x20, *attribute_} : console::Cell{});
+        known_.assign(cells, everyRow);
+        if (!everyRow) markErased(viewTop_, lastShownRow());
         // A row of nothing but blanks in that background shows the model once it is cleared.
         for (int row = viewTop_; row <= lastShownRow();) {
             const auto blanks = [&](int at) {
@@ -187,6 +190,8 @@ void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& 
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
         out += kClearScreen;
+        shadow_.assign(cells, console::Cell{});
+        known_.assign(cells, false);
     }
     cursorAt_ = Position{viewTop_, viewLeft_};
     scrollsSeen_ = screen.windowScrolls;
