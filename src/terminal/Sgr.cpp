@@ -1,7 +1,10 @@
 #include "terminal/Sgr.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace mentry::terminal {
@@ -51,43 +54,43 @@ bool blinkOf(std::uint8_t attribute) {
     return (attribute & 0x80) != 0;
 }
 
-void appendParameter(std::string& parameters, std::string_view parameter) {
-    if (!parameters.empty()) parameters += ';';
-    parameters += parameter;
-}
+// A sequence's parameters, written at the end of `out` from `first` on, one semicolon between
+// each two.
+struct Parameters {
+    std::string& out;
+    std::size_t first;
 
-std::string rgbParameter(int selector, Rgb colour) {
-    return std::to_string(selector) + ";2;" + std::to_string(colour.red) + ';' +
-           std::to_string(colour.green) + ';' + std::to_string(colour.blue);
-}
+    std::string& next() const {
+        if (out.size() > first) out += ';';
+        return out;
+    }
+};
 
-std::string paletteParameter(int selector, int entry) {
-    return std::to_string(selector) + ";5;" + std::to_string(entry);
-}
-
-std::string foregroundParameter(int number, ColourForm form) {
+// `selector` 38 (foreground) or 48 (background) in the two richer forms; in the sixteen ANSI
+// colours the number is `ansiBase` plus the colour.
+void appendColour(Parameters parameters, int selector, int ansiBase, int number, ColourForm form) {
+    std::string& sequence = parameters.next();
     switch (form) {
-        case ColourForm::TrueColour:
-            return rgbParameter(38, paletteColour(number));
+        case ColourForm::TrueColour: {
+            const Rgb colour = paletteColour(number);
+            appendDecimal(sequence, selector);
+            sequence += ";2;";
+            appendDecimal(sequence, colour.red);
+            sequence += ';';
+            appendDecimal(sequence, colour.green);
+            sequence += ';';
+            appendDecimal(sequence, colour.blue);
+            return;
+        }
         case ColourForm::Palette256:
-            return paletteParameter(38, palette256Colour(number));
+            appendDecimal(sequence, selector);
+            sequence += ";5;";
+            appendDecimal(sequence, palette256Colour(number));
+            return;
         case ColourForm::Ansi16:
             break;
     }
-    int base = number >= 8 ? 90 : 30;
-    return std::to_string(base + ansiColour(number));
-}
-
-std::string backgroundParameter(int number, ColourForm form) {
-    switch (form) {
-        case ColourForm::TrueColour:
-            return rgbParameter(48, paletteColour(number));
-        case ColourForm::Palette256:
-            return paletteParameter(48, palette256Colour(number));
-        case ColourForm::Ansi16:
-            break;
-    }
-    return std::to_string(40 + ansiColour(number));
+    appendDecimal(sequence, ansiBase + ansiColour(number));
 }
 
 }  // namespace
@@ -123,17 +126,32 @@ int ansiColour(int number) {
     return kAnsiOfPc[static_cast<std::size_t>(number & 0x07)];
 }
 
-std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, ColourForm form) {
-    if (current == wanted) return {};
-    std::string parameters;
-    if (!current) appendParameter(parameters, "0");
-    if (!current || foregroundOf(*current) != foregroundOf(wanted))
-        appendParameter(parameters, foregroundParameter(foregroundOf(wanted), form));
+void appendDecimal(std::string& out, int number) {
+    char digits[std::numeric_limits<int>::digits10 + 2];
+    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
+
+void appendSgrChange(std::string& out, std::optional<std::uint8_t> current, std::uint8_t wanted,
+                     ColourForm form) {
+    if (current == wanted) return;
+    out += "\x1b[";
+    const Parameters parameters{out, out.size()};
+    if (!current) out += '0';
+    if (!current || foregroundOf(*current) != foregroundOf(wanted)) {
+        const int foreground = foregroundOf(wanted);
+        appendColour(parameters, 38, foreground >= 8 ? 90 : 30, foreground, form);
+    }
     if (!current || backgroundOf(*current) != backgroundOf(wanted))
-        appendParameter(parameters, backgroundParameter(backgroundOf(wanted), form));
-    if (blinkOf(wanted) && (!current || !blinkOf(*current))) appendParameter(parameters, "5");
-    if (!blinkOf(wanted) && current && blinkOf(*current)) appendParameter(parameters, "25");
-    return "\x1b[" + parameters + "m";
+        appendColour(parameters, 48, 40, backgroundOf(wanted), form);
+    if (blinkOf(wanted) && (!current || !blinkOf(*current))) parameters.next() += '5';
+    if (!blinkOf(wanted) && current && blinkOf(*current)) parameters.next() += "25";
+    out += 'm';
+}
+
+std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, ColourForm form) {
+    std::string sequence;
+    appendSgrChange(sequence, current, wanted, form);
+    return sequence;
 }
 
 }  // namespace mentry::terminal

@@ -52,5 +52,11 @@ constexpr std::uint8_t withBackground(std::uint8_t attribute, std::uint8_t backg
 // The sequence that switches the terminal from attribute byte `current` (nothing: unknown, e.g.
 // after SGR 0) to `wanted`, naming only what changes.
 std::string sgrChange(std::optional<std::uint8_t> current, std::uint8_t wanted, ColourForm form);
+// The same, at the end of `out`: no string of its own to make.
+void appendSgrChange(std::string& out, std::optional<std::uint8_t> current, std::uint8_t wanted,
+                     ColourForm form);
+
+// `number` in decimal at the end of `out`: a control sequence's parameter.
+void appendDecimal(std::string& out, int number);
 
 }  // namespace mentry::terminal

@@ -72,7 +72,7 @@ sigset_t rarelySentEnds() {
     sigemptyset(&ends);
     for (int signal : kRarelySentEnds)
         sigaddset(&ends, signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    for (int signal = SIGRTMIN, last = SIGRTMAX; signal <= last; ++signal)
         sigaddset(&ends, signal);
     return ends;
 }
@@ -84,13 +84,22 @@ void poke(int fd) {
     (void)ignored;
 }
 
-bool setHandler(int signal, void (*handler)(int)) {
+struct sigaction handling(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     // No handler interrupts another: giving the terminal back and taking it again never mix.
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    return action;
+}
+
+// Made once for all the signals it is given to: the start gives one to some sixty.
+bool setHandler(int signal, const struct sigaction& action) {
     return ::sigaction(signal, &action, nullptr) == 0;
+}
+
+bool setHandler(int signal, void (*handler)(int)) {
+    return setHandler(signal, handling(handler));
 }
 
 bool isFault(int signal) {
@@ -186,23 +195,25 @@ bool Signals::install(bool keyboard, int terminalFd) {
     state.terminalFd = terminalFd;
     state.keyboard = keyboard;
     bool handled = true;
+    const struct sigaction ending = handling(onEndingSignal);
     for (int signal : kRequestedEnds)
-        handled = setHandler(signal, onEndingSignal) && handled;
+        handled = setHandler(signal, ending) && handled;
     if (keyboard || terminalFd >= 0) {
         const sigset_t rare = rarelySentEnds();
         handled = ::sigprocmask(SIG_BLOCK, &rare, &state.maskBeforeRareEnds) == 0 && handled;
         state.rareEndsWaiting = true;
         for (int signal : kFaultEnds)
-            handled = setHandler(signal, onEndingSignal) && handled;
+            handled = setHandler(signal, ending) && handled;
         handled = setHandler(SIGWINCH, onResize) && handled;
         handled = setHandler(SIGTSTP, onStop) && handled;
         handled = setHandler(SIGCONT, onContinue) && handled;
         state.allEndsHandled = true;
     }
     // A reader that went away costs its output only; the writer sees the failed write.
-    handled = setHandler(SIGPIPE, SIG_IGN) && handled;
+    const struct sigaction ignoring = handling(SIG_IGN);
+    handled = setHandler(SIGPIPE, ignoring) && handled;
     // A file-size limit then shows as a short write that the file channels report.
-    handled = setHandler(SIGXFSZ, SIG_IGN) && handled;
+    handled = setHandler(SIGXFSZ, ignoring) && handled;
     if (!handled || std::atexit(leaveAtExit) != 0) return false;
     state.installed = true;
     return true;
@@ -212,10 +223,11 @@ void Signals::handleRarelySent() {
     if (!state.rareEndsWaiting) return;
     state.rareEndsWaiting = false;
     bool handled = true;
+    const struct sigaction ending = handling(onEndingSignal);
     for (int signal : kRarelySentEnds)
-        handled = setHandler(signal, onEndingSignal) && handled;
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        handled = setHandler(signal, onEndingSignal) && handled;
+        handled = setHandler(signal, ending) && handled;
+    for (int signal = SIGRTMIN, last = SIGRTMAX; signal <= last; ++signal)
+        handled = setHandler(signal, ending) && handled;
     // One without its handler keeps waiting: it never ends the run with the terminal taken.
     if (handled) ::sigprocmask(SIG_SETMASK, &state.maskBeforeRareEnds, nullptr);
 }

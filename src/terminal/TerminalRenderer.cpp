@@ -1,10 +1,7 @@
 #include "terminal/TerminalRenderer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <iterator>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -21,17 +18,12 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kUnderlineCursor = "\x1b[4 q";
 constexpr std::string_view kBlockCursor = "\x1b[2 q";
 
-void appendNumber(std::string& out, int number) {
-    char digits[std::numeric_limits<int>::digits10 + 2];
-    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-}
-
 std::string cursorPosition(int row, int column) {
     if (row == 1 && column == 1) return "\x1b[H";
     std::string out = "\x1b[";
-    appendNumber(out, row);
+    appendDecimal(out, row);
     out += ';';
-    appendNumber(out, column);
+    appendDecimal(out, column);
     out += 'H';
     return out;
 }
@@ -108,8 +100,10 @@ int lastDifference(const console::Cell* a, const console::Cell* b, int count) {
 TerminalRenderer::TerminalRenderer(ColourForm form, const charset::GlyphTable& glyphs,
                                    TerminalSize size)
     : form_(form), glyphs_(glyphs), size_(size) {
-    for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
-        blankGlyph_[byte] = glyphs_[byte] == " ";
+    for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+        const charset::Glyph& glyph = glyphs_[byte];
+        blankGlyph_[byte] = glyph.length == 1 && glyph.bytes[0] == ' ';
+    }
 }
 
 void TerminalRenderer::resize(TerminalSize size) {
@@ -163,9 +157,8 @@ void TerminalRenderer::followCursor(const console::ScreenState& screen) {
 void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& out) {
     shadowRows_ = screen.rows;
     shadowColumns_ = screen.columns;
-    shadow_.assign(static_cast<std::size_t>(shadowRows_ * shadowColumns_), console::Cell{});
-    known_.assign(shadow_.size(), false);
-    drawnFrom_.assign(shadow_.size(), console::Cell{});
+    const auto cells = static_cast<std::size_t>(shadowRows_ * shadowColumns_);
+    drawnFrom_.assign(cells, console::Cell{});
     rowDrawn_.assign(static_cast<std::size_t>(shadowRows_), false);
     drawnWithText_.assign(static_cast<std::size_t>(shadowRows_), false);
     attribute_.reset();
@@ -173,18 +166,32 @@ void TerminalRenderer::repaint(const console::ScreenState& screen, std::string& 
         // The whole terminal is model: cleared in the background most of its blanks have, so
         // that those need no drawing.
         std::vector<int> blankRows;
+        blankRows.reserve(static_cast<std::size_t>(lastShownRow() - viewTop_ + 1));
         int background = commonBlankBackground(screen, viewTop_, lastShownRow(), &blankRows);
         setAttribute(clearAttribute(screen, background), out);
         out += kClearScreen;
-        markErased(viewTop_, lastShownRow());
+        // A terminal that shows every row of the model has all of it erased.
+        const bool everyRow = viewTop_ == 1 && lastShownRow() == shadowRows_;
+        shadow_.assign(cells, everyRow ? console::Cell{0x20, *attribute_} : console::Cell{});
+        known_.assign(cells, everyRow);
+        if (!everyRow) markErased(viewTop_, lastShownRow());
         // A row of nothing but blanks in that background shows the model once it is cleared.
-        for (int row = viewTop_; row <= lastShownRow(); ++row)
-            if (blankRows[static_cast<std::size_t>(row - viewTop_)] == background)
-                noteRowDrawn(screen, row);
+        for (int row = viewTop_; row <= lastShownRow();) {
+            const auto blanks = [&](int at) {
+                return blankRows[static_cast<std::size_t>(at - viewTop_)] == background;
+            };
+            int last = row;
+            while (last <= lastShownRow() && blanks(last))
+                ++last;
+            if (last > row) noteBlankRowsDrawn(screen, row, last - 1);
+            row = last + 1;
+        }
     } else {
         // Cleared in the terminal's own colours, so that what lies beyond the model stays plain.
         out += kResetAttributes;
         out += kClearScreen;
+        shadow_.assign(cells, console::Cell{});
+        known_.assign(cells, false);
     }
     cursorAt_ = Position{viewTop_, viewLeft_};
     scrollsSeen_ = screen.windowScrolls;
@@ -298,6 +305,17 @@ void TerminalRenderer::noteRowDrawn(const console::ScreenState& screen, int row)
     drawnWithText_[index] = rowHasText(cells, shadowColumns_);
 }
 
+// Rows `top` to `last`, all blanks, as noteRowDrawn notes them: one copy for all of them.
+void TerminalRenderer::noteBlankRowsDrawn(const console::ScreenState& screen, int top, int last) {
+    const std::size_t first = indexOf(Position{top, 1});
+    const auto cells = static_cast<std::size_t>((last - top + 1) * shadowColumns_);
+    std::memcpy(drawnFrom_.data() + first, screen.cells.data() + first,
+                cells * sizeof(console::Cell));
+    const auto rows = static_cast<std::ptrdiff_t>(last - top + 1);
+    std::fill_n(rowDrawn_.begin() + (top - 1), rows, std::uint8_t{1});
+    std::fill_n(drawnWithText_.begin() + (top - 1), rows, std::uint8_t{0});
+}
+
 void TerminalRenderer::drawUnshownCells(const console::ScreenState& screen, int row, int from,
                                         int columns, std::string& out) {
     int column = firstUnshown(screen, row, from, columns);
@@ -370,7 +388,8 @@ void TerminalRenderer::writeGlyph(Position at, std::uint8_t character, std::stri
 }
 
 void TerminalRenderer::setAttribute(std::uint8_t attribute, std::string& out) {
-    out += sgrChange(attribute_, attribute, form_);
+    if (attribute_ == attribute) return;  // the most common case: a run of text in one colour
+    appendSgrChange(out, attribute_, attribute, form_);
     attribute_ = attribute;
 }
 
@@ -531,32 +550,59 @@ std::uint8_t TerminalRenderer::clearAttribute(const console::ScreenState& screen
 
 // Of the blanks in rows `top` to `bottom` that the terminal has room for, the background most of
 // them have; black when there are none. With `blankRows`: for each of those rows the background
-// when all its cells are blanks of that one background, else -1.
+// when all its cells are blanks of that one background, else -1. Rows that repeat the one above
+// them, as the blank rows of a fresh screen do, are counted once.
 int TerminalRenderer::commonBlankBackground(const console::ScreenState& screen, int top, int bottom,
                                             std::vector<int>* blankRows) const {
     std::array<int, 8> blanks{};
-    int columns = lastShownColumn() - viewLeft_ + 1;
-    for (int row = top; row <= bottom; ++row) {
-        std::array<int, 8> rowBlanks{};
-        const console::Cell* cells = &screen.cell(row, viewLeft_);
-        if (uniformRow(cells, columns)) {
-            if (isBlank(cells[0]))
-                rowBlanks[static_cast<std::size_t>(backgroundOf(cells[0].attribute))] = columns;
-        } else {
-            for (int column = 0; column < columns; ++column) {
-                const console::Cell& cell = cells[column];
-                if (isBlank(cell))
-                    ++rowBlanks[static_cast<std::size_t>(backgroundOf(cell.attribute))];
-            }
-        }
-        int uniform = -1;
-        for (std::size_t background = 0; background < blanks.size(); ++background) {
-            blanks[background] += rowBlanks[background];
-            if (rowBlanks[background] == columns) uniform = static_cast<int>(background);
-        }
-        if (blankRows != nullptr) blankRows->push_back(uniform);
+    for (int row = top; row <= bottom;) {
+        const RowBlanks of = blanksOfRow(screen, row);
+        const int rows = 1 + rowsRepeating(screen, row, bottom);
+        for (std::size_t background = 0; background < blanks.size(); ++background)
+            blanks[background] += rows * of.counts[background];
+        if (blankRows != nullptr)
+            blankRows->insert(blankRows->end(), static_cast<std::size_t>(rows), of.uniform);
+        row += rows;
     }
     return static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+}
+
+// Of the cells of `row` that the terminal has room for, the blanks of each background.
+TerminalRenderer::RowBlanks TerminalRenderer::blanksOfRow(const console::ScreenState& screen,
+                                                          int row) const {
+    RowBlanks of;
+    const int columns = lastShownColumn() - viewLeft_ + 1;
+    const console::Cell* cells = &screen.cell(row, viewLeft_);
+    if (uniformRow(cells, columns)) {
+        if (!isBlank(cells[0])) return of;
+        of.uniform = backgroundOf(cells[0].attribute);
+        of.counts[static_cast<std::size_t>(of.uniform)] = columns;
+        return of;
+    }
+    for (int column = 0; column < columns; ++column) {
+        const console::Cell& cell = cells[column];
+        if (isBlank(cell)) ++of.counts[static_cast<std::size_t>(backgroundOf(cell.attribute))];
+    }
+    for (std::size_t background = 0; background < of.counts.size(); ++background)
+        if (of.counts[background] == columns) of.uniform = static_cast<int>(background);
+    return of;
+}
+
+// How many of the rows after `row`, up to `bottom`, hold the cells `row` holds: all of them when
+// each holds those of the row above it, which one compare tells.
+int TerminalRenderer::rowsRepeating(const console::ScreenState& screen, int row, int bottom) {
+    const int below = bottom - row;
+    if (below <= 0) return 0;
+    const console::Cell* first = &screen.cell(row, 1);
+    const auto width = static_cast<std::size_t>(screen.columns);
+    if (std::memcmp(first + width, first,
+                    static_cast<std::size_t>(below) * width * sizeof(console::Cell)) == 0)
+        return below;
+    int same = 0;
+    while (same < below && std::memcmp(first + static_cast<std::size_t>(same + 1) * width, first,
+                                       width * sizeof(console::Cell)) == 0)
+        ++same;
+    return same;
 }
 
 bool TerminalRenderer::onTerminal(Position at) const {
@@ -578,10 +624,15 @@ void TerminalRenderer::forgetRows(int top, int bottom) {
 
 // The terminal's rows `top` to `bottom` were just erased in the current attribute.
 void TerminalRenderer::markErased(int top, int bottom) {
-    auto columns = static_cast<std::ptrdiff_t>(lastShownColumn() - viewLeft_ + 1);
-    for (int row = top; row <= bottom; ++row) {
+    const console::Cell erased{0x20, *attribute_};
+    const int shownColumns = lastShownColumn() - viewLeft_ + 1;
+    // The whole width shown: the rows are one stretch of cells.
+    const bool wholeRows = shownColumns == shadowColumns_;
+    auto columns =
+        static_cast<std::ptrdiff_t>(wholeRows ? shadowColumns_ * (bottom - top + 1) : shownColumns);
+    for (int row = top; row <= (wholeRows ? top : bottom); ++row) {
         auto first = static_cast<std::ptrdiff_t>(indexOf(Position{row, viewLeft_}));
-        std::fill_n(shadow_.begin() + first, columns, console::Cell{0x20, *attribute_});
+        std::fill_n(shadow_.begin() + first, columns, erased);
         std::fill_n(known_.begin() + first, columns, std::uint8_t{1});
     }
 }

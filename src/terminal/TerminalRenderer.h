@@ -66,6 +66,7 @@ class TerminalRenderer {
     void drawChangedCells(const console::ScreenState& screen, std::string& out);
     // The terminal's row shows the model's row as it is now.
     void noteRowDrawn(const console::ScreenState& screen, int row);
+    void noteBlankRowsDrawn(const console::ScreenState& screen, int top, int last);
     bool rowsAsDrawn(const console::ScreenState& screen, int top, int last) const;
     void drawChangedRow(const console::ScreenState& screen, int row, std::string& out);
     // Draws the cells from column `from` to `columns` that the terminal does not show.
@@ -92,6 +93,12 @@ class TerminalRenderer {
     static std::uint8_t clearAttribute(const console::ScreenState& screen, int background);
     int commonBlankBackground(const console::ScreenState& screen, int top, int bottom,
                               std::vector<int>* blankRows = nullptr) const;
+    struct RowBlanks {
+        std::array<int, 8> counts{};  // by background
+        int uniform = -1;             // the background when every cell is a blank in it
+    };
+    RowBlanks blanksOfRow(const console::ScreenState& screen, int row) const;
+    static int rowsRepeating(const console::ScreenState& screen, int row, int bottom);
     // Erasing a whole row or screen colours it up to the terminal's edge: only right when that
     // edge is the model's.
     bool terminalHasModelColumns() const { return size_.columns == shadowColumns_; }

@@ -135,9 +135,9 @@ TEST(RunCost, ATypedKeyCostsFewerInstructionsThanBashsLineEditor) {
 // data file's tail, the first screen, the wait), counted up to the first key and ended by SIGTERM:
 // the relocation of a position-independent program, the C++ runtime, the screen model and its
 // first paint, the handlers of every signal that ends a run, and the end that puts the terminal
-// back. Measured at 122,600 in this build with g++ 12 (82,000 in Release); the environment's
+// back. Measured at 95,400 in this build with g++ 12 (64,200 in Release); the environment's
 // locale loaded at the start (setlocale, 156,000 for C.UTF-8) is far beyond it.
-constexpr long long kStartInstructionsBeyondTheFloor = 140000;
+constexpr long long kStartInstructionsBeyondTheFloor = 102000;
 
 // A start on a terminal costs at most a fixed number of user-space instructions more than the
 // static C floor of the same work, both counted by callgrind from the exec to the first key.

@@ -336,6 +336,23 @@ TEST_F(RendererTest, FirstPaintDrawsBlankRowsOfAnotherBackground) {
     expectShows(view_, model_, size_);
 }
 
+// Rows that repeat the one above them are told apart from one that differs only in its last
+// cell, or only in a cell's colour that shows: those are drawn, the rest are left to the clear.
+TEST_F(RendererTest, FirstPaintTellsRepeatedRowsFromOnesThatDifferLate) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            model_.cell(row, column) = console::Cell{0x20, 0x17};
+    model_.cell(12, 80) = console::Cell{0x20, 0x47};
+    model_.cell(13, 80) = console::Cell{0x20, 0x47};
+    model_.cell(20, 1) = console::Cell{'x', 0x17};
+    model_.cell(25, 80) = console::Cell{0x20, 0x47};
+    model_.attribute = 0x17;
+    EXPECT_EQ(present(),
+              "\x1b[0;37;44m\x1b[H\x1b[2J\x1b[12;80H\x1b[41m \x1b[13;80H \x1b[20;1H"
+              "\x1b[44mx\x1b[25;80H\x1b[41m \x1b[?25l");
+    expectShows(view_, model_, size_);
+}
+
 // The terminal's rows move with a scroll, and the row coming in is blank there whatever the
 // model's row below held before: rows that read the same before and after are drawn all the same.
 TEST_F(RendererTest, ScrolledRowsAreDrawnWhenTheirTextIsWhatTheRowHeldBefore) {
