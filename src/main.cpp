@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
     if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
     if (const std::optional<ExitStatus> done = runWithoutDialogue(commandLine)) return *done;
-    std::optional<MonsterEdit> edit;
+    std::optional<edit::MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.lineRequest);
         if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;

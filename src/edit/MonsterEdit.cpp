@@ -13,7 +13,7 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::edit {
 using namespace datafile;
 namespace {
 
@@ -143,4 +143,4 @@ ExitStatus MonsterEdit::finish(int status) const {
     return exitcode::Completed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::edit

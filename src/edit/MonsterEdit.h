@@ -11,7 +11,7 @@
 #include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::edit {
 
 class MonsterEdit {
   public:
@@ -48,4 +48,4 @@ class MonsterEdit {
     std::vector<std::string> warnings_;  // of the replacement, said once the terminal is back
 };
 
-}  // namespace mentry
+}  // namespace mentry::edit
