@@ -91,7 +91,7 @@ int run(int argc, char** argv) {
     console::KeyPoll keys(screen, device, input);
     lineeditor::LineEditor editor(screen, output, device, input);
     fieldinput::FieldInput fields(output, editor);
-    MonsterEntry entry(errors, program, screen, output, keys, fields, files);
+    monster::MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
     ProgramSlots& slots = program.slots();
     slots.streamKinds = [&] {
@@ -105,8 +105,9 @@ int run(int argc, char** argv) {
     slots.filesEnd = [&] { files.closeAllChannels(); };
     slots.mainRoutine = [&] {
         if (!edit) return entry.runMonsterEntry();
-        entry.runMonsterEdit(edit->oldFields(),
-                             [&](const FieldTexts& texts) { return edit->putLine(texts); });
+        entry.runMonsterEdit(edit->oldFields(), [&](const datafile::FieldTexts& texts) {
+            return edit->putLine(texts);
+        });
     };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };

@@ -81,21 +81,21 @@ std::string MonsterEdit::lineEnd() const {
     return oldLine_.substr(fieldsEnd);
 }
 
-EditEnd MonsterEdit::refused(std::string reason) {
+monster::EditEnd MonsterEdit::refused(std::string reason) {
     refusal_ = std::move(reason);
-    end_.kind = EditEnd::Kind::Refused;
+    end_.kind = monster::EditEnd::Kind::Refused;
     return end_;
 }
 
-EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
+monster::EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     newLine_ = monsterLineText(fields) + lineEnd();
     end_.fileName = fileName_;
     if (newLine_ == oldLine_) {
-        end_.kind = EditEnd::Kind::Unchanged;
+        end_.kind = monster::EditEnd::Kind::Unchanged;
         return end_;
     }
     if (request_.dryRun) {
-        end_.kind = EditEnd::Kind::DryRun;
+        end_.kind = monster::EditEnd::Kind::DryRun;
         return end_;
     }
     DataFileReplacement file;
@@ -119,13 +119,13 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     if (const auto refusal = file.replaceLine(now.range(), newLine_))
         return refused(withNothingChanged(refusal->reason));
     warnings_ = file.warnings();
-    end_.kind = EditEnd::Kind::Written;
+    end_.kind = monster::EditEnd::Kind::Written;
     return end_;
 }
 
 ExitStatus MonsterEdit::finish(int status) const {
     if (status != exitcode::Completed) return static_cast<ExitStatus>(status);
-    if (end_.kind == EditEnd::Kind::Refused) {
+    if (end_.kind == monster::EditEnd::Kind::Refused) {
         diagnose(fileName_, fill(_("%s; the new line:"), {refusal_}));
         posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
                                            lineText(newLine_, {0, newLine_.size()}) + "\n");
@@ -136,7 +136,7 @@ ExitStatus MonsterEdit::finish(int status) const {
         posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({lineRead(oldLine_, number_),
                                                               lineRead(newLine_, number_)}));
     }
-    if (end_.kind == EditEnd::Kind::Unchanged)
+    if (end_.kind == monster::EditEnd::Kind::Unchanged)
         diagnose(fileName_, fill(_("line %s was answered as it was; nothing was written"),
                                  {std::to_string(number_)}));
     if (request_.dryRun) reportDryRun(fileName_);

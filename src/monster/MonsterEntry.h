@@ -15,7 +15,7 @@
 #include "files/FileChannels.h"
 #include "runtime/Program.h"
 
-namespace mentry {
+namespace mentry::monster {
 
 // The line's fields and their texts are built in the data file's room, where an import builds
 // its lines too.
@@ -81,4 +81,4 @@ class MonsterEntry {
     FileChannels& files_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::monster
