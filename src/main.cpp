@@ -38,7 +38,7 @@ std::optional<mentry::ExitStatus> runWithoutDialogue(const mentry::cli::CommandL
     const std::string* file = commandLine.file ? &*commandLine.file : nullptr;
     switch (commandLine.action) {
         case cli::Action::List:
-            return MonsterListing::listMonsters(file);
+            return listing::MonsterListing::listMonsters(file);
         case cli::Action::Remove:
             try {
                 return MonsterRemoval::removeMonster(commandLine.lineRequest);

@@ -41,7 +41,7 @@ ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
     const DataFile& file = std::get<DataFile>(opened);
     RowExporter exporter(format, charset::environmentCodeset());
     ExitStatus status = exitcode::Completed;
-    PieceWriter out(STDOUT_FILENO);
+    listing::PieceWriter out(STDOUT_FILENO);
     exporter.appendHeader(out.text());
     const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
         if (!line.shown) return;

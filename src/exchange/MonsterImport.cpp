@@ -72,7 +72,8 @@ ExitStatus showRows(const ImportedRows& imported) {
         readMonsterLine(std::string_view(text).substr(0, text.size() - 1), true, FileEnd{},
                         LineCheck::FieldsOnly, lines[i]);
     }
-    if (!posix::writeAll(STDOUT_FILENO, monsterTable(lines, styleForStandardOutput()))) {
+    if (!posix::writeAll(STDOUT_FILENO,
+                         listing::monsterTable(lines, listing::styleForStandardOutput()))) {
         diagnose(fill(_("write error: %s"), {std::strerror(errno)}));
         return exitcode::Failed;
     }

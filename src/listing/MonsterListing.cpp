@@ -19,7 +19,7 @@
 #include "runtime/Translation.h"
 #include "terminal/TerminalKind.h"
 
-namespace mentry {
+namespace mentry::listing {
 using namespace datafile;
 namespace {
 
@@ -148,4 +148,4 @@ ExitStatus MonsterListing::listMonsters(const std::string* file) {
     return listFile(file);
 }
 
-}  // namespace mentry
+}  // namespace mentry::listing

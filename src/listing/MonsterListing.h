@@ -9,7 +9,7 @@
 #include "listing/MonsterTable.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::listing {
 
 // How a table is shown on standard output: in the locale's character set; on a terminal in its
 // width and, unless it is a plain-text terminal, with the map characters in colour.
@@ -23,4 +23,4 @@ class MonsterListing {
     static ExitStatus listMonsters(const std::string* file = nullptr);
 };
 
-}  // namespace mentry
+}  // namespace mentry::listing

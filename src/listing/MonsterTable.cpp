@@ -14,7 +14,7 @@
 #include "numtext/TextToNumber.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::listing {
 using namespace datafile;
 namespace {
 
@@ -530,4 +530,4 @@ std::string monsterTable(const std::vector<MonsterLine>& lines, const TableStyle
     return text;
 }
 
-}  // namespace mentry
+}  // namespace mentry::listing

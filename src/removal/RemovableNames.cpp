@@ -64,7 +64,7 @@ ExitStatus listRemovableNames(std::string_view prefix) {
     if (std::holds_alternative<DataFileFailure>(opened)) return exitcode::Failed;
     const DataFile& file = std::get<DataFile>(opened);
     const TypedGlyphs typed;
-    PieceWriter out(STDOUT_FILENO);
+    listing::PieceWriter out(STDOUT_FILENO);
     const bool read = file.forEachLine(LineCheck::FieldsOnly, [&](const MonsterLine& line) {
         const std::optional<std::string_view> name = monsterName(line);
         // Of a line too long to be held whole only a name's first bytes are known.
