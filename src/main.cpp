@@ -41,12 +41,12 @@ std::optional<mentry::ExitStatus> runWithoutDialogue(const mentry::cli::CommandL
             return listing::MonsterListing::listMonsters(file);
         case cli::Action::Remove:
             try {
-                return MonsterRemoval::removeMonster(commandLine.lineRequest);
+                return removal::MonsterRemoval::removeMonster(commandLine.lineRequest);
             } catch (const std::bad_alloc&) {
                 return MemoryReserve::endActionWithoutMemory();
             }
         case cli::Action::Names:
-            return listRemovableNames(commandLine.namesPrefix);
+            return removal::listRemovableNames(commandLine.namesPrefix);
         case cli::Action::Export:
             return exchange::exportMonsters(commandLine.exchange.format, file);
         case cli::Action::Import:

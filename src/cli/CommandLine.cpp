@@ -177,7 +177,7 @@ struct Gathered {
     std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
-    LineRequest lineRequest;  // a removal's or an edit's
+    removal::LineRequest lineRequest;  // a removal's or an edit's
     bool exportAsked = false;
     std::optional<std::string_view> format;
     std::optional<std::string_view> import;

@@ -30,8 +30,8 @@ enum class Action {
 
 struct CommandLine {
     Action action = Action::Dialogue;
-    std::string complaint;    // for a usage error, e.g. "unrecognized option '--bogus'"
-    LineRequest lineRequest;  // the line of a removal or an edit
+    std::string complaint;             // for a usage error, e.g. "unrecognized option '--bogus'"
+    removal::LineRequest lineRequest;  // the line of a removal or an edit
     exchange::ExchangeRequest exchange;
     std::string namesPrefix;          // for Names: the start that every listed name has
     std::optional<std::string> file;  // --list FILE, --export FILE: looked at, not MONSTERS.DAT

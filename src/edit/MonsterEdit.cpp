@@ -18,8 +18,8 @@ using namespace datafile;
 namespace {
 
 // Both in English, and translated where they are said.
-constexpr LineCommandWords kEditWords{N_("nothing was changed"),
-                                      N_("edit one of them with --edit-line LINE")};
+constexpr removal::LineCommandWords kEditWords{N_("nothing was changed"),
+                                               N_("edit one of them with --edit-line LINE")};
 
 std::string withNothingChanged(const std::string& reason) {
     return fill(_("%s; %s"), {reason, _(kEditWords.nothingDone.data())});
@@ -38,7 +38,7 @@ MonsterLine lineRead(std::string_view bytes, std::size_t number) {
 }  // namespace
 
 std::optional<ExitStatus> MonsterEdit::chooseLine() {
-    const std::optional<std::string> name = requestedName(request_, kEditWords);
+    const std::optional<std::string> name = removal::requestedName(request_, kEditWords);
     if (!name) return exitcode::Failed;
     DataFileReplacement file;
     if (const auto refusal = file.open()) {
@@ -46,7 +46,8 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
         return exitcode::Failed;
     }
     fileName_ = file.name();
-    const std::optional<KeptLine> chosen = mentry::chooseLine(file, request_, *name, kEditWords);
+    const std::optional<removal::KeptLine> chosen =
+        removal::chooseLine(file, request_, *name, kEditWords);
     if (!chosen) return exitcode::Failed;
     const MonsterLine line = chosen->line(file.end());
     // A line longer than is held is none that the dialogue writes.
@@ -104,12 +105,12 @@ monster::EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     end_.backupName = file.backupName();
     // Lines that another run appended meanwhile do not matter; any other change to the bytes up
     // to this line's end does, as the line the answers were given for is then not this one.
-    LineSearch search(std::nullopt, number_);
+    removal::LineSearch search(std::nullopt, number_);
     if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {
             search.see(number, bytes, file.end());
         }))
         return refused(withNothingChanged(std::strerror(errno)));
-    const KeptLine& now = search.chosen();
+    const removal::KeptLine& now = search.chosen();
     if (search.matches() != 1 || now.range().begin != offset_ || !now.whole() ||
         now.bytes() != oldLine_)
         return refused(fill(_("line %s was changed by another program while the dialogue ran; %s"),
@@ -128,18 +129,20 @@ ExitStatus MonsterEdit::finish(int status) const {
     if (end_.kind == monster::EditEnd::Kind::Refused) {
         diagnose(fileName_, fill(_("%s; the new line:"), {refusal_}));
         posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
-                                           lineText(newLine_, {0, newLine_.size()}) + "\n");
+                                           removal::lineText(newLine_, {0, newLine_.size()}) +
+                                           "\n");
         return exitcode::Failed;
     }
-    reportWarnings(fileName_, warnings_);
+    removal::reportWarnings(fileName_, warnings_);
     if (request_.dryRun || ::isatty(STDOUT_FILENO) == 0) {
-        posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({lineRead(oldLine_, number_),
-                                                              lineRead(newLine_, number_)}));
+        posix::writeAll(STDOUT_FILENO,
+                        removal::rowsForStandardOutput(
+                            {lineRead(oldLine_, number_), lineRead(newLine_, number_)}));
     }
     if (end_.kind == monster::EditEnd::Kind::Unchanged)
         diagnose(fileName_, fill(_("line %s was answered as it was; nothing was written"),
                                  {std::to_string(number_)}));
-    if (request_.dryRun) reportDryRun(fileName_);
+    if (request_.dryRun) removal::reportDryRun(fileName_);
     return exitcode::Completed;
 }
 

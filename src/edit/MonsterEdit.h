@@ -15,7 +15,7 @@ namespace mentry::edit {
 
 class MonsterEdit {
   public:
-    explicit MonsterEdit(LineRequest request) : request_(std::move(request)) {}
+    explicit MonsterEdit(removal::LineRequest request) : request_(std::move(request)) {}
 
     // Reads the file under the lock and takes the line the request chooses, then gives the lock
     // back for the dialogue. A status when the edit ends here, the reason on standard error.
@@ -36,7 +36,7 @@ class MonsterEdit {
     monster::EditEnd refused(std::string reason);
     std::string lineEnd() const;
 
-    LineRequest request_;
+    removal::LineRequest request_;
     std::string fileName_;
     std::size_t number_ = 0;
     std::size_t offset_ = 0;

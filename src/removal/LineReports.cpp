@@ -14,7 +14,7 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 namespace {
 
@@ -140,4 +140,4 @@ std::optional<KeptLine> chooseLine(DataFileReplacement& file, const LineRequest&
     return std::nullopt;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

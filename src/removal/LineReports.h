@@ -14,7 +14,7 @@
 #include "removal/LineRequest.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 // How a command speaks of what it did not do, and of the option that takes a line by number.
 struct LineCommandWords {
@@ -47,4 +47,4 @@ void reportWarnings(const std::string& fileName, const std::vector<std::string>&
 // That a dry run changed nothing in the file of that name.
 void reportDryRun(const std::string& fileName);
 
-}  // namespace mentry
+}  // namespace mentry::removal

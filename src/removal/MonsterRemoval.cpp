@@ -12,7 +12,7 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 namespace {
 
@@ -46,4 +46,4 @@ ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     return exitcode::Completed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

@@ -5,7 +5,7 @@
 #include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 class MonsterRemoval {
   public:
@@ -14,4 +14,4 @@ class MonsterRemoval {
     static ExitStatus removeMonster(const LineRequest& request);
 };
 
-}  // namespace mentry
+}  // namespace mentry::removal

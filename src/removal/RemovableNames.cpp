@@ -15,7 +15,7 @@
 #include "removal/LineChoice.h"
 #include "removal/TypedName.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 namespace {
 
@@ -83,4 +83,4 @@ ExitStatus listRemovableNames(std::string_view prefix) {
     return read && !out.failed() ? exitcode::Completed : exitcode::Failed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

@@ -4,7 +4,7 @@
 #include "listing/MonsterListing.h"
 #include "listing/MonsterTable.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 
 std::string rowsForStandardOutput(const std::vector<MonsterLine>& lines) {
@@ -15,4 +15,4 @@ std::string localeText(std::string_view cp437) {
     return listing::terminalText(cp437, charset::glyphsForCodeset(charset::environmentCodeset()));
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal
