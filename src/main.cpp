@@ -74,12 +74,12 @@ int run(int argc, char** argv) {
     console::TextScreen screen;
     console::ConsoleOutput output(screen, device);
     // A signal that ends the run leaves the data file as it was before the run.
-    FileChannels files({terminal::Signals::addFatalHook, terminal::Signals::removeFatalHook,
-                        terminal::Signals::deferEnds, terminal::Signals::resumeEnds,
-                        terminal::Signals::workStands});
+    files::FileChannels files({terminal::Signals::addFatalHook, terminal::Signals::removeFatalHook,
+                               terminal::Signals::deferEnds, terminal::Signals::resumeEnds,
+                               terminal::Signals::workStands});
     output.attachChannels(files);
     // A break key still ends the run while the data file waits for another program's lock.
-    files.setLockWait({kLockBound, [&] {
+    files.setLockWait({files::kLockBound, [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
                                if (keyboard::isBreakKey(*key)) throw BreakOutcome{};

@@ -19,6 +19,6 @@ inline constexpr std::size_t kLongestField = 255;
 // run writes its line over the rest of this one.
 inline constexpr std::string_view kLineBreakingBytes("\r\n\x1A", 3);
 static_assert(kLineBreakingBytes.substr(0, 2) == kLineEnd &&
-              kLineBreakingBytes[2] == kEndOfTextMark);
+              kLineBreakingBytes[2] == files::kEndOfTextMark);
 
 }  // namespace mentry::datafile

@@ -15,7 +15,7 @@ constexpr int kDataChannel = 1;
 ExitStatus appendLines(std::string_view lines) {
     RunTimeErrors errors;
     Program program(errors);
-    FileChannels files;
+    files::FileChannels files;
     ProgramSlots& slots = program.slots();
     // No console: nothing waits for a key, and the reason goes to standard error alone.
     slots.streamKinds = [] { return StreamKinds{true, true}; };

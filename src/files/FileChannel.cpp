@@ -20,7 +20,7 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -406,4 +406,4 @@ ChannelFailure FileChannel::closeHost() {
     return {};
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -14,7 +14,7 @@
 #include "files/HostErrors.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 constexpr int kLowestChannel = 1;
@@ -207,4 +207,4 @@ void FileChannels::closeAllChannels() {
     if (first) raiseFailure(first);
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

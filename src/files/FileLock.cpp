@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // Between two tries for a lock that another program holds.
@@ -72,4 +72,4 @@ NamedLock lockAsNamed(int descriptor, FileIdentity locked, LockKind kind, const 
     return lock;
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -10,7 +10,7 @@
 
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::files {
 
 struct ChannelFailure {
     ErrorCode code = 0;
@@ -69,4 +69,4 @@ using NameLook = std::function<int(struct stat& status)>;
 NamedLock lockAsNamed(int descriptor, FileIdentity locked, LockKind kind, const LockWait& wait,
                       const NameLook& lookAtName);
 
-}  // namespace mentry
+}  // namespace mentry::files

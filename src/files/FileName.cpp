@@ -7,7 +7,7 @@
 
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 constexpr std::size_t kMaxCanonicalLength = 129;
@@ -224,4 +224,4 @@ std::string shortFormOfHostName(std::string_view hostName) {
     return text.empty() ? std::string("_") : text;
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -14,7 +14,7 @@
 #include "posix/Retry.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // The host's current directory; nothing when it cannot be read (it was removed, say), no parts
@@ -244,4 +244,4 @@ HostLocation HostDirectory::locationBelow(std::string path,
     return {std::move(path), components.back()};
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

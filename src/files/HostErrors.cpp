@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // The medium and device reports that mean the same whether a file is opened or written.
@@ -54,4 +54,4 @@ ErrorCode errorForFailedTransfer(int hostError) {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

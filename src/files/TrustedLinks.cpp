@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // As many links in a row as the kernel follows.
@@ -56,4 +56,4 @@ std::variant<LinkedEntry, UntrustedLink> followTrustedLinks(const std::string& n
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -41,7 +41,7 @@ class MonsterEntry {
   public:
     MonsterEntry(RunTimeErrors& errors, Program& program, console::TextScreen& screen,
                  console::ConsoleOutput& output, console::KeyPoll& keys,
-                 fieldinput::FieldInput& input, FileChannels& files)
+                 fieldinput::FieldInput& input, files::FileChannels& files)
         : errors_(errors),
           program_(program),
           screen_(screen),
@@ -78,7 +78,7 @@ class MonsterEntry {
     console::ConsoleOutput& output_;
     console::KeyPoll& keys_;
     fieldinput::FieldInput& input_;
-    FileChannels& files_;
+    files::FileChannels& files_;
 };
 
 }  // namespace mentry::monster

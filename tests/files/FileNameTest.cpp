@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> gameDirectoryOnD(char drive) {
 }
 
 std::string canonicalText(std::string_view name) {
-    return canonicalFileName(name, 'D', gameDirectoryOnD).text;
+    return files::canonicalFileName(name, 'D', gameDirectoryOnD).text;
 }
 
 struct NameCase {
@@ -94,13 +94,13 @@ TEST(CanonicalNameLength, AllowsAtMost129Bytes) {
 
 TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
     int asked = 0;
-    const CurrentDirectoryOf counting = [&asked](char drive) {
+    const files::CurrentDirectoryOf counting = [&asked](char drive) {
         ++asked;
         return gameDirectoryOnD(drive);
     };
-    canonicalFileName("\\X.DAT", 'D', counting);
+    files::canonicalFileName("\\X.DAT", 'D', counting);
     EXPECT_EQ(asked, 0);
-    canonicalFileName("X.DAT", 'D', counting);
+    files::canonicalFileName("X.DAT", 'D', counting);
     EXPECT_EQ(asked, 1);
 }
 
@@ -109,18 +109,19 @@ TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
 TEST(CanonicalNameBelowCurrentDirectory, StandsForTheFullNameTheDirectoryGives) {
     for (const char* typed : {"MONSTERS.DAT", "monsters.dat", ".\\sub/..\\MONSTERS.DAT",
                               "d:monsters.dat", "VERYLONGNAMES\\X", "FILE.", "two words"}) {
-        const auto below = canonicalBelowCurrentDirectory(typed, 'D');
+        const auto below = files::canonicalBelowCurrentDirectory(typed, 'D');
         ASSERT_TRUE(below) << typed;
-        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).text, canonicalText(typed)) << typed;
-        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).components,
-                  canonicalFileName(typed, 'D', gameDirectoryOnD).components)
+        EXPECT_EQ(files::canonicalUnder(*below, {"GAME"}).text, canonicalText(typed)) << typed;
+        EXPECT_EQ(files::canonicalUnder(*below, {"GAME"}).components,
+                  files::canonicalFileName(typed, 'D', gameDirectoryOnD).components)
             << typed;
     }
     for (const char* typed :
          {"..\\MONSTERS.DAT", "SUB\\..\\..\\X", "\\ROOT.TXT", "E:X.DAT", "E:\\X.DAT"}) {
-        EXPECT_FALSE(canonicalBelowCurrentDirectory(typed, 'D')) << typed;
+        EXPECT_FALSE(files::canonicalBelowCurrentDirectory(typed, 'D')) << typed;
     }
-    EXPECT_EQ(raisedBy([] { canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }), errc::BadFileName);
+    EXPECT_EQ(raisedBy([] { files::canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }),
+              errc::BadFileName);
 }
 
 // Found without the current directory is only a name that fits the 129 bytes below the deepest
@@ -130,29 +131,29 @@ TEST(CanonicalNameBelowCurrentDirectory, FitsBelowTheDeepestShownDirectory) {
     for (int i = 0; i < 7; ++i)
         name += std::string(i > 0 ? "\\" : "") + "ABCDEFGH";
     const std::vector<std::string> deepest(8, "ABCDEFG");  // 8 times "\ABCDEFG": 64 bytes
-    const auto below = canonicalBelowCurrentDirectory(name, 'C');
+    const auto below = files::canonicalBelowCurrentDirectory(name, 'C');
     ASSERT_TRUE(below);
-    EXPECT_EQ(canonicalUnder(*below, deepest).text.size(), 129u);
-    EXPECT_FALSE(canonicalBelowCurrentDirectory(name + "I", 'C'));  // ABCDEFGH.I
+    EXPECT_EQ(files::canonicalUnder(*below, deepest).text.size(), 129u);
+    EXPECT_FALSE(files::canonicalBelowCurrentDirectory(name + "I", 'C'));  // ABCDEFGH.I
 }
 
 TEST(DeviceName, IsFourBytesOfTheListAndAColon) {
     for (const char* device : {"LPT1:", "scrn:", "Com2:X", "PIPE:", "kybd:", "CONS:", "LPT3:"}) {
-        EXPECT_TRUE(isDeviceName(device)) << device;
+        EXPECT_TRUE(files::isDeviceName(device)) << device;
     }
     for (const char* file : {"LPT1", "LPT4:", "LPT1X", "C:LPT1:", "SCR:", ""}) {
-        EXPECT_FALSE(isDeviceName(file)) << file;
+        EXPECT_FALSE(files::isDeviceName(file)) << file;
     }
 }
 
 TEST(ShortFormOfHostName, IsAValidComponent) {
-    EXPECT_EQ(shortFormOfHostName("tmp"), "TMP");
-    EXPECT_EQ(shortFormOfHostName("build-files"), "BUILD-FI.LES");
-    EXPECT_EQ(shortFormOfHostName(".config"), "CONFIG");
-    EXPECT_EQ(shortFormOfHostName("a.b.c"), "A.B_C");
-    EXPECT_EQ(shortFormOfHostName("verylongname.d"), "VERYLONG.NAM");
-    EXPECT_EQ(shortFormOfHostName("x+y;z"), "X_Y_Z");
-    EXPECT_EQ(shortFormOfHostName("..."), "_");
+    EXPECT_EQ(files::shortFormOfHostName("tmp"), "TMP");
+    EXPECT_EQ(files::shortFormOfHostName("build-files"), "BUILD-FI.LES");
+    EXPECT_EQ(files::shortFormOfHostName(".config"), "CONFIG");
+    EXPECT_EQ(files::shortFormOfHostName("a.b.c"), "A.B_C");
+    EXPECT_EQ(files::shortFormOfHostName("verylongname.d"), "VERYLONG.NAM");
+    EXPECT_EQ(files::shortFormOfHostName("x+y;z"), "X_Y_Z");
+    EXPECT_EQ(files::shortFormOfHostName("..."), "_");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class OpenAppendTest : public testing::ScratchDirectoryTest {
         channels_.closeChannel({1});
     }
 
-    FileChannels channels_;
+    files::FileChannels channels_;
 };
 
 TEST_F(OpenAppendTest, CreatesAMissingFileEmptyAndKeepsIt) {

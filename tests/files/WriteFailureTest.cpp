@@ -25,7 +25,7 @@ using testing::raisedBy;
 int openAsUnprivileged(const std::string& name) {
     return testing::exitCodeOfChild([&name] {
         if (!testing::becomeUnprivileged()) return 250;
-        FileChannels channels;
+        files::FileChannels channels;
         return int(raisedBy([&] { channels.openAppend(name, 1); }).value_or(0));
     });
 }
@@ -66,7 +66,7 @@ TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
     GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
 #endif
     const int code = testing::exitCodeOfChild([] {
-        FileChannels channels;
+        files::FileChannels channels;
         const int lowestFree = ::dup(0);
         ::close(lowestFree);
         const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
@@ -93,7 +93,7 @@ class DiskFullTest : public testing::ScratchDirectoryTest {
         ScratchDirectoryTest::TearDown();
     }
     std::optional<test::SmallDisk> disk_;
-    FileChannels channels_;
+    files::FileChannels channels_;
 };
 
 TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
@@ -140,7 +140,7 @@ TEST_F(FileSizeLimitTest, AnyPartOfTheLineTheHostStoredIsTakenBack) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit fileSize{limit, limit};
             if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 250;
-            FileChannels channels;
+            files::FileChannels channels;
             channels.openAppend("MONSTERS.DAT", 1);
             auto raised = raisedBy([&] { channels.writeToChannel(1, line); });
             if (!raised) raised = raisedBy([&] { channels.closeChannel({1}); });

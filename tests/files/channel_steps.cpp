@@ -23,7 +23,7 @@ int raisedBy(Step&& step) {
 }  // namespace
 
 int main() {
-    mentry::FileChannels channels;
+    mentry::files::FileChannels channels;
     if (const int code = raisedBy([&] { channels.openAppend("MONSTERS.DAT", 1); })) {
         std::printf("open %d\n", code);
         return 1;
