@@ -41,6 +41,6 @@ CommandLine readCommandLine(int argc, const char* const* argv);
 
 // Writes the help or version text, or the usage error, and returns the exit status; nothing for
 // the actions that run. Help or version text that cannot be written is an error.
-std::optional<ExitStatus> answerCommandLine(const CommandLine& line);
+std::optional<runtime::ExitStatus> answerCommandLine(const CommandLine& line);
 
 }  // namespace mentry::cli

@@ -21,6 +21,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one

@@ -26,6 +26,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 constexpr int kNameTries = 100;

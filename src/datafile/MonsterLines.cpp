@@ -15,6 +15,11 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::_n;
+using runtime::fill;
+
 namespace {
 
 using Fields = std::array<std::string_view, kMonsterFieldCount>;

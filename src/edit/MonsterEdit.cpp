@@ -14,6 +14,12 @@
 #include "runtime/Translation.h"
 
 namespace mentry::edit {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+using runtime::N_;
+
 using namespace datafile;
 namespace {
 
@@ -37,18 +43,18 @@ MonsterLine lineRead(std::string_view bytes, std::size_t number) {
 
 }  // namespace
 
-std::optional<ExitStatus> MonsterEdit::chooseLine() {
+std::optional<runtime::ExitStatus> MonsterEdit::chooseLine() {
     const std::optional<std::string> name = removal::requestedName(request_, kEditWords);
-    if (!name) return exitcode::Failed;
+    if (!name) return runtime::exitcode::Failed;
     DataFileReplacement file;
     if (const auto refusal = file.open()) {
         diagnose(file.name(), withNothingChanged(refusal->reason));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     fileName_ = file.name();
     const std::optional<removal::KeptLine> chosen =
         removal::chooseLine(file, request_, *name, kEditWords);
-    if (!chosen) return exitcode::Failed;
+    if (!chosen) return runtime::exitcode::Failed;
     const MonsterLine line = chosen->line(file.end());
     // A line longer than is held is none that the dialogue writes.
     if (!chosen->whole() || !holdsMonsterFields(line)) {
@@ -56,13 +62,13 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
         diagnose(file.name(), fill(_("line %s is not a monster line (--list says why); %s; "
                                      "--remove-line %s takes it out"),
                                    {number, _(kEditWords.nothingDone.data()), number}));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     // Found out now rather than after the dialogue: the answers would be typed for nothing.
     if (!request_.dryRun) {
         if (const auto refusal = file.checkReplaceable()) {
             diagnose(file.name(), withNothingChanged(refusal->reason));
-            return exitcode::Failed;
+            return runtime::exitcode::Failed;
         }
     }
     number_ = chosen->number();
@@ -124,14 +130,14 @@ monster::EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     return end_;
 }
 
-ExitStatus MonsterEdit::finish(int status) const {
-    if (status != exitcode::Completed) return static_cast<ExitStatus>(status);
+runtime::ExitStatus MonsterEdit::finish(int status) const {
+    if (status != runtime::exitcode::Completed) return static_cast<runtime::ExitStatus>(status);
     if (end_.kind == monster::EditEnd::Kind::Refused) {
         diagnose(fileName_, fill(_("%s; the new line:"), {refusal_}));
         posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
                                            removal::lineText(newLine_, {0, newLine_.size()}) +
                                            "\n");
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     removal::reportWarnings(fileName_, warnings_);
     if (request_.dryRun || ::isatty(STDOUT_FILENO) == 0) {
@@ -143,7 +149,7 @@ ExitStatus MonsterEdit::finish(int status) const {
         diagnose(fileName_, fill(_("line %s was answered as it was; nothing was written"),
                                  {std::to_string(number_)}));
     if (request_.dryRun) removal::reportDryRun(fileName_);
-    return exitcode::Completed;
+    return runtime::exitcode::Completed;
 }
 
 }  // namespace mentry::edit

@@ -19,7 +19,7 @@ class MonsterEdit {
 
     // Reads the file under the lock and takes the line the request chooses, then gives the lock
     // back for the dialogue. A status when the edit ends here, the reason on standard error.
-    std::optional<ExitStatus> chooseLine();
+    std::optional<runtime::ExitStatus> chooseLine();
     // The chosen line's fields, for the dialogue to start from.
     const monster::OldFields& oldFields() const { return oldFields_; }
 
@@ -30,7 +30,7 @@ class MonsterEdit {
 
     // After the dialogue ended with `status`: the reports, the rows of the old and the new line
     // on standard output (through a pipe, or for a dry run), and the edit's exit status.
-    ExitStatus finish(int status) const;
+    runtime::ExitStatus finish(int status) const;
 
   private:
     monster::EditEnd refused(std::string reason);

@@ -33,7 +33,7 @@ struct SignalHookRegistration {
     void (*linesStand)() = nullptr;
 };
 
-class FileChannels : public ChannelSink {
+class FileChannels : public runtime::ChannelSink {
   public:
     explicit FileChannels(SignalHookRegistration signals = {});
     // Channels still open are written out and closed; failures there are no longer reported.

@@ -13,7 +13,7 @@
 namespace mentry::files {
 
 struct ChannelFailure {
-    ErrorCode code = 0;
+    runtime::ErrorCode code = 0;
     int hostError = 0;  // the host's report behind it; 0 when there is none
     // What standard error says in place of the host's words for its report; none for those.
     const char* reason = nullptr;

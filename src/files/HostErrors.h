@@ -5,8 +5,8 @@
 namespace mentry::files {
 
 // A failed open (after the retry for writing only).
-ErrorCode errorForFailedOpen(int hostError);
+runtime::ErrorCode errorForFailedOpen(int hostError);
 // A failed read, write, synchronisation or close of an open file.
-ErrorCode errorForFailedTransfer(int hostError);
+runtime::ErrorCode errorForFailedTransfer(int hostError);
 
 }  // namespace mentry::files

@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace mentry::files {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 // As many links in a row as the kernel follows.

@@ -20,7 +20,7 @@ class MonsterListing {
     // Completed when every line is well formed, Failed when one is not, the file cannot be read,
     // the table cannot be written or memory runs out.
     // `file` given: that file instead of MONSTERS.DAT.
-    static ExitStatus listMonsters(const std::string* file = nullptr);
+    static runtime::ExitStatus listMonsters(const std::string* file = nullptr);
 };
 
 }  // namespace mentry::listing

@@ -15,6 +15,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::listing {
+
+using runtime::_;
+using runtime::N_;
+
 using namespace datafile;
 namespace {
 

@@ -39,9 +39,9 @@ using PutEditedLine = std::function<EditEnd(const FieldTexts& fields)>;
 
 class MonsterEntry {
   public:
-    MonsterEntry(RunTimeErrors& errors, Program& program, console::TextScreen& screen,
-                 console::ConsoleOutput& output, console::KeyPoll& keys,
-                 fieldinput::FieldInput& input, files::FileChannels& files)
+    MonsterEntry(runtime::RunTimeErrors& errors, runtime::Program& program,
+                 console::TextScreen& screen, console::ConsoleOutput& output,
+                 console::KeyPoll& keys, fieldinput::FieldInput& input, files::FileChannels& files)
         : errors_(errors),
           program_(program),
           screen_(screen),
@@ -72,8 +72,8 @@ class MonsterEntry {
     float askNumber(std::string_view prompt, fieldinput::StartingAnswer* start);
     float askInRange(std::string_view prompt, fieldinput::StartingAnswer* start);
 
-    RunTimeErrors& errors_;
-    Program& program_;
+    runtime::RunTimeErrors& errors_;
+    runtime::Program& program_;
     console::TextScreen& screen_;
     console::ConsoleOutput& output_;
     console::KeyPoll& keys_;

@@ -15,6 +15,12 @@
 #include "runtime/Translation.h"
 
 namespace mentry::removal {
+
+using runtime::_;
+using runtime::_n;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 

@@ -23,8 +23,8 @@ struct LineCommandWords {
 };
 
 // Both in English, and translated where they are said.
-inline constexpr LineCommandWords kRemovalWords{N_("nothing was removed"),
-                                                N_("remove one of them with --remove-line LINE")};
+inline constexpr LineCommandWords kRemovalWords{
+    runtime::N_("nothing was removed"), runtime::N_("remove one of them with --remove-line LINE")};
 
 // The request's name in code page 437, as its lines hold it (empty for a request by number);
 // nothing, said on standard error, for a name with a character that code page 437 lacks.

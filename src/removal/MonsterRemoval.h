@@ -11,7 +11,7 @@ class MonsterRemoval {
   public:
     // Completed when the line was removed (with --dry-run: found), Failed when nothing was
     // removed; the reason on standard error, the removed line as a --list row on standard output.
-    static ExitStatus removeMonster(const LineRequest& request);
+    static runtime::ExitStatus removeMonster(const LineRequest& request);
 };
 
 }  // namespace mentry::removal

@@ -58,10 +58,10 @@ class TypedGlyphs {
 
 }  // namespace
 
-ExitStatus listRemovableNames(std::string_view prefix) {
+runtime::ExitStatus listRemovableNames(std::string_view prefix) {
     auto opened = DataFile::open();
     // Why the file cannot be read is for the --remove itself to say.
-    if (std::holds_alternative<DataFileFailure>(opened)) return exitcode::Failed;
+    if (std::holds_alternative<DataFileFailure>(opened)) return runtime::exitcode::Failed;
     const DataFile& file = std::get<DataFile>(opened);
     const TypedGlyphs typed;
     listing::PieceWriter out(STDOUT_FILENO);
@@ -80,7 +80,7 @@ ExitStatus listRemovableNames(std::string_view prefix) {
         out.flushWhenFull();
     });
     out.flush();
-    return read && !out.failed() ? exitcode::Completed : exitcode::Failed;
+    return read && !out.failed() ? runtime::exitcode::Completed : runtime::exitcode::Failed;
 }
 
 }  // namespace mentry::removal

@@ -13,6 +13,6 @@
 namespace mentry::removal {
 
 // Completed when the file was read, Failed when it cannot be (a missing one too).
-ExitStatus listRemovableNames(std::string_view prefix);
+runtime::ExitStatus listRemovableNames(std::string_view prefix);
 
 }  // namespace mentry::removal

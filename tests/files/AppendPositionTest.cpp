@@ -110,11 +110,11 @@ TEST_F(AppendTest, OutputGoesOnlyToAnOpenChannel) {
     EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }), std::nullopt);
     for (int channel : {0, 2, 256}) {
         EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(channel); }),
-                  errc::BadFileNameOrNumber);
+                  runtime::errc::BadFileNameOrNumber);
     }
     channels.closeChannel({1});
     EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }),
-              errc::BadFileNameOrNumber);
+              runtime::errc::BadFileNameOrNumber);
 }
 
 // A close keeps whole lines only: what follows the last line end is dropped, also when part of

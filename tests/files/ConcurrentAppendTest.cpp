@@ -89,7 +89,7 @@ TEST_F(ConcurrentAppendTest, ALockHeldByAnotherProgramIsWaitedForOnlySoLong) {
             EXPECT_EQ(ticks, 1);
         } else {
             EXPECT_EQ(testing::raisedBy([&] { channels.closeChannel({1}); }),
-                      errc::PermissionDenied);
+                      runtime::errc::PermissionDenied);
             EXPECT_GT(ticks, 1);
         }
         const int ticksBefore = ticks;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadNameCase {
     std::string typed;
-    ErrorCode code;
+    runtime::ErrorCode code;
     friend void PrintTo(const BadNameCase& c, std::ostream* out) {
         *out << test::QuotedText{c.typed};
     }
@@ -68,28 +68,39 @@ TEST_P(BadNameTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Names, BadNameTest,
     ::testing::Values(
-        BadNameCase{"VERYLONGNAME.DAT", errc::BadFileName},
-        BadNameCase{"NAME.A.B", errc::BadFileName}, BadNameCase{".PROFILE", errc::BadFileName},
-        BadNameCase{"...\\X", errc::BadFileName}, BadNameCase{"X*.DAT", errc::BadFileName},
-        BadNameCase{"SUB\\X?.DAT", errc::BadFileName},
-        BadNameCase{"..\\..\\X.DAT", errc::BadFileName},
-        BadNameCase{"\\..\\X.DAT", errc::BadFileName}, BadNameCase{"SUB\\", errc::BadFileName},
-        BadNameCase{"SUB\\\\X", errc::BadFileName}, BadNameCase{"SUB\\..", errc::BadFileName},
-        BadNameCase{"D:", errc::BadFileName}, BadNameCase{"A\"B", errc::BadFileName},
-        BadNameCase{"A+B", errc::BadFileName}, BadNameCase{"A,B", errc::BadFileName},
-        BadNameCase{"AB:C", errc::BadFileName}, BadNameCase{"A;B", errc::BadFileName},
-        BadNameCase{"A<B", errc::BadFileName}, BadNameCase{"A=B", errc::BadFileName},
-        BadNameCase{"A>B", errc::BadFileName}, BadNameCase{"A[B", errc::BadFileName},
-        BadNameCase{"A]B", errc::BadFileName}, BadNameCase{"A|B", errc::BadFileName},
-        BadNameCase{"A\tB", errc::BadFileName},
-        BadNameCase{"E:X.DAT", errc::DeviceUnavailable}));  // a drive without a directory
+        BadNameCase{"VERYLONGNAME.DAT", runtime::errc::BadFileName},
+        BadNameCase{"NAME.A.B", runtime::errc::BadFileName},
+        BadNameCase{".PROFILE", runtime::errc::BadFileName},
+        BadNameCase{"...\\X", runtime::errc::BadFileName},
+        BadNameCase{"X*.DAT", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\X?.DAT", runtime::errc::BadFileName},
+        BadNameCase{"..\\..\\X.DAT", runtime::errc::BadFileName},
+        BadNameCase{"\\..\\X.DAT", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\\\X", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\..", runtime::errc::BadFileName},
+        BadNameCase{"D:", runtime::errc::BadFileName},
+        BadNameCase{"A\"B", runtime::errc::BadFileName},
+        BadNameCase{"A+B", runtime::errc::BadFileName},
+        BadNameCase{"A,B", runtime::errc::BadFileName},
+        BadNameCase{"AB:C", runtime::errc::BadFileName},
+        BadNameCase{"A;B", runtime::errc::BadFileName},
+        BadNameCase{"A<B", runtime::errc::BadFileName},
+        BadNameCase{"A=B", runtime::errc::BadFileName},
+        BadNameCase{"A>B", runtime::errc::BadFileName},
+        BadNameCase{"A[B", runtime::errc::BadFileName},
+        BadNameCase{"A]B", runtime::errc::BadFileName},
+        BadNameCase{"A|B", runtime::errc::BadFileName},
+        BadNameCase{"A\tB", runtime::errc::BadFileName},
+        BadNameCase{"E:X.DAT", runtime::errc::DeviceUnavailable}));  // a drive without a directory
 
 TEST(CanonicalNameLength, AllowsAtMost129Bytes) {
     std::string directories;  // "\" and 13 components of 8 bytes: D:\ + 116 bytes
     for (int i = 0; i < 13; ++i)
         directories += "\\ABCDEFGH";
     EXPECT_EQ(canonicalText(directories + "\\ABCDE.FGH").size(), 129u);
-    EXPECT_EQ(raisedBy([&] { canonicalText(directories + "\\ABCDEF.GHI"); }), errc::BadFileName);
+    EXPECT_EQ(raisedBy([&] { canonicalText(directories + "\\ABCDEF.GHI"); }),
+              runtime::errc::BadFileName);
 }
 
 TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
@@ -121,7 +132,7 @@ TEST(CanonicalNameBelowCurrentDirectory, StandsForTheFullNameTheDirectoryGives) 
         EXPECT_FALSE(files::canonicalBelowCurrentDirectory(typed, 'D')) << typed;
     }
     EXPECT_EQ(raisedBy([] { files::canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }),
-              errc::BadFileName);
+              runtime::errc::BadFileName);
 }
 
 // Found without the current directory is only a name that fits the 129 bytes below the deepest

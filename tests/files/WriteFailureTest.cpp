@@ -35,28 +35,28 @@ class RefusedAccessTest : public testing::ScratchDirectoryTest {};
 TEST_F(RefusedAccessTest, AReadOnlyFileIsRefusedAndUnchanged) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1A");
     fs::permissions("MONSTERS.DAT", fs::perms(0444));
-    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n\x1A");
 }
 
 TEST_F(RefusedAccessTest, AFileThatOpensForWritingOnlyIsRefused) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
     fs::permissions("MONSTERS.DAT", fs::perms(0222));
-    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n");
 }
 
 TEST_F(RefusedAccessTest, ADirectoryThatRefusesANewFileIsRefused) {
     fs::create_directory("locked");
     fs::permissions("locked", fs::perms(0555));
-    EXPECT_EQ(openAsUnprivileged("LOCKED\\MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("LOCKED\\MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_TRUE(fs::is_empty("locked"));
 }
 
 TEST_F(RefusedAccessTest, ADirectoryThatCannotBeEnteredIsRefused) {
     fs::create_directory("closed");
     fs::permissions("closed", fs::perms(0700));
-    EXPECT_EQ(openAsUnprivileged("CLOSED\\MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("CLOSED\\MONSTERS.DAT"), runtime::errc::PathFileAccessError);
 }
 
 TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
@@ -73,7 +73,7 @@ TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 250;
         return int(raisedBy([&] { channels.openAppend("MONSTERS.DAT", 1); }).value_or(0));
     });
-    EXPECT_EQ(code, errc::PathFileAccessError);
+    EXPECT_EQ(code, runtime::errc::PathFileAccessError);
 }
 
 // MONSTERS.DAT leads to an empty file on a disk that has no room left; the other files are on
@@ -99,7 +99,7 @@ class DiskFullTest : public testing::ScratchDirectoryTest {
 TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.writeToChannel(1, "Peikko\r\n");
-    EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), runtime::errc::DiskFull);
     EXPECT_FALSE(channels_.isOpen(1));
     EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), std::nullopt);
     EXPECT_EQ(raisedBy([this] { channels_.openAppend("MONSTERS.DAT", 1); }), std::nullopt);
@@ -109,8 +109,9 @@ TEST_F(DiskFullTest, WhenTheBufferOverflowsClosesTheChannelBeforeRaising) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.openAppend("OTHER.DAT", 2);
     EXPECT_EQ(raisedBy([this] { channels_.writeToChannel(1, "L\r\n" + std::string(600, 'x')); }),
-              errc::DiskFull);
-    EXPECT_EQ(raisedBy([this] { channels_.checkOutputChannel(1); }), errc::BadFileNameOrNumber);
+              runtime::errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.checkOutputChannel(1); }),
+              runtime::errc::BadFileNameOrNumber);
     EXPECT_TRUE(channels_.isOpen(2));
 }
 
@@ -120,7 +121,7 @@ TEST_F(DiskFullTest, ClosingAllStillClosesTheOthers) {
     channels_.openAppend("Z.DAT", 3);
     for (int channel : {1, 2, 3})
         channels_.writeToChannel(channel, "L\r\n");
-    EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), runtime::errc::DiskFull);
     for (int channel : {1, 2, 3})
         EXPECT_FALSE(channels_.isOpen(channel));
     EXPECT_EQ(fileBytes("A.DAT"), "L\r\n");
@@ -146,7 +147,7 @@ TEST_F(FileSizeLimitTest, AnyPartOfTheLineTheHostStoredIsTakenBack) {
             if (!raised) raised = raisedBy([&] { channels.closeChannel({1}); });
             return channels.isOpen(1) ? 251 : int(raised.value_or(0));
         });
-        EXPECT_EQ(code, errc::DiskFull) << limit;
+        EXPECT_EQ(code, runtime::errc::DiskFull) << limit;
         EXPECT_EQ(fileBytes("MONSTERS.DAT"), before) << limit;
     }
 }

@@ -14,7 +14,7 @@ template <class Step>
 int raisedBy(Step&& step) {
     try {
         step();
-    } catch (const mentry::RaisedError& error) {
+    } catch (const mentry::runtime::RaisedError& error) {
         return error.code;
     }
     return 0;

@@ -31,8 +31,8 @@ TEST(Concatenate, JoinsUpTo32767BytesAndRaisesIllegalFunctionCallBeyond) {
     try {
         datafile::concatenate(half, half);
         FAIL() << "no error raised";
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.code, errc::IllegalFunctionCall);
+    } catch (const runtime::RaisedError& error) {
+        EXPECT_EQ(error.code, runtime::errc::IllegalFunctionCall);
     }
 }
 
