@@ -33,20 +33,21 @@ namespace {
 static_assert(mentry::datafile::kLongestField == mentry::lineeditor::EditBuffer::kMaxLength);
 
 // The actions that need no dialogue, run to their end; nothing for the dialogue and an edit.
-std::optional<mentry::ExitStatus> runWithoutDialogue(const mentry::cli::CommandLine& commandLine) {
+std::optional<mentry::runtime::ExitStatus> runWithoutDialogue(
+    const mentry::cli::CommandLine& commandLine) {
     using namespace mentry;
     const std::string* file = commandLine.file ? &*commandLine.file : nullptr;
     switch (commandLine.action) {
         case cli::Action::List:
-            return MonsterListing::listMonsters(file);
+            return listing::MonsterListing::listMonsters(file);
         case cli::Action::Remove:
             try {
-                return MonsterRemoval::removeMonster(commandLine.lineRequest);
+                return removal::MonsterRemoval::removeMonster(commandLine.lineRequest);
             } catch (const std::bad_alloc&) {
-                return MemoryReserve::endActionWithoutMemory();
+                return runtime::MemoryReserve::endActionWithoutMemory();
             }
         case cli::Action::Names:
-            return listRemovableNames(commandLine.namesPrefix);
+            return removal::listRemovableNames(commandLine.namesPrefix);
         case cli::Action::Export:
             return exchange::exportMonsters(commandLine.exchange.format, file);
         case cli::Action::Import:
@@ -59,30 +60,31 @@ std::optional<mentry::ExitStatus> runWithoutDialogue(const mentry::cli::CommandL
 int run(int argc, char** argv) {
     using namespace mentry;
     const cli::CommandLine commandLine = cli::readCommandLine(argc, argv);
-    if (const std::optional<ExitStatus> answered = cli::answerCommandLine(commandLine))
+    if (const std::optional<runtime::ExitStatus> answered = cli::answerCommandLine(commandLine))
         return *answered;
-    if (const std::optional<ExitStatus> done = runWithoutDialogue(commandLine)) return *done;
-    std::optional<MonsterEdit> edit;
+    if (const std::optional<runtime::ExitStatus> done = runWithoutDialogue(commandLine))
+        return *done;
+    std::optional<edit::MonsterEdit> edit;
     if (commandLine.action == cli::Action::Edit) {
         edit.emplace(commandLine.lineRequest);
-        if (const std::optional<ExitStatus> ended = edit->chooseLine()) return *ended;
+        if (const std::optional<runtime::ExitStatus> ended = edit->chooseLine()) return *ended;
     }
 
-    RunTimeErrors errors;
-    Program program(errors);
+    runtime::RunTimeErrors errors;
+    runtime::Program program(errors);
     terminal::TerminalDevice device;
     console::TextScreen screen;
     console::ConsoleOutput output(screen, device);
     // A signal that ends the run leaves the data file as it was before the run.
-    FileChannels files({terminal::Signals::addFatalHook, terminal::Signals::removeFatalHook,
-                        terminal::Signals::deferEnds, terminal::Signals::resumeEnds,
-                        terminal::Signals::workStands});
+    files::FileChannels files({terminal::Signals::addFatalHook, terminal::Signals::removeFatalHook,
+                               terminal::Signals::deferEnds, terminal::Signals::resumeEnds,
+                               terminal::Signals::workStands});
     output.attachChannels(files);
     // A break key still ends the run while the data file waits for another program's lock.
-    files.setLockWait({kLockBound, [&] {
+    files.setLockWait({files::kLockBound, [&] {
                            device.present(screen.state());
                            while (const auto key = device.nextKey(false)) {
-                               if (keyboard::isBreakKey(*key)) throw BreakOutcome{};
+                               if (keyboard::isBreakKey(*key)) throw runtime::BreakOutcome{};
                            }
                        }});
     console::RedirectedInput input(device, device.inputIsKeyboard()
@@ -91,22 +93,23 @@ int run(int argc, char** argv) {
     console::KeyPoll keys(screen, device, input);
     lineeditor::LineEditor editor(screen, output, device, input);
     fieldinput::FieldInput fields(output, editor);
-    MonsterEntry entry(errors, program, screen, output, keys, fields, files);
+    monster::MonsterEntry entry(errors, program, screen, output, keys, fields, files);
 
-    ProgramSlots& slots = program.slots();
+    runtime::ProgramSlots& slots = program.slots();
     slots.streamKinds = [&] {
-        return StreamKinds{!device.inputIsKeyboard(), !device.outputIsTerminal()};
+        return runtime::StreamKinds{!device.inputIsKeyboard(), !device.outputIsTerminal()};
     };
     slots.consoleStart = [&] {
-        if (!device.start()) raiseError(errc::RunTimeInitialization);
+        if (!device.start()) runtime::raiseError(runtime::errc::RunTimeInitialization);
         screen.adoptStartScreen();
     };
     slots.consoleEnd = [&] { screen.restoreStartScreen(); };
     slots.filesEnd = [&] { files.closeAllChannels(); };
     slots.mainRoutine = [&] {
         if (!edit) return entry.runMonsterEntry();
-        entry.runMonsterEdit(edit->oldFields(),
-                             [&](const FieldTexts& texts) { return edit->putLine(texts); });
+        entry.runMonsterEdit(edit->oldFields(), [&](const datafile::FieldTexts& texts) {
+            return edit->putLine(texts);
+        });
     };
     slots.abandonStatement = [&] { output.abandonStatement(); };
     slots.writeDirect = [&](std::string_view text) { output.writeDirect(text); };
@@ -123,7 +126,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using mentry::MemoryReserve;
+    using mentry::runtime::MemoryReserve;
     if (!MemoryReserve::hold()) return MemoryReserve::endWithoutMemory();
     // The program reports a failure of its own run itself; this is one before the run begins.
     try {

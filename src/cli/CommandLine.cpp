@@ -20,6 +20,12 @@
 #endif
 
 namespace mentry::cli {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+using runtime::N_;
+
 namespace {
 
 // The option names stand in a translation as they are.
@@ -177,7 +183,7 @@ struct Gathered {
     std::optional<std::string> names;
     int removals = 0;
     int edits = 0;
-    LineRequest lineRequest;  // a removal's or an edit's
+    removal::LineRequest lineRequest;  // a removal's or an edit's
     bool exportAsked = false;
     std::optional<std::string_view> format;
     std::optional<std::string_view> import;
@@ -377,21 +383,21 @@ bool write(std::FILE* stream, std::string_view text) {
 
 // Text for standard output; a full or closed output is reported, as a text cut short would be
 // taken for the whole.
-ExitStatus writeAnswer(std::string_view text) {
+runtime::ExitStatus writeAnswer(std::string_view text) {
     errno = 0;
     bool written = write(stdout, text);
     written = std::fflush(stdout) == 0 && written;
-    if (written) return exitcode::Completed;
+    if (written) return runtime::exitcode::Completed;
     const int failure = errno != 0 ? errno : EIO;
     diagnose(fill(_("write error: %s"), {std::strerror(failure)}));
-    return exitcode::Failed;
+    return runtime::exitcode::Failed;
 }
 
-ExitStatus refuseCommandLine(const std::string& complaint) {
+runtime::ExitStatus refuseCommandLine(const std::string& complaint) {
     diagnose(complaint);
     posix::writeAll(STDERR_FILENO,
-                    fill(_("Try '%s --help' for more information.\n"), {kProgramName}));
-    return exitcode::Usage;
+                    fill(_("Try '%s --help' for more information.\n"), {runtime::kProgramName}));
+    return runtime::exitcode::Usage;
 }
 
 }  // namespace
@@ -400,12 +406,12 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     return ArgumentReader(argc, argv).read();
 }
 
-std::optional<ExitStatus> answerCommandLine(const CommandLine& line) {
+std::optional<runtime::ExitStatus> answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case Action::Help:
             return writeAnswer(_(kHelp));
         case Action::Version:
-            return writeAnswer(std::string(kProgramName) + " " + MENTRY_VERSION + "\n" +
+            return writeAnswer(std::string(runtime::kProgramName) + " " + MENTRY_VERSION + "\n" +
                                _(kVersionTail));
         case Action::UsageError:
             return refuseCommandLine(line.complaint);

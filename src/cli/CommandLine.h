@@ -30,8 +30,8 @@ enum class Action {
 
 struct CommandLine {
     Action action = Action::Dialogue;
-    std::string complaint;    // for a usage error, e.g. "unrecognized option '--bogus'"
-    LineRequest lineRequest;  // the line of a removal or an edit
+    std::string complaint;             // for a usage error, e.g. "unrecognized option '--bogus'"
+    removal::LineRequest lineRequest;  // the line of a removal or an edit
     exchange::ExchangeRequest exchange;
     std::string namesPrefix;          // for Names: the start that every listed name has
     std::optional<std::string> file;  // --list FILE, --export FILE: looked at, not MONSTERS.DAT
@@ -41,6 +41,6 @@ CommandLine readCommandLine(int argc, const char* const* argv);
 
 // Writes the help or version text, or the usage error, and returns the exit status; nothing for
 // the actions that run. Help or version text that cannot be written is an error.
-std::optional<ExitStatus> answerCommandLine(const CommandLine& line);
+std::optional<runtime::ExitStatus> answerCommandLine(const CommandLine& line);
 
 }  // namespace mentry::cli

@@ -8,6 +8,8 @@
 
 namespace mentry::console {
 
+using runtime::raiseError;
+
 namespace {
 
 constexpr std::size_t kLongText = 256;  // texts this long always start on a fresh row
@@ -60,7 +62,7 @@ bool ConsoleOutput::needsLineEndFirst(std::size_t length) const {
 void ConsoleOutput::printToChannel(std::string_view text, FollowUp followUp) {
     channels_->writeToChannel(target_, text);
     if (followUp == FollowUp::LineEnd) {
-        channels_->writeToChannel(target_, kLineEnd);
+        channels_->writeToChannel(target_, runtime::kLineEnd);
         endPrintStatement();
     }
 }
@@ -70,7 +72,7 @@ void ConsoleOutput::endPrintStatement() {
 }
 
 void ConsoleOutput::selectOutputChannel(int channel) {
-    if (channels_ == nullptr) raiseError(errc::BadFileNameOrNumber);
+    if (channels_ == nullptr) raiseError(runtime::errc::BadFileNameOrNumber);
     channels_->checkOutputChannel(channel);
     target_ = channel;
 }

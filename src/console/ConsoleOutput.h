@@ -25,7 +25,7 @@ class ConsoleOutput {
 
     // The file side of statements; until attached every selectOutputChannel raises
     // BadFileNameOrNumber.
-    void attachChannels(ChannelSink& channels) { channels_ = &channels; }
+    void attachChannels(runtime::ChannelSink& channels) { channels_ = &channels; }
 
     void printItem(const PrintItem& item, FollowUp followUp = FollowUp::Nothing);
     void endPrintStatement();
@@ -56,7 +56,7 @@ class ConsoleOutput {
 
     TextScreen& screen_;
     ConsoleDevice& device_;
-    ChannelSink* channels_ = nullptr;
+    runtime::ChannelSink* channels_ = nullptr;
     ScreenSink screenSink_;
     StreamSink streamSink_;
     ConsoleSink* sink_;  // one of the two, fixed at start: where standard output goes

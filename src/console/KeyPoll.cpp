@@ -18,7 +18,7 @@ std::string KeyPoll::pollKey() {
     device_.present(screen_.state());
     if (device_.inputIsKeyboard()) return pollKeyboard();
     const std::optional<InputCharacter> character = input_.readCharacter();
-    if (!character) throw InputEndOutcome{};
+    if (!character) throw runtime::InputEndOutcome{};
     // As on the keyboard, a character that code page 437 lacks gives no key.
     if (character->kind == InputCharacter::Kind::NoCp437Form) return {};
     return {static_cast<char>(character->byte)};

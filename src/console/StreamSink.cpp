@@ -40,7 +40,7 @@ void StreamSink::writeText(std::string_view text) {
 
 void StreamSink::writeByte(std::uint8_t byte) {
     if (isLineEnd(static_cast<char>(byte))) {
-        device_.writeOutput(kLineEnd);
+        device_.writeOutput(runtime::kLineEnd);
     } else {
         const char asIs = static_cast<char>(byte);
         device_.writeOutput({&asIs, 1});
@@ -49,7 +49,7 @@ void StreamSink::writeByte(std::uint8_t byte) {
 }
 
 void StreamSink::lineEnd() {
-    device_.writeOutput(kLineEnd);
+    device_.writeOutput(runtime::kLineEnd);
     column_ = 1;
 }
 

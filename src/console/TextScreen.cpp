@@ -9,6 +9,8 @@
 
 namespace mentry::console {
 
+using runtime::raiseError;
+
 namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
@@ -44,7 +46,7 @@ std::optional<ModeLayout> layoutOf(int mode, int fromColumns) {
 }
 
 void requireAtMost(int value, int limit) {
-    if (value < 0 || value > limit) raiseError(errc::IllegalFunctionCall);
+    if (value < 0 || value > limit) raiseError(runtime::errc::IllegalFunctionCall);
 }
 
 void requireArgument(const std::optional<int>& value, int limit) {
@@ -63,7 +65,8 @@ void TextScreen::setScreenMode(int mode) {
     requireAtMost(mode, kLastByte);
     if (mode == state_.modeNumber) return;
     const std::optional<ModeLayout> layout = layoutOf(mode, state_.columns);
-    if (!layout || (mode != 0 && !displayOffers_(mode))) raiseError(errc::IllegalFunctionCall);
+    if (!layout || (mode != 0 && !displayOffers_(mode)))
+        raiseError(runtime::errc::IllegalFunctionCall);
     switchDisplay(mode, layout->columns, layout->rows, layout->foreground);
 }
 
@@ -88,7 +91,7 @@ void TextScreen::switchDisplay(int mode, int columns, int rows, int foreground) 
 
 void TextScreen::setColour(std::optional<int> foreground, std::optional<int> background,
                            std::optional<int> border) {
-    if (!foreground && !background && !border) raiseError(errc::IllegalFunctionCall);
+    if (!foreground && !background && !border) raiseError(runtime::errc::IllegalFunctionCall);
     requireArgument(foreground, kLastForeground);
     requireArgument(background, kLastBackground);
     requireArgument(border, kLastBorder);
@@ -101,7 +104,7 @@ void TextScreen::setColour(std::optional<int> foreground, std::optional<int> bac
 void TextScreen::clearScreen(int option) {
     constexpr int kLowest = -32768;
     constexpr int kHighest = 0xFFFF;
-    if (option < kLowest || option > kHighest) raiseError(errc::IllegalFunctionCall);
+    if (option < kLowest || option > kHighest) raiseError(runtime::errc::IllegalFunctionCall);
     // The option is a 16-bit value: -1 (0xFFFF) is "no option".
     const auto value = static_cast<std::uint16_t>(option);
     switch (value) {
@@ -119,7 +122,7 @@ void TextScreen::clearScreen(int option) {
             blankRows(state_.windowTop, state_.windowBottom, state_.attribute);
             break;
         default:
-            raiseError(errc::IllegalFunctionCall);
+            raiseError(runtime::errc::IllegalFunctionCall);
     }
     state_.cursor.row = state_.windowTop;
     state_.cursor.column = 1;

@@ -21,6 +21,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 // The same file opened once more, so that its lock goes with this descriptor and not with the one
@@ -46,20 +50,22 @@ std::variant<LockedFile, DataFileFailure> openLocked(const std::string& name, st
         posix::FileDescriptor file(posix::awayFromStandardDescriptors(
             ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
         // ENXIO: a socket, or a device with nothing behind it, which are no files either.
-        if (!file.isOpen() && errno == ENXIO) return DataFileFailure{name, kNotARegularFile};
+        if (!file.isOpen() && errno == ENXIO) return DataFileFailure{name, files::kNotARegularFile};
         if (!file.isOpen()) return failure(errno);
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         if (S_ISDIR(status.st_mode)) return failure(EISDIR);
-        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, _(kNotARegularFile)};
+        if (!S_ISREG(status.st_mode)) return DataFileFailure{name, _(files::kNotARegularFile)};
 
         posix::FileDescriptor lockedAgain = openedAgain(file.get());
         const int locked = lockedAgain.isOpen() ? lockedAgain.get() : file.get();
-        const NamedLock lock = lockAsNamed(locked, {status.st_dev, status.st_ino}, LockKind::Shared,
-                                           LockWait{kLockBound, {}}, lookAtName);
+        const files::NamedLock lock =
+            files::lockAsNamed(locked, {status.st_dev, status.st_ino}, files::LockKind::Shared,
+                               files::LockWait{files::kLockBound, {}}, lookAtName);
         if (lock.failure)
-            return DataFileFailure{name,
-                                   fill(_("%s; try again later"), {_(kLockedByAnotherProgram)})};
-        if (lock.name == NameHolds::AnotherFile) continue;  // what the name holds now is read
+            return DataFileFailure{
+                name, fill(_("%s; try again later"), {_(files::kLockedByAnotherProgram)})};
+        if (lock.name == files::NameHolds::AnotherFile)
+            continue;  // what the name holds now is read
         if (::fstat(file.get(), &status) != 0) return failure(errno);
         return LockedFile{std::move(file), std::move(lockedAgain)};
     }
@@ -83,7 +89,7 @@ std::variant<DataFile, DataFileFailure> DataFile::open(const std::string* given)
     auto& locked = std::get<LockedFile>(opened);
     DataFile data(shown, std::move(locked.file));
     const auto size = static_cast<std::size_t>(status.st_size);
-    data.lastBytes_.resize(std::min(size, kTextEndWindow));
+    data.lastBytes_.resize(std::min(size, files::kTextEndWindow));
     const std::size_t lastStart = size - data.lastBytes_.size();
     const long got = posix::readAt(data.descriptor_.get(), lastStart, data.lastBytes_.data(),
                                    data.lastBytes_.size());

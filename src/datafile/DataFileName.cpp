@@ -5,7 +5,7 @@
 namespace mentry::datafile {
 
 std::string findDataFile() {
-    return matchingHostEntry("", std::string(kDataFileName));
+    return files::matchingHostEntry("", std::string(kDataFileName));
 }
 
 }  // namespace mentry::datafile

@@ -26,6 +26,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 constexpr int kNameTries = 100;
@@ -102,12 +106,13 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
     struct stat named {};
     if (::lstat(name_.c_str(), &named) != 0)
         return Refusal{fill(_("%s; nothing was created"), {reasonOf(errno)})};
-    const auto followed = followTrustedLinks(name_);
-    if (const auto* untrusted = std::get_if<UntrustedLink>(&followed))
+    const auto followed = files::followTrustedLinks(name_);
+    if (const auto* untrusted = std::get_if<files::UntrustedLink>(&followed))
         return Refusal{untrusted->reason};
-    const auto& place = std::get<LinkedEntry>(followed);
+    const auto& place = std::get<files::LinkedEntry>(followed);
     entry_ = place.entry;
-    if (entry_.empty() || entry_ == "." || entry_ == "..") return Refusal{_(kNotARegularFile)};
+    if (entry_.empty() || entry_ == "." || entry_ == "..")
+        return Refusal{_(files::kNotARegularFile)};
     backupName_ = backupNameFor(entry_);
     // GAME.BAK would be its own backup, and be lost by the very step that keeps it.
     if (backupName_ == entry_)
@@ -127,7 +132,7 @@ std::optional<Refusal> DataFileReplacement::findDirectory() {
 // Why the file could not be opened for the replacement, from the open's error.
 Refusal DataFileReplacement::openRefusal(int error) const {
     // ENXIO: a socket, or a device with nothing behind it.
-    if (error == EISDIR || error == ENXIO) return Refusal{_(kNotARegularFile)};
+    if (error == EISDIR || error == ENXIO) return Refusal{_(files::kNotARegularFile)};
     if ((error == EACCES || error == EPERM) &&
         ::faccessat(directory_.get(), entry_.c_str(), R_OK, AT_EACCESS) == 0)
         return Refusal{fill(_("%s: the file may be read but not changed"), {reasonOf(error)})};
@@ -147,20 +152,20 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
                      O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
         if (!file_.isOpen()) return openRefusal(errno);
         if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
-        if (!S_ISREG(status_.st_mode)) return Refusal{_(kNotARegularFile)};
+        if (!S_ISREG(status_.st_mode)) return Refusal{_(files::kNotARegularFile)};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(
             until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}));
-        const NamedLock lock = lockAsNamed(
-            file_.get(), {status_.st_dev, status_.st_ino}, LockKind::Exclusive, {left, {}},
+        const files::NamedLock lock = files::lockAsNamed(
+            file_.get(), {status_.st_dev, status_.st_ino}, files::LockKind::Exclusive, {left, {}},
             [this](struct stat& named) {
                 return ::fstatat(directory_.get(), entry_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
             });
         if (lock.failure)
-            return Refusal{
-                fill(_("%s for more than %s seconds; try again later"),
-                     {_(kLockedByAnotherProgram), std::to_string(lockBound_.count() / 1000)})};
-        if (lock.name == NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
-        if (lock.name == NameHolds::TheLockedFile) {
+            return Refusal{fill(
+                _("%s for more than %s seconds; try again later"),
+                {_(files::kLockedByAnotherProgram), std::to_string(lockBound_.count() / 1000)})};
+        if (lock.name == files::NameHolds::Unknown) return Refusal{reasonOf(lock.hostError)};
+        if (lock.name == files::NameHolds::TheLockedFile) {
             // Runs that appended while this one waited changed the size.
             if (::fstat(file_.get(), &status_) != 0) return Refusal{reasonOf(errno)};
             return std::nullopt;
@@ -172,11 +177,11 @@ std::optional<Refusal> DataFileReplacement::openLocked() {
 // The file's last bytes, where a run would write its line over an end-of-file mark.
 std::optional<Refusal> DataFileReplacement::readEnd() {
     const auto size = static_cast<std::size_t>(status_.st_size);
-    std::string last(std::min(size, kTextEndWindow), '\0');
+    std::string last(std::min(size, files::kTextEndWindow), '\0');
     const long got = posix::readAt(file_.get(), size - last.size(), last.data(), last.size());
     if (got < 0) return Refusal{reasonOf(errno)};
     last.resize(std::size_t(got));
-    end_ = FileEnd::of(size - (std::min(size, kTextEndWindow) - last.size()), last);
+    end_ = FileEnd::of(size - (std::min(size, files::kTextEndWindow) - last.size()), last);
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ struct Refusal {
 
 class DataFileReplacement {
   public:
-    explicit DataFileReplacement(std::chrono::milliseconds lockBound = kLockBound);
+    explicit DataFileReplacement(std::chrono::milliseconds lockBound = files::kLockBound);
     ~DataFileReplacement();  // a new file made but not renamed is taken away; the lock goes
     DataFileReplacement(const DataFileReplacement&) = delete;
     DataFileReplacement& operator=(const DataFileReplacement&) = delete;

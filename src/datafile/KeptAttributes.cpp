@@ -11,6 +11,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 constexpr const char* kAccessList = "system.posix_acl_access";

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestField = 255;
 // Bytes that would end or cut a line: a line end, or the end-of-text mark after which the next
 // run writes its line over the rest of this one.
 inline constexpr std::string_view kLineBreakingBytes("\r\n\x1A", 3);
-static_assert(kLineBreakingBytes.substr(0, 2) == kLineEnd &&
-              kLineBreakingBytes[2] == kEndOfTextMark);
+static_assert(kLineBreakingBytes.substr(0, 2) == runtime::kLineEnd &&
+              kLineBreakingBytes[2] == files::kEndOfTextMark);
 
 }  // namespace mentry::datafile

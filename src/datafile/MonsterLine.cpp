@@ -4,6 +4,9 @@
 #include "runtime/RaiseError.h"
 
 namespace mentry::datafile {
+
+using runtime::raiseError;
+
 namespace {
 
 constexpr std::size_t kLongestText = 32767;
@@ -11,7 +14,7 @@ constexpr std::size_t kLongestText = 32767;
 }  // namespace
 
 std::string concatenate(std::string_view left, std::string_view right) {
-    if (left.size() + right.size() > kLongestText) raiseError(errc::IllegalFunctionCall);
+    if (left.size() + right.size() > kLongestText) raiseError(runtime::errc::IllegalFunctionCall);
     std::string joined;
     joined.reserve(left.size() + right.size());
     joined.append(left).append(right);

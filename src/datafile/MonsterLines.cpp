@@ -15,6 +15,11 @@
 #include "runtime/Translation.h"
 
 namespace mentry::datafile {
+
+using runtime::_;
+using runtime::_n;
+using runtime::fill;
+
 namespace {
 
 using Fields = std::array<std::string_view, kMonsterFieldCount>;
@@ -268,10 +273,10 @@ bool holdsControlBytes(std::string_view text) {
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, sizeof word);
-        if ((bytesIn(word, '\r') | bytesIn(word, kEndOfTextMark)) != 0) return true;
+        if ((bytesIn(word, '\r') | bytesIn(word, files::kEndOfTextMark)) != 0) return true;
     }
     for (; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == kEndOfTextMark) return true;
+        if (text[i] == '\r' || text[i] == files::kEndOfTextMark) return true;
     }
     return false;
 }
@@ -283,15 +288,15 @@ void checkControlBytes(std::string_view text, std::size_t mark,
     if (!holdsControlBytes(text)) return;  // the line of almost every file
     ControlByteReports reports(problems);
     std::size_t cr = text.find('\r');
-    std::size_t eof = text.find(kEndOfTextMark);
+    std::size_t eof = text.find(files::kEndOfTextMark);
     while (cr != std::string_view::npos || eof != std::string_view::npos) {
         if (cr < eof) {
             reports.add('\r', cr);
             cr = text.find('\r', cr + 1);
             continue;
         }
-        if (eof != mark) reports.add(kEndOfTextMark, eof);
-        eof = text.find(kEndOfTextMark, eof + 1);
+        if (eof != mark) reports.add(files::kEndOfTextMark, eof);
+        eof = text.find(files::kEndOfTextMark, eof + 1);
     }
     reports.finish();
 }
@@ -301,15 +306,15 @@ void checkControlBytes(const LongLine& longLine, std::size_t mark,
                        std::vector<std::string>& problems) {
     ControlByteReports reports(problems);
     for (const LongLine::ControlByte& control : longLine.controlBytes()) {
-        if (control.byte != kEndOfTextMark || control.column != mark)
+        if (control.byte != files::kEndOfTextMark || control.column != mark)
             reports.add(control.byte, control.column);
     }
-    std::size_t moreMarks = longLine.moreControlBytes(kEndOfTextMark);
+    std::size_t moreMarks = longLine.moreControlBytes(files::kEndOfTextMark);
     // The mark that the next monster is written from may be one of those only counted.
     if (mark != std::string_view::npos && moreMarks > 0) {
         bool said = false;
         for (const LongLine::ControlByte& control : longLine.controlBytes())
-            said = said || (control.byte == kEndOfTextMark && control.column == mark);
+            said = said || (control.byte == files::kEndOfTextMark && control.column == mark);
         if (!said) --moreMarks;
     }
     reports.addUnsaid(longLine.moreControlBytes('\r'), moreMarks);
@@ -350,7 +355,7 @@ bool isSign(char c) {
 FileEnd FileEnd::of(std::size_t size, std::string_view lastBytes) {
     FileEnd end;
     end.size = size;
-    const std::size_t at = textEndIn(lastBytes);
+    const std::size_t at = files::textEndIn(lastBytes);
     if (at != std::string_view::npos) end.mark = size - lastBytes.size() + at;
     return end;
 }
@@ -450,7 +455,7 @@ constexpr std::array<bool, 256> kLongLineStops = [] {
     std::array<bool, 256> stops{};
     stops[static_cast<unsigned char>(kFieldSeparator)] = true;
     stops['\r'] = true;
-    stops[static_cast<unsigned char>(kEndOfTextMark)] = true;
+    stops[static_cast<unsigned char>(files::kEndOfTextMark)] = true;
     return stops;
 }();
 
@@ -497,7 +502,7 @@ void LongLine::add(std::string_view bytes) {
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + stop, sizeof word);
             if ((bytesIn(word, kFieldSeparator) | bytesIn(word, '\r') |
-                 bytesIn(word, kEndOfTextMark)) != 0)
+                 bytesIn(word, files::kEndOfTextMark)) != 0)
                 break;
         }
         while (stop < bytes.size() && !kLongLineStops[static_cast<unsigned char>(bytes[stop])])
@@ -568,7 +573,7 @@ bool holdsMonsterFields(const MonsterLine& line) {
 }
 
 void forEachMonsterLine(std::string_view file, const std::function<void(const MonsterLine&)>& use) {
-    const std::size_t window = std::min(file.size(), kTextEndWindow);
+    const std::size_t window = std::min(file.size(), files::kTextEndWindow);
     const FileEnd end = FileEnd::of(file.size(), file.substr(file.size() - window));
     MonsterLine line;
     std::size_t start = 0;

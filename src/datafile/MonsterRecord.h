@@ -42,23 +42,27 @@ struct MonsterField {
 };
 
 inline constexpr std::array<MonsterField, 11> kMonsterRecordFields = {{
-    {N_("name"), N_("Name"), MonsterFieldKind::Text, &MonsterRecord::name},
-    {N_("inflected name"), N_("Inflected"), MonsterFieldKind::Text, &MonsterRecord::inflectedName},
-    {N_("map character"), N_("Map"), MonsterFieldKind::KeyCode, &MonsterRecord::mapKey},
-    {N_("colour"), N_("Col"), MonsterFieldKind::Number, nullptr, &MonsterRecord::colour},
-    {N_("maximum hit points"), N_("HPmax"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("name"), runtime::N_("Name"), MonsterFieldKind::Text, &MonsterRecord::name},
+    {runtime::N_("inflected name"), runtime::N_("Inflected"), MonsterFieldKind::Text,
+     &MonsterRecord::inflectedName},
+    {runtime::N_("map character"), runtime::N_("Map"), MonsterFieldKind::KeyCode,
+     &MonsterRecord::mapKey},
+    {runtime::N_("colour"), runtime::N_("Col"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::colour},
+    {runtime::N_("maximum hit points"), runtime::N_("HPmax"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::maxHitPoints},
-    {N_("minimum hit points"), N_("HPmin"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("minimum hit points"), runtime::N_("HPmin"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::minHitPoints},
-    {N_("maximum armour"), N_("ARmax"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("maximum armour"), runtime::N_("ARmax"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::maxArmour},
-    {N_("minimum armour"), N_("ARmin"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("minimum armour"), runtime::N_("ARmin"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::minArmour},
-    {N_("maximum damage"), N_("DMmax"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("maximum damage"), runtime::N_("DMmax"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::maxDamage},
-    {N_("minimum damage"), N_("DMmin"), MonsterFieldKind::Number, nullptr,
+    {runtime::N_("minimum damage"), runtime::N_("DMmin"), MonsterFieldKind::Number, nullptr,
      &MonsterRecord::minDamage},
-    {N_("hit accuracy"), N_("Acc"), MonsterFieldKind::Number, nullptr, &MonsterRecord::hitAccuracy},
+    {runtime::N_("hit accuracy"), runtime::N_("Acc"), MonsterFieldKind::Number, nullptr,
+     &MonsterRecord::hitAccuracy},
 }};
 
 inline constexpr std::size_t kMonsterFieldCount = kMonsterRecordFields.size();

@@ -13,13 +13,19 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::edit {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+using runtime::N_;
+
 using namespace datafile;
 namespace {
 
 // Both in English, and translated where they are said.
-constexpr LineCommandWords kEditWords{N_("nothing was changed"),
-                                      N_("edit one of them with --edit-line LINE")};
+constexpr removal::LineCommandWords kEditWords{N_("nothing was changed"),
+                                               N_("edit one of them with --edit-line LINE")};
 
 std::string withNothingChanged(const std::string& reason) {
     return fill(_("%s; %s"), {reason, _(kEditWords.nothingDone.data())});
@@ -37,17 +43,18 @@ MonsterLine lineRead(std::string_view bytes, std::size_t number) {
 
 }  // namespace
 
-std::optional<ExitStatus> MonsterEdit::chooseLine() {
-    const std::optional<std::string> name = requestedName(request_, kEditWords);
-    if (!name) return exitcode::Failed;
+std::optional<runtime::ExitStatus> MonsterEdit::chooseLine() {
+    const std::optional<std::string> name = removal::requestedName(request_, kEditWords);
+    if (!name) return runtime::exitcode::Failed;
     DataFileReplacement file;
     if (const auto refusal = file.open()) {
         diagnose(file.name(), withNothingChanged(refusal->reason));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     fileName_ = file.name();
-    const std::optional<KeptLine> chosen = mentry::chooseLine(file, request_, *name, kEditWords);
-    if (!chosen) return exitcode::Failed;
+    const std::optional<removal::KeptLine> chosen =
+        removal::chooseLine(file, request_, *name, kEditWords);
+    if (!chosen) return runtime::exitcode::Failed;
     const MonsterLine line = chosen->line(file.end());
     // A line longer than is held is none that the dialogue writes.
     if (!chosen->whole() || !holdsMonsterFields(line)) {
@@ -55,13 +62,13 @@ std::optional<ExitStatus> MonsterEdit::chooseLine() {
         diagnose(file.name(), fill(_("line %s is not a monster line (--list says why); %s; "
                                      "--remove-line %s takes it out"),
                                    {number, _(kEditWords.nothingDone.data()), number}));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     // Found out now rather than after the dialogue: the answers would be typed for nothing.
     if (!request_.dryRun) {
         if (const auto refusal = file.checkReplaceable()) {
             diagnose(file.name(), withNothingChanged(refusal->reason));
-            return exitcode::Failed;
+            return runtime::exitcode::Failed;
         }
     }
     number_ = chosen->number();
@@ -81,21 +88,21 @@ std::string MonsterEdit::lineEnd() const {
     return oldLine_.substr(fieldsEnd);
 }
 
-EditEnd MonsterEdit::refused(std::string reason) {
+monster::EditEnd MonsterEdit::refused(std::string reason) {
     refusal_ = std::move(reason);
-    end_.kind = EditEnd::Kind::Refused;
+    end_.kind = monster::EditEnd::Kind::Refused;
     return end_;
 }
 
-EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
+monster::EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     newLine_ = monsterLineText(fields) + lineEnd();
     end_.fileName = fileName_;
     if (newLine_ == oldLine_) {
-        end_.kind = EditEnd::Kind::Unchanged;
+        end_.kind = monster::EditEnd::Kind::Unchanged;
         return end_;
     }
     if (request_.dryRun) {
-        end_.kind = EditEnd::Kind::DryRun;
+        end_.kind = monster::EditEnd::Kind::DryRun;
         return end_;
     }
     DataFileReplacement file;
@@ -104,12 +111,12 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     end_.backupName = file.backupName();
     // Lines that another run appended meanwhile do not matter; any other change to the bytes up
     // to this line's end does, as the line the answers were given for is then not this one.
-    LineSearch search(std::nullopt, number_);
+    removal::LineSearch search(std::nullopt, number_);
     if (!file.forEachLineBytes([&](std::size_t number, const LineBytes& bytes) {
             search.see(number, bytes, file.end());
         }))
         return refused(withNothingChanged(std::strerror(errno)));
-    const KeptLine& now = search.chosen();
+    const removal::KeptLine& now = search.chosen();
     if (search.matches() != 1 || now.range().begin != offset_ || !now.whole() ||
         now.bytes() != oldLine_)
         return refused(fill(_("line %s was changed by another program while the dialogue ran; %s"),
@@ -119,28 +126,30 @@ EditEnd MonsterEdit::putLine(const FieldTexts& fields) {
     if (const auto refusal = file.replaceLine(now.range(), newLine_))
         return refused(withNothingChanged(refusal->reason));
     warnings_ = file.warnings();
-    end_.kind = EditEnd::Kind::Written;
+    end_.kind = monster::EditEnd::Kind::Written;
     return end_;
 }
 
-ExitStatus MonsterEdit::finish(int status) const {
-    if (status != exitcode::Completed) return static_cast<ExitStatus>(status);
-    if (end_.kind == EditEnd::Kind::Refused) {
+runtime::ExitStatus MonsterEdit::finish(int status) const {
+    if (status != runtime::exitcode::Completed) return static_cast<runtime::ExitStatus>(status);
+    if (end_.kind == monster::EditEnd::Kind::Refused) {
         diagnose(fileName_, fill(_("%s; the new line:"), {refusal_}));
         posix::writeAll(STDERR_FILENO, fileName_ + ":" + std::to_string(number_) + ": " +
-                                           lineText(newLine_, {0, newLine_.size()}) + "\n");
-        return exitcode::Failed;
+                                           removal::lineText(newLine_, {0, newLine_.size()}) +
+                                           "\n");
+        return runtime::exitcode::Failed;
     }
-    reportWarnings(fileName_, warnings_);
+    removal::reportWarnings(fileName_, warnings_);
     if (request_.dryRun || ::isatty(STDOUT_FILENO) == 0) {
-        posix::writeAll(STDOUT_FILENO, rowsForStandardOutput({lineRead(oldLine_, number_),
-                                                              lineRead(newLine_, number_)}));
+        posix::writeAll(STDOUT_FILENO,
+                        removal::rowsForStandardOutput(
+                            {lineRead(oldLine_, number_), lineRead(newLine_, number_)}));
     }
-    if (end_.kind == EditEnd::Kind::Unchanged)
+    if (end_.kind == monster::EditEnd::Kind::Unchanged)
         diagnose(fileName_, fill(_("line %s was answered as it was; nothing was written"),
                                  {std::to_string(number_)}));
-    if (request_.dryRun) reportDryRun(fileName_);
-    return exitcode::Completed;
+    if (request_.dryRun) removal::reportDryRun(fileName_);
+    return runtime::exitcode::Completed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::edit

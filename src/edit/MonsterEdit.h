@@ -11,41 +11,41 @@
 #include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::edit {
 
 class MonsterEdit {
   public:
-    explicit MonsterEdit(LineRequest request) : request_(std::move(request)) {}
+    explicit MonsterEdit(removal::LineRequest request) : request_(std::move(request)) {}
 
     // Reads the file under the lock and takes the line the request chooses, then gives the lock
     // back for the dialogue. A status when the edit ends here, the reason on standard error.
-    std::optional<ExitStatus> chooseLine();
+    std::optional<runtime::ExitStatus> chooseLine();
     // The chosen line's fields, for the dialogue to start from.
-    const OldFields& oldFields() const { return oldFields_; }
+    const monster::OldFields& oldFields() const { return oldFields_; }
 
     // At the dialogue's end: the file read again under the lock and, when the old line is still
     // there as it was, the new one put in its place. What is said on standard error waits for
     // finish(), when the terminal is given back.
-    EditEnd putLine(const FieldTexts& fields);
+    monster::EditEnd putLine(const datafile::FieldTexts& fields);
 
     // After the dialogue ended with `status`: the reports, the rows of the old and the new line
     // on standard output (through a pipe, or for a dry run), and the edit's exit status.
-    ExitStatus finish(int status) const;
+    runtime::ExitStatus finish(int status) const;
 
   private:
-    EditEnd refused(std::string reason);
+    monster::EditEnd refused(std::string reason);
     std::string lineEnd() const;
 
-    LineRequest request_;
+    removal::LineRequest request_;
     std::string fileName_;
     std::size_t number_ = 0;
     std::size_t offset_ = 0;
     std::string oldLine_;  // its bytes, its line end included
-    OldFields oldFields_{};
+    monster::OldFields oldFields_{};
     std::string newLine_;
-    EditEnd end_;
+    monster::EditEnd end_;
     std::string refusal_;
     std::vector<std::string> warnings_;  // of the replacement, said once the terminal is back
 };
 
-}  // namespace mentry
+}  // namespace mentry::edit

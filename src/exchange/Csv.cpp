@@ -5,6 +5,9 @@
 #include <array>
 
 namespace mentry::exchange {
+
+using runtime::_;
+
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";

@@ -12,13 +12,13 @@ constexpr int kDataChannel = 1;
 
 }  // namespace
 
-ExitStatus appendLines(std::string_view lines) {
-    RunTimeErrors errors;
-    Program program(errors);
-    FileChannels files;
-    ProgramSlots& slots = program.slots();
+runtime::ExitStatus appendLines(std::string_view lines) {
+    runtime::RunTimeErrors errors;
+    runtime::Program program(errors);
+    files::FileChannels files;
+    runtime::ProgramSlots& slots = program.slots();
     // No console: nothing waits for a key, and the reason goes to standard error alone.
-    slots.streamKinds = [] { return StreamKinds{true, true}; };
+    slots.streamKinds = [] { return runtime::StreamKinds{true, true}; };
     slots.filesEnd = [&] { files.closeAllChannels(); };
     slots.mainRoutine = [&] {
         // A failure has nothing to show but the diagnostic that the end gives.
@@ -29,7 +29,8 @@ ExitStatus appendLines(std::string_view lines) {
         files.writeToChannel(kDataChannel, lines);
         files.closeChannel({kDataChannel});
     };
-    return program.startProgram() == exitcode::Completed ? exitcode::Completed : exitcode::Failed;
+    return program.startProgram() == runtime::exitcode::Completed ? runtime::exitcode::Completed
+                                                                  : runtime::exitcode::Failed;
 }
 
 }  // namespace mentry::exchange

@@ -10,6 +10,6 @@
 namespace mentry::exchange {
 
 // `lines`: whole lines, each with its line end. A failure is reported on standard error.
-ExitStatus appendLines(std::string_view lines);
+runtime::ExitStatus appendLines(std::string_view lines);
 
 }  // namespace mentry::exchange

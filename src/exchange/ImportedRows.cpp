@@ -13,6 +13,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::exchange {
+
+using runtime::_;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
@@ -153,9 +157,9 @@ class RowReader {
         const fieldinput::FieldsResult answer = fieldinput::splitFields(
             bytes, fieldinput::oneFieldQuestion(numtext::FieldKind::Single));
         if (!answer.accepted) {
-            const std::string why = answer.conversionError
-                                        ? std::string(errorMessage(*answer.conversionError))
-                                        : std::string(_("not a number"));
+            const std::string why =
+                answer.conversionError ? std::string(runtime::errorMessage(*answer.conversionError))
+                                       : std::string(_("not a number"));
             fault(column + 1, field, fill(_("'%s': %s"), {row_.fields[column], why}));
             return;
         }
@@ -195,8 +199,8 @@ ImportedRows importRows(std::string_view csv, const charset::AnswerCharset& char
     for (auto row = std::next(firstRow); row != text.rows.end(); ++row) {
         if (row->blank()) continue;  // a spreadsheet's empty row, or the file's last line end
         if (auto record = RowReader(*row, header, charset, imported.faults).read())
-            imported.rows.push_back(
-                {row->number, monsterLineText(fieldTexts(*record)) + std::string(kLineEnd)});
+            imported.rows.push_back({row->number, monsterLineText(fieldTexts(*record)) +
+                                                      std::string(runtime::kLineEnd)});
     }
     std::stable_sort(imported.faults.begin(), imported.faults.end(),
                      [](const CsvFault& a, const CsvFault& b) { return a.row < b.row; });

@@ -17,6 +17,11 @@
 #include "runtime/Translation.h"
 
 namespace mentry::exchange {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
@@ -32,16 +37,16 @@ void report(const DataFile& file, const MonsterLine& line,
 
 }  // namespace
 
-ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
+runtime::ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
     auto opened = DataFile::open(name);
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
         diagnose(failure->name, failure->reason);
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     const DataFile& file = std::get<DataFile>(opened);
     RowExporter exporter(format, charset::environmentCodeset());
-    ExitStatus status = exitcode::Completed;
-    PieceWriter out(STDOUT_FILENO);
+    runtime::ExitStatus status = runtime::exitcode::Completed;
+    listing::PieceWriter out(STDOUT_FILENO);
     exporter.appendHeader(out.text());
     const bool read = file.forEachLine(LineCheck::WithProblems, [&](const MonsterLine& line) {
         if (!line.shown) return;
@@ -55,16 +60,16 @@ ExitStatus exportMonsters(ExchangeFormat format, const std::string* name) {
         } else {
             report(file, line, line.problems);
         }
-        status = exitcode::Failed;
+        status = runtime::exitcode::Failed;
     });
     out.flush();
     if (!read) {
         diagnose(file.name(), std::strerror(errno));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     if (out.failed()) {
         diagnose(fill(_("write error: %s"), {std::strerror(out.error())}));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     return status;
 }

@@ -13,6 +13,6 @@ namespace mentry::exchange {
 // Completed when every line went out, Failed when a line was left out, the file cannot be read
 // or the output cannot be written.
 // `name` given: that file instead of MONSTERS.DAT.
-ExitStatus exportMonsters(ExchangeFormat format, const std::string* name = nullptr);
+runtime::ExitStatus exportMonsters(ExchangeFormat format, const std::string* name = nullptr);
 
 }  // namespace mentry::exchange

@@ -24,6 +24,11 @@
 #include "runtime/Translation.h"
 
 namespace mentry::exchange {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
@@ -64,7 +69,7 @@ void report(const std::string& file, const CsvFault& fault) {
 }
 
 // The rows as --list shows lines, numbered by their rows in the CSV.
-ExitStatus showRows(const ImportedRows& imported) {
+runtime::ExitStatus showRows(const ImportedRows& imported) {
     std::vector<MonsterLine> lines(imported.rows.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lines[i].number = imported.rows[i].row;
@@ -72,20 +77,21 @@ ExitStatus showRows(const ImportedRows& imported) {
         readMonsterLine(std::string_view(text).substr(0, text.size() - 1), true, FileEnd{},
                         LineCheck::FieldsOnly, lines[i]);
     }
-    if (!posix::writeAll(STDOUT_FILENO, monsterTable(lines, styleForStandardOutput()))) {
+    if (!posix::writeAll(STDOUT_FILENO,
+                         listing::monsterTable(lines, listing::styleForStandardOutput()))) {
         diagnose(fill(_("write error: %s"), {std::strerror(errno)}));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
-    return exitcode::Completed;
+    return runtime::exitcode::Completed;
 }
 
 }  // namespace
 
-ExitStatus importMonsters(const ExchangeRequest& request) {
+runtime::ExitStatus importMonsters(const ExchangeRequest& request) {
     auto whole = readWhole(request.file);
     if (const auto* failure = std::get_if<ReadFailure>(&whole)) {
         diagnose(request.file, failure->reason);
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     const auto charset = charset::AnswerCharset::forCodeset(charset::environmentCodeset());
     const ImportedRows imported = importRows(std::get<std::string>(whole), charset);
@@ -93,10 +99,10 @@ ExitStatus importMonsters(const ExchangeRequest& request) {
         for (const CsvFault& fault : imported.faults)
             report(request.file, fault);
         diagnose(kDataFileName, _("nothing was imported"));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     if (request.dryRun) {
-        const ExitStatus shown = showRows(imported);
+        const runtime::ExitStatus shown = showRows(imported);
         diagnose("--dry-run", fill(_("%s was not changed"), {kDataFileName}));
         return shown;
     }

@@ -10,6 +10,6 @@
 namespace mentry::exchange {
 
 // Completed when every row was appended (with --dry-run: would be), Failed otherwise.
-ExitStatus importMonsters(const ExchangeRequest& request);
+runtime::ExitStatus importMonsters(const ExchangeRequest& request);
 
 }  // namespace mentry::exchange

@@ -12,6 +12,10 @@
 #include "runtime/Translation.h"
 
 namespace mentry::exchange {
+
+using runtime::_;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 

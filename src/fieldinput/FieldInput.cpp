@@ -30,10 +30,10 @@ void FieldInput::writeText(std::string_view text) {
 void FieldInput::writeRetry(const FieldsResult& failed) {
     output_.consoleLineEnd();
     if (failed.conversionError) {
-        writeText(errorMessage(*failed.conversionError));
+        writeText(runtime::errorMessage(*failed.conversionError));
         output_.consoleLineEnd();
     }
-    writeText(messageText(errc::RedoFromStart));
+    writeText(runtime::messageText(runtime::errc::RedoFromStart));
     output_.consoleLineEnd();
 }
 

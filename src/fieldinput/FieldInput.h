@@ -44,15 +44,16 @@ using FieldValue = std::variant<std::int16_t, std::string, float, double, std::i
 struct FieldsResult {
     bool accepted = false;
     std::vector<FieldValue> values;
-    std::optional<ErrorCode> conversionError;
+    std::optional<runtime::ErrorCode> conversionError;
 };
 
 // The run-time's code for a typed number's error; the two share their numbers.
-constexpr ErrorCode conversionErrorCode(numtext::NumberError error) {
-    return static_cast<ErrorCode>(error);
+constexpr runtime::ErrorCode conversionErrorCode(numtext::NumberError error) {
+    return static_cast<runtime::ErrorCode>(error);
 }
-static_assert(conversionErrorCode(numtext::NumberError::Overflow) == errc::Overflow);
-static_assert(conversionErrorCode(numtext::NumberError::TypeMismatch) == errc::TypeMismatch);
+static_assert(conversionErrorCode(numtext::NumberError::Overflow) == runtime::errc::Overflow);
+static_assert(conversionErrorCode(numtext::NumberError::TypeMismatch) ==
+              runtime::errc::TypeMismatch);
 
 FieldsResult splitFields(std::string_view line, const FieldList& fieldList);
 

@@ -20,7 +20,12 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::files {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -114,12 +119,12 @@ ChannelFailure FileChannel::prepare() {
         // program's own reading end; only another program reading it can receive the line.
         closeHost();
         descriptor_.reset(::open(hostPath_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!descriptor_.isOpen()) return {errc::PathFileAccessError, errno};
+        if (!descriptor_.isOpen()) return {runtime::errc::PathFileAccessError, errno};
         return {};
     }
     // A terminal would show the line, a null or zero device swallow it, a disk device be
     // overwritten: only a disk file or a pipe that someone reads can keep it.
-    return {errc::PathFileAccessError, 0, kNotARegularFile};
+    return {runtime::errc::PathFileAccessError, 0, kNotARegularFile};
 }
 
 ChannelFailure FileChannel::findAppendPosition(off_t size) {
@@ -150,7 +155,7 @@ ChannelFailure FileChannel::findAppendPosition(off_t size) {
         if (last == kCarriageReturn) {
             lineEndFirst_ = kLineFeedOnly;
         } else if (last != kLineFeed) {
-            lineEndFirst_ = kLineEnd;
+            lineEndFirst_ = runtime::kLineEnd;
         }
     }
     return {};
@@ -232,7 +237,7 @@ ChannelFailure FileChannel::hold() {
     try {
         held_.append(buffer_.data(), std::exchange(buffered_, 0));
     } catch (const std::bad_alloc&) {
-        return failed({errc::OutOfMemory, 0});
+        return failed({runtime::errc::OutOfMemory, 0});
     }
     return {};
 }
@@ -262,12 +267,12 @@ ChannelFailure FileChannel::writeWholeLines(bool all) {
         if (held_.empty()) held_ = before;
         held_.append(buffer_.data(), std::exchange(buffered_, 0));
     } catch (const std::bad_alloc&) {
-        return failed({errc::OutOfMemory, 0});
+        return failed({runtime::errc::OutOfMemory, 0});
     }
     std::size_t whole = held_.size();
     if (!all) {
-        const std::size_t lineEnd = held_.rfind(kLineEnd);
-        whole = lineEnd == std::string::npos ? 0 : lineEnd + kLineEnd.size();
+        const std::size_t lineEnd = held_.rfind(runtime::kLineEnd);
+        whole = lineEnd == std::string::npos ? 0 : lineEnd + runtime::kLineEnd.size();
     }
     if (whole == 0) return {};
     const ChannelFailure failure = writeAll(held_.data(), whole);
@@ -287,7 +292,7 @@ ChannelFailure FileChannel::writeAll(const char* bytes, std::size_t count) {
                                   ? ::pwrite(descriptor_.get(), bytes, count, appendPosition_)
                                   : ::write(descriptor_.get(), bytes, count));
         if (written < 0) return failed(transferFailure(errno));
-        if (written == 0) return failed({errc::DiskFull, ENOSPC});
+        if (written == 0) return failed({runtime::errc::DiskFull, ENOSPC});
         wroteOut_ = true;
         appendPosition_ += written;
         bytes += written;
@@ -406,4 +411,4 @@ ChannelFailure FileChannel::closeHost() {
     return {};
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

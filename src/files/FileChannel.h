@@ -20,7 +20,7 @@
 #include "files/TextEnd.h"
 #include "posix/FileDescriptor.h"
 
-namespace mentry {
+namespace mentry::files {
 
 // How to put a file back as it was before a channel wrote to it: where the channel's bytes
 // begin, and the file's bytes from there to its old end (at most the 128 bytes after a 0x1A).
@@ -148,4 +148,4 @@ class FileChannel {
     UndoMark* const mark_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::files

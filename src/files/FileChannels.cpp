@@ -14,7 +14,11 @@
 #include "files/HostErrors.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
+
+using runtime::raiseError;
+using runtime::raiseHostError;
+
 namespace {
 
 constexpr int kLowestChannel = 1;
@@ -38,20 +42,20 @@ OpenedHostFile openForAppending(const HostLocation& location, const CanonicalNam
     // A current directory that is gone (removed, say) is the drive's absence, as it is for a name
     // that climbs above it.
     if (name.belowCurrentDirectory && !host.currentDirectory(name.drive)) {
-        raiseError(errc::DeviceUnavailable);
+        raiseError(runtime::errc::DeviceUnavailable);
     }
     int failure = file.hostError;
     if (failure == EACCES || failure == EPERM) {
         OpenedHostFile writeOnly = openNamedEntry(location, O_WRONLY);
         if (writeOnly.descriptor.isOpen()) {
             writeOnly.descriptor.reset();
-            raiseHostError(errc::PathFileAccessError, failure);
+            raiseHostError(runtime::errc::PathFileAccessError, failure);
         }
         failure = writeOnly.hostError;
     }
     // A socket, or a device with nothing behind it (/dev/tty without a controlling terminal):
     // there is a name, but no file that could keep a line.
-    if (failure == ENXIO) raiseHostError(errc::PathFileAccessError, 0, kNotARegularFile);
+    if (failure == ENXIO) raiseHostError(runtime::errc::PathFileAccessError, 0, kNotARegularFile);
     raiseHostError(errorForFailedOpen(failure), failure);
 }
 
@@ -68,7 +72,7 @@ CanonicalName canonicalNameOf(std::string_view name, const HostDirectory& host) 
 bool sameName(const CanonicalName& one, const CanonicalName& other, const HostDirectory& host) {
     if (one.belowCurrentDirectory == other.belowCurrentDirectory) return one.text == other.text;
     const auto current = host.currentDirectory(HostDirectory::kDrive);
-    if (!current) raiseError(errc::DeviceUnavailable);
+    if (!current) raiseError(runtime::errc::DeviceUnavailable);
     return canonicalUnder(one, *current).text == canonicalUnder(other, *current).text;
 }
 
@@ -79,7 +83,7 @@ std::unique_ptr<FileChannel> newChannelRecord(CanonicalName name, HostLocation l
         return std::make_unique<FileChannel>(std::move(name), std::move(location), std::move(file),
                                              mark);
     } catch (const std::bad_alloc&) {
-        raiseError(errc::OutOfMemory);
+        raiseError(runtime::errc::OutOfMemory);
     }
 }
 
@@ -123,16 +127,17 @@ UndoMark* FileChannels::freeMark() {
 }
 
 void FileChannels::openAppend(std::string_view name, int channel) {
-    if (name.empty()) raiseError(errc::BadFileNameOrNumber);
+    if (name.empty()) raiseError(runtime::errc::BadFileNameOrNumber);
     const HostDirectory host;
     const bool device = isDeviceName(name);
     CanonicalName canonical;
     if (!device) canonical = canonicalNameOf(name, host);
-    if (!isChannelNumber(channel)) raiseError(errc::BadFileNameOrNumber);
-    if (open_.contains(channel)) raiseError(errc::FileAlreadyOpen);
-    if (device) raiseError(errc::DeviceUnavailable);  // no device channels in this system
+    if (!isChannelNumber(channel)) raiseError(runtime::errc::BadFileNameOrNumber);
+    if (open_.contains(channel)) raiseError(runtime::errc::FileAlreadyOpen);
+    if (device) raiseError(runtime::errc::DeviceUnavailable);  // no device channels in this system
     for (const auto& [number, open] : open_) {
-        if (sameName(open->canonicalName(), canonical, host)) raiseError(errc::FileAlreadyOpen);
+        if (sameName(open->canonicalName(), canonical, host))
+            raiseError(runtime::errc::FileAlreadyOpen);
     }
 
     HostLocation location = host.location(canonical);
@@ -148,23 +153,23 @@ void FileChannels::openAppend(std::string_view name, int channel) {
 // appending through both would overwrite one line with the other.
 void FileChannels::raiseIfSameFileOpen(const FileChannel& candidate) const {
     for (const auto& [number, open] : open_) {
-        if (open->sameFileAs(candidate)) raiseError(errc::FileAlreadyOpen);
+        if (open->sameFileAs(candidate)) raiseError(runtime::errc::FileAlreadyOpen);
     }
 }
 
 void FileChannels::holdUntilClose(int channel) {
     const auto found = open_.find(channel);
-    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
+    if (found == open_.end()) raiseError(runtime::errc::BadFileNameOrNumber);
     found->second->holdUntilClose();
 }
 
 void FileChannels::checkOutputChannel(int channel) {
-    if (!open_.contains(channel)) raiseError(errc::BadFileNameOrNumber);
+    if (!open_.contains(channel)) raiseError(runtime::errc::BadFileNameOrNumber);
 }
 
 void FileChannels::writeToChannel(int channel, std::string_view bytes) {
     auto found = open_.find(channel);
-    if (found == open_.end()) raiseError(errc::BadFileNameOrNumber);
+    if (found == open_.end()) raiseError(runtime::errc::BadFileNameOrNumber);
     while (!bytes.empty()) {
         // The buffer is written out when a byte arrives for a full buffer, not when it fills.
         if (found->second->bufferFull()) writeOut(found);
@@ -176,7 +181,7 @@ void FileChannels::writeOut(Table::iterator channel) {
     const ChannelFailure failure = channel->second->writeOut(lockWait_);
     if (!failure) return;
     // A full disk ends the channel; the file is as it was before the channel wrote to it.
-    if (failure.code == errc::DiskFull) open_.erase(channel);
+    if (failure.code == runtime::errc::DiskFull) open_.erase(channel);
     raiseFailure(failure);
 }
 
@@ -207,4 +212,4 @@ void FileChannels::closeAllChannels() {
     if (first) raiseFailure(first);
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

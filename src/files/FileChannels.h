@@ -16,7 +16,7 @@
 #include "files/FileChannel.h"
 #include "runtime/ChannelSink.h"
 
-namespace mentry {
+namespace mentry::files {
 
 // How the channels take part in the handling of a signal that ends the process: the entry point
 // wires it to the host's signals. The hook is async-signal-safe.
@@ -33,7 +33,7 @@ struct SignalHookRegistration {
     void (*linesStand)() = nullptr;
 };
 
-class FileChannels : public ChannelSink {
+class FileChannels : public runtime::ChannelSink {
   public:
     explicit FileChannels(SignalHookRegistration signals = {});
     // Channels still open are written out and closed; failures there are no longer reported.
@@ -80,4 +80,4 @@ class FileChannels : public ChannelSink {
     Table open_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // Between two tries for a lock that another program holds.
@@ -51,7 +51,8 @@ ChannelFailure lockWholeFile(int descriptor, LockKind kind, const LockWait& wait
         if (!flockHeld) flockHeld = tryFlock(descriptor, kind) == Try::Taken;
         if (flockHeld && tryRecordLock(descriptor, kind) == Try::Taken) return {};
         const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return {errc::PermissionDenied, EWOULDBLOCK, kLockedByAnotherProgram};
+        if (now >= until)
+            return {runtime::errc::PermissionDenied, EWOULDBLOCK, kLockedByAnotherProgram};
         if (wait.tick) wait.tick();
         pause(std::min(kLockRetry, std::chrono::ceil<std::chrono::milliseconds>(until - now)));
     }
@@ -72,4 +73,4 @@ NamedLock lockAsNamed(int descriptor, FileIdentity locked, LockKind kind, const 
     return lock;
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

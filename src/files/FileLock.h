@@ -10,10 +10,10 @@
 
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::files {
 
 struct ChannelFailure {
-    ErrorCode code = 0;
+    runtime::ErrorCode code = 0;
     int hostError = 0;  // the host's report behind it; 0 when there is none
     // What standard error says in place of the host's words for its report; none for those.
     const char* reason = nullptr;
@@ -69,4 +69,4 @@ using NameLook = std::function<int(struct stat& status)>;
 NamedLock lockAsNamed(int descriptor, FileIdentity locked, LockKind kind, const LockWait& wait,
                       const NameLook& lookAtName);
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -7,7 +7,10 @@
 
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
+
+using runtime::raiseError;
+
 namespace {
 
 constexpr std::size_t kMaxCanonicalLength = 129;
@@ -73,7 +76,7 @@ class ShortComponent {
 std::string shortComponent(std::string_view piece) {
     ShortComponent component;
     for (char byte : piece) {
-        if (!component.add(byte)) raiseError(errc::BadFileName);
+        if (!component.add(byte)) raiseError(runtime::errc::BadFileName);
     }
     return component.take();
 }
@@ -94,14 +97,14 @@ enum class Piece { Added, AboveTheStart };
 
 // `components` are where the name starts from: ".." beyond them climbs above that start.
 Piece addPiece(std::vector<std::string>& components, std::string_view piece) {
-    if (piece.empty()) raiseError(errc::BadFileName);  // two separators in a row
+    if (piece.empty()) raiseError(runtime::errc::BadFileName);  // two separators in a row
     if (piece == ".") return Piece::Added;
     if (piece == "..") {
         if (components.empty()) return Piece::AboveTheStart;
         components.pop_back();
         return Piece::Added;
     }
-    if (piece.front() == '.') raiseError(errc::BadFileName);
+    if (piece.front() == '.') raiseError(runtime::errc::BadFileName);
     components.push_back(shortComponent(piece));
     return Piece::Added;
 }
@@ -142,12 +145,12 @@ TypedName typedName(std::string_view name, char currentDrive) {
 
 // Adds the pieces of a name (after its root separator, if any) to where it starts from.
 Piece addPieces(std::vector<std::string>& components, std::string_view rest) {
-    if (std::any_of(rest.begin(), rest.end(), isForbidden)) raiseError(errc::BadFileName);
+    if (std::any_of(rest.begin(), rest.end(), isForbidden)) raiseError(runtime::errc::BadFileName);
     const std::vector<std::string_view> pieces = splitAtSeparators(rest);
     const std::string_view last = pieces.back();
     // The name must end in a file: not in a separator, nor in "." or "..".
-    if (last.empty() || last == "." || last == "..") raiseError(errc::BadFileName);
-    if (std::any_of(last.begin(), last.end(), isWildcard)) raiseError(errc::BadFileName);
+    if (last.empty() || last == "." || last == "..") raiseError(runtime::errc::BadFileName);
+    if (std::any_of(last.begin(), last.end(), isWildcard)) raiseError(runtime::errc::BadFileName);
     for (std::string_view piece : pieces) {
         if (addPiece(components, piece) == Piece::AboveTheStart) return Piece::AboveTheStart;
     }
@@ -164,17 +167,17 @@ CanonicalName canonicalFileName(std::string_view name, char currentDrive,
     std::string_view rest = typed.rest;
     if (typed.relative()) {
         auto directory = currentDirectory(canonical.drive);
-        if (!directory) raiseError(errc::DeviceUnavailable);
+        if (!directory) raiseError(runtime::errc::DeviceUnavailable);
         canonical.components = std::move(*directory);
     } else {
         rest.remove_prefix(1);
     }
     // Above the root.
     if (addPieces(canonical.components, rest) == Piece::AboveTheStart) {
-        raiseError(errc::BadFileName);
+        raiseError(runtime::errc::BadFileName);
     }
     canonical.text = joinedText(canonical.drive, canonical.components);
-    if (canonical.text.size() > kMaxCanonicalLength) raiseError(errc::BadFileName);
+    if (canonical.text.size() > kMaxCanonicalLength) raiseError(runtime::errc::BadFileName);
     return canonical;
 }
 
@@ -224,4 +227,4 @@ std::string shortFormOfHostName(std::string_view hostName) {
     return text.empty() ? std::string("_") : text;
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mentry {
+namespace mentry::files {
 
 // The longest current directory ("\A\B\C") that the name rules are shown: a deeper one is shown
 // from a root of its own.
@@ -49,4 +49,4 @@ bool isDeviceName(std::string_view name);
 // leading dots dropped, one dot at most, 8.3. Always a valid component.
 std::string shortFormOfHostName(std::string_view hostName);
 
-}  // namespace mentry
+}  // namespace mentry::files

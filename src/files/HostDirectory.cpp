@@ -14,7 +14,10 @@
 #include "posix/Retry.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::files {
+
+using runtime::raiseError;
+
 namespace {
 
 // The host's current directory; nothing when it cannot be read (it was removed, say), no parts
@@ -219,7 +222,7 @@ HostLocation HostDirectory::location(const CanonicalName& name) const {
     if (name.belowCurrentDirectory) return locationBelow("", name.components);
     const auto& current = shown();
     if (name.drive != kDrive || !current || name.components.empty()) {
-        raiseError(errc::DeviceUnavailable);
+        raiseError(runtime::errc::DeviceUnavailable);
     }
     const std::size_t directories = name.components.size() - 1;
     std::size_t shared = 0;
@@ -244,4 +247,4 @@ HostLocation HostDirectory::locationBelow(std::string path,
     return {std::move(path), components.back()};
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

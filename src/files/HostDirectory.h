@@ -16,7 +16,7 @@
 #include "files/FileName.h"
 #include "posix/FileDescriptor.h"
 
-namespace mentry {
+namespace mentry::files {
 
 // The entry of `directory` (the current directory when empty) that `component` names: itself when
 // it is there, otherwise the first in byte order that equals it ignoring letter case (and, when
@@ -74,4 +74,4 @@ class HostDirectory {
     mutable std::optional<std::vector<std::string>> shown_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -2,23 +2,23 @@
 
 #include <cerrno>
 
-namespace mentry {
+namespace mentry::files {
 namespace {
 
 // The medium and device reports that mean the same whether a file is opened or written.
-ErrorCode errorOfMedium(int hostError) {
+runtime::ErrorCode errorOfMedium(int hostError) {
     switch (hostError) {
         case EROFS:
-            return errc::PermissionDenied;  // write-protected medium
+            return runtime::errc::PermissionDenied;  // write-protected medium
         case ENOMEDIUM:
-            return errc::DiskNotReady;
+            return runtime::errc::DiskNotReady;
         case EMEDIUMTYPE:
-            return errc::DiskMediaError;
+            return runtime::errc::DiskMediaError;
         case ENXIO:
         case ENODEV:
-            return errc::DeviceUnavailable;  // a unit that does not exist
+            return runtime::errc::DeviceUnavailable;  // a unit that does not exist
         case EIO:
-            return errc::DeviceIoError;
+            return runtime::errc::DeviceIoError;
         default:
             return 0;
     }
@@ -26,32 +26,34 @@ ErrorCode errorOfMedium(int hostError) {
 
 }  // namespace
 
-ErrorCode errorForFailedOpen(int hostError) {
-    if (const ErrorCode medium = errorOfMedium(hostError)) return medium;
+runtime::ErrorCode errorForFailedOpen(int hostError) {
+    if (const runtime::ErrorCode medium = errorOfMedium(hostError)) return medium;
     switch (hostError) {
         case ENOENT:
         case ENOTDIR:
-            return errc::PathNotFound;
+            return runtime::errc::PathNotFound;
         case ETXTBSY:
-            return errc::PermissionDenied;  // the file is in use in a way that excludes writing
+            return runtime::errc::PermissionDenied;  // the file is in use in a way that excludes
+                                                     // writing
         case ENOSPC:
         case EDQUOT:
-            return errc::DiskFull;  // no room for a new file: no free inode, or a quota
+            return runtime::errc::DiskFull;  // no room for a new file: no free inode, or a quota
         default:
-            return errc::PathFileAccessError;  // refused access, too many open files, the rest
+            return runtime::errc::PathFileAccessError;  // refused access, too many open files, the
+                                                        // rest
     }
 }
 
-ErrorCode errorForFailedTransfer(int hostError) {
-    if (const ErrorCode medium = errorOfMedium(hostError)) return medium;
+runtime::ErrorCode errorForFailedTransfer(int hostError) {
+    if (const runtime::ErrorCode medium = errorOfMedium(hostError)) return medium;
     switch (hostError) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return errc::DiskFull;
+            return runtime::errc::DiskFull;
         default:
-            return errc::PathFileAccessError;
+            return runtime::errc::PathFileAccessError;
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

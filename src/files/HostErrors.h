@@ -2,11 +2,11 @@
 // How the host's failure reports (errno values) are sorted into the channel errors.
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::files {
 
 // A failed open (after the retry for writing only).
-ErrorCode errorForFailedOpen(int hostError);
+runtime::ErrorCode errorForFailedOpen(int hostError);
 // A failed read, write, synchronisation or close of an open file.
-ErrorCode errorForFailedTransfer(int hostError);
+runtime::ErrorCode errorForFailedTransfer(int hostError);
 
-}  // namespace mentry
+}  // namespace mentry::files

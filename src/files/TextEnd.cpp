@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-namespace mentry {
+namespace mentry::files {
 
 std::size_t textEndIn(std::string_view lastBytes) {
     const std::size_t windowStart = lastBytes.size() - std::min(lastBytes.size(), kTextEndWindow);
     return lastBytes.find(kEndOfTextMark, windowStart);
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::files {
 
 inline constexpr char kEndOfTextMark = 0x1A;
 inline constexpr std::size_t kTextEndWindow = 128;
@@ -14,4 +14,4 @@ inline constexpr std::size_t kTextEndWindow = 128;
 // that ends the text is; npos when the text runs to the end.
 std::size_t textEndIn(std::string_view lastBytes);
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <vector>
 
-namespace mentry {
+namespace mentry::files {
+
+using runtime::_;
+using runtime::fill;
+
 namespace {
 
 // As many links in a row as the kernel follows.
@@ -56,4 +60,4 @@ std::variant<LinkedEntry, UntrustedLink> followTrustedLinks(const std::string& n
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::files

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace mentry {
+namespace mentry::files {
 
 // Where a name leads once its links are followed: the directory that holds the file and the
 // file's name in it.
@@ -25,4 +25,4 @@ struct UntrustedLink {
 // own entry in the current directory; one that names nothing is also returned as it is.
 std::variant<LinkedEntry, UntrustedLink> followTrustedLinks(const std::string& name);
 
-}  // namespace mentry
+}  // namespace mentry::files

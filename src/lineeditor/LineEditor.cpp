@@ -6,6 +6,8 @@
 
 namespace mentry::lineeditor {
 
+using runtime::raiseError;
+
 namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
@@ -83,7 +85,7 @@ LineEditor::EditKey LineEditor::readInputKey() {
         placePending();
         moveCursorTo(line_.text().size());
         settlePendingWrap();
-        raiseError(errc::InputPastEndOfFile);
+        raiseError(runtime::errc::InputPastEndOfFile);
     }
     anyByteRead_ = true;
     switch (character->kind) {
@@ -217,7 +219,7 @@ void LineEditor::breakLine() {
     moveCursorTo(line_.text().size());
     settlePendingWrap();
     device_.discardTypeAhead();
-    throw BreakOutcome{};
+    throw runtime::BreakOutcome{};
 }
 
 void LineEditor::placePending() {

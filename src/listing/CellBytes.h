@@ -11,7 +11,7 @@
 #include "charset/GlyphTable.h"
 #include "datafile/ByteWords.h"
 
-namespace mentry {
+namespace mentry::listing {
 
 // How far past its end a cell's writing may reach: the room of a row holds this much more.
 inline constexpr std::size_t kCellSpare = 16;
@@ -97,4 +97,4 @@ inline char* writeGlyphs(char* to, std::string_view bytes, const charset::GlyphT
     return to;
 }
 
-}  // namespace mentry
+}  // namespace mentry::listing

@@ -19,7 +19,12 @@
 #include "runtime/Translation.h"
 #include "terminal/TerminalKind.h"
 
-namespace mentry {
+namespace mentry::listing {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
@@ -60,7 +65,7 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
     for (std::string_view heading : table.hiddenColumns())
         names += (names.empty() ? "" : ", ") + std::string(heading);
     const std::string note =
-        std::string(kProgramName) + ": " +
+        std::string(runtime::kProgramName) + ": " +
         fill(_("the terminal's %s columns hide %s (rows end in %s)"),
              {std::to_string(style.width.value_or(0)), names, style.hiddenMark});
     return wrappedText(note, style.width.value_or(0));
@@ -69,7 +74,7 @@ std::string hiddenColumnsNote(const MonsterTable& table, const TableStyle& style
 // The table on standard output: every line measured, then each row written as it is made and
 // its line checked on the way. False when the file cannot be read; a table that cannot be
 // written is said and makes status 1. `firstProblem`: the first line with something wrong.
-bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitCode,
+bool writeTable(const DataFile& file, const TableStyle& style, runtime::ExitStatus& exitCode,
                 std::optional<LinePlace>& firstProblem) {
     MonsterTable table(style);
     if (!file.forEachLine(LineCheck::FieldsOnly,
@@ -88,7 +93,7 @@ bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitC
     out.flush();
     if (out.failed()) {
         diagnose(fill(_("write error: %s"), {std::strerror(out.error())}));
-        exitCode = exitcode::Failed;
+        exitCode = runtime::exitcode::Failed;
     }
     if (!table.hiddenColumns().empty())
         posix::writeAll(STDERR_FILENO, hiddenColumnsNote(table, style));
@@ -97,8 +102,8 @@ bool writeTable(const DataFile& file, const TableStyle& style, ExitStatus& exitC
 }
 
 // After the table, so that on a terminal the reports stand below it.
-bool writeReports(const DataFile& file, LinePlace from, ExitStatus& exitCode) {
-    exitCode = exitcode::Failed;
+bool writeReports(const DataFile& file, LinePlace from, runtime::ExitStatus& exitCode) {
+    exitCode = runtime::exitcode::Failed;
     PieceWriter err(STDERR_FILENO);
     const bool read = file.forEachLine(
         LineCheck::WithProblems,
@@ -114,21 +119,21 @@ bool writeReports(const DataFile& file, LinePlace from, ExitStatus& exitCode) {
     return read;
 }
 
-ExitStatus listFile(const std::string* name) {
+runtime::ExitStatus listFile(const std::string* name) {
     auto opened = DataFile::open(name);
     if (const auto* failure = std::get_if<DataFileFailure>(&opened)) {
         diagnose(failure->name, failure->reason);
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     const DataFile& file = std::get<DataFile>(opened);
     const TableStyle style = styleForStandardOutput();
-    ExitStatus exitCode = exitcode::Completed;
+    runtime::ExitStatus exitCode = runtime::exitcode::Completed;
     std::optional<LinePlace> firstProblem;
     const bool read = writeTable(file, style, exitCode, firstProblem) &&
                       (!firstProblem || writeReports(file, *firstProblem, exitCode));
     if (!read) {
         diagnose(file.name(), std::strerror(errno));
-        return exitcode::Failed;
+        return runtime::exitcode::Failed;
     }
     return exitCode;
 }
@@ -138,14 +143,14 @@ ExitStatus listFile(const std::string* name) {
 // whose own memory may be what is missing.
 [[noreturn]] void outOfMemory() {
     diagnose(_("out of memory"));
-    ::_exit(exitcode::Failed);
+    ::_exit(runtime::exitcode::Failed);
 }
 
 }  // namespace
 
-ExitStatus MonsterListing::listMonsters(const std::string* file) {
+runtime::ExitStatus MonsterListing::listMonsters(const std::string* file) {
     std::set_new_handler(outOfMemory);
     return listFile(file);
 }
 
-}  // namespace mentry
+}  // namespace mentry::listing

@@ -9,7 +9,7 @@
 #include "listing/MonsterTable.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::listing {
 
 // How a table is shown on standard output: in the locale's character set; on a terminal in its
 // width and, unless it is a plain-text terminal, with the map characters in colour.
@@ -20,7 +20,7 @@ class MonsterListing {
     // Completed when every line is well formed, Failed when one is not, the file cannot be read,
     // the table cannot be written or memory runs out.
     // `file` given: that file instead of MONSTERS.DAT.
-    static ExitStatus listMonsters(const std::string* file = nullptr);
+    static runtime::ExitStatus listMonsters(const std::string* file = nullptr);
 };
 
-}  // namespace mentry
+}  // namespace mentry::listing

@@ -14,7 +14,11 @@
 #include "numtext/TextToNumber.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::listing {
+
+using runtime::_;
+using runtime::N_;
+
 using namespace datafile;
 namespace {
 
@@ -530,4 +534,4 @@ std::string monsterTable(const std::vector<MonsterLine>& lines, const TableStyle
     return text;
 }
 
-}  // namespace mentry
+}  // namespace mentry::listing

@@ -14,7 +14,7 @@
 #include "datafile/MonsterLines.h"
 #include "terminal/Sgr.h"
 
-namespace mentry {
+namespace mentry::listing {
 
 struct TableStyle {
     charset::GlyphTable glyphs;
@@ -93,4 +93,4 @@ std::string wrappedText(std::string_view text, int width);
 // Code page 437 bytes in the terminal's character set, each byte as its glyph.
 std::string terminalText(std::string_view bytes, const charset::GlyphTable& glyphs);
 
-}  // namespace mentry
+}  // namespace mentry::listing

@@ -9,7 +9,7 @@
 
 #include "posix/WriteAll.h"
 
-namespace mentry {
+namespace mentry::listing {
 
 // The size of a piece: a pipe buffer's.
 constexpr std::size_t kOutputPiece = std::size_t{64} * 1024;
@@ -48,4 +48,4 @@ class PieceWriter {
     int error_ = 0;
 };
 
-}  // namespace mentry
+}  // namespace mentry::listing

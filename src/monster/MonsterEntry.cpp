@@ -7,7 +7,7 @@
 #include "datafile/MonsterLine.h"
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::monster {
 using namespace datafile;
 
 // The dialogue's words for the rooms it asks and shows through.
@@ -238,4 +238,4 @@ float MonsterEntry::askInRange(std::string_view prompt, StartingAnswer* start) {
     }
 }
 
-}  // namespace mentry
+}  // namespace mentry::monster

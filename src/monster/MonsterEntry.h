@@ -15,7 +15,7 @@
 #include "files/FileChannels.h"
 #include "runtime/Program.h"
 
-namespace mentry {
+namespace mentry::monster {
 
 // The line's fields and their texts are built in the data file's room, where an import builds
 // its lines too.
@@ -39,9 +39,9 @@ using PutEditedLine = std::function<EditEnd(const FieldTexts& fields)>;
 
 class MonsterEntry {
   public:
-    MonsterEntry(RunTimeErrors& errors, Program& program, console::TextScreen& screen,
-                 console::ConsoleOutput& output, console::KeyPoll& keys,
-                 fieldinput::FieldInput& input, FileChannels& files)
+    MonsterEntry(runtime::RunTimeErrors& errors, runtime::Program& program,
+                 console::TextScreen& screen, console::ConsoleOutput& output,
+                 console::KeyPoll& keys, fieldinput::FieldInput& input, files::FileChannels& files)
         : errors_(errors),
           program_(program),
           screen_(screen),
@@ -72,13 +72,13 @@ class MonsterEntry {
     float askNumber(std::string_view prompt, fieldinput::StartingAnswer* start);
     float askInRange(std::string_view prompt, fieldinput::StartingAnswer* start);
 
-    RunTimeErrors& errors_;
-    Program& program_;
+    runtime::RunTimeErrors& errors_;
+    runtime::Program& program_;
     console::TextScreen& screen_;
     console::ConsoleOutput& output_;
     console::KeyPoll& keys_;
     fieldinput::FieldInput& input_;
-    FileChannels& files_;
+    files::FileChannels& files_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::monster

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 namespace {
 
@@ -151,4 +151,4 @@ void ClosestNames::see(const MonsterLine& line) {
     if (closest_.size() > kClosestShown) closest_.pop_back();
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

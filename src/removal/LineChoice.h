@@ -13,7 +13,7 @@
 #include "datafile/BoundedLines.h"
 #include "datafile/MonsterLines.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 // The name field of a line; nothing for a line without fields (the end-of-file mark alone).
 std::optional<std::string_view> monsterName(const datafile::MonsterLine& line);
@@ -98,4 +98,4 @@ class ClosestNames {
     std::vector<Name> closest_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::removal

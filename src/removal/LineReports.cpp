@@ -14,7 +14,13 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
+
+using runtime::_;
+using runtime::_n;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
@@ -140,4 +146,4 @@ std::optional<KeptLine> chooseLine(DataFileReplacement& file, const LineRequest&
     return std::nullopt;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

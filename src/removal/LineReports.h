@@ -14,7 +14,7 @@
 #include "removal/LineRequest.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 // How a command speaks of what it did not do, and of the option that takes a line by number.
 struct LineCommandWords {
@@ -23,8 +23,8 @@ struct LineCommandWords {
 };
 
 // Both in English, and translated where they are said.
-inline constexpr LineCommandWords kRemovalWords{N_("nothing was removed"),
-                                                N_("remove one of them with --remove-line LINE")};
+inline constexpr LineCommandWords kRemovalWords{
+    runtime::N_("nothing was removed"), runtime::N_("remove one of them with --remove-line LINE")};
 
 // The request's name in code page 437, as its lines hold it (empty for a request by number);
 // nothing, said on standard error, for a name with a character that code page 437 lacks.
@@ -47,4 +47,4 @@ void reportWarnings(const std::string& fileName, const std::vector<std::string>&
 // That a dry run changed nothing in the file of that name.
 void reportDryRun(const std::string& fileName);
 
-}  // namespace mentry
+}  // namespace mentry::removal

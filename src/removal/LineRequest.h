@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace mentry {
+namespace mentry::removal {
 
 // The line named `name` (the bytes as given, in the locale's character set), or line `line` as
 // --list numbers it; a dry run changes nothing.
@@ -15,4 +15,4 @@ struct LineRequest {
     bool dryRun = false;
 };
 
-}  // namespace mentry
+}  // namespace mentry::removal

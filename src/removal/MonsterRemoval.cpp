@@ -12,25 +12,30 @@
 #include "runtime/Diagnostic.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::removal {
+
+using runtime::_;
+using runtime::diagnose;
+using runtime::fill;
+
 using namespace datafile;
 namespace {
 
-ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
+runtime::ExitStatus refuse(std::string_view subject, const Refusal& refusal) {
     diagnose(subject, fill(_("%s; %s"), {refusal.reason, _(kRemovalWords.nothingDone.data())}));
-    return exitcode::Failed;
+    return runtime::exitcode::Failed;
 }
 
 }  // namespace
 
-ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
+runtime::ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     const std::optional<std::string> name = requestedName(request, kRemovalWords);
-    if (!name) return exitcode::Failed;
+    if (!name) return runtime::exitcode::Failed;
     DataFileReplacement file;
     if (const auto refusal = file.open()) return refuse(file.name(), *refusal);
 
     const std::optional<KeptLine> chosen = chooseLine(file, request, *name, kRemovalWords);
-    if (!chosen) return exitcode::Failed;
+    if (!chosen) return runtime::exitcode::Failed;
     if (const auto refusal = file.checkReplaceable()) return refuse(file.name(), *refusal);
     if (!request.dryRun) {
         if (const auto refusal = file.replaceLine(chosen->range(), {}))
@@ -43,7 +48,7 @@ ExitStatus MonsterRemoval::removeMonster(const LineRequest& request) {
     } else {
         diagnose(fill(_("the previous file is kept as %s"), {file.backupName()}));
     }
-    return exitcode::Completed;
+    return runtime::exitcode::Completed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

@@ -5,13 +5,13 @@
 #include "removal/LineRequest.h"
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 class MonsterRemoval {
   public:
     // Completed when the line was removed (with --dry-run: found), Failed when nothing was
     // removed; the reason on standard error, the removed line as a --list row on standard output.
-    static ExitStatus removeMonster(const LineRequest& request);
+    static runtime::ExitStatus removeMonster(const LineRequest& request);
 };
 
-}  // namespace mentry
+}  // namespace mentry::removal

@@ -15,7 +15,7 @@
 #include "removal/LineChoice.h"
 #include "removal/TypedName.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 namespace {
 
@@ -58,13 +58,13 @@ class TypedGlyphs {
 
 }  // namespace
 
-ExitStatus listRemovableNames(std::string_view prefix) {
+runtime::ExitStatus listRemovableNames(std::string_view prefix) {
     auto opened = DataFile::open();
     // Why the file cannot be read is for the --remove itself to say.
-    if (std::holds_alternative<DataFileFailure>(opened)) return exitcode::Failed;
+    if (std::holds_alternative<DataFileFailure>(opened)) return runtime::exitcode::Failed;
     const DataFile& file = std::get<DataFile>(opened);
     const TypedGlyphs typed;
-    PieceWriter out(STDOUT_FILENO);
+    listing::PieceWriter out(STDOUT_FILENO);
     const bool read = file.forEachLine(LineCheck::FieldsOnly, [&](const MonsterLine& line) {
         const std::optional<std::string_view> name = monsterName(line);
         // Of a line too long to be held whole only a name's first bytes are known.
@@ -80,7 +80,7 @@ ExitStatus listRemovableNames(std::string_view prefix) {
         out.flushWhenFull();
     });
     out.flush();
-    return read && !out.failed() ? exitcode::Completed : exitcode::Failed;
+    return read && !out.failed() ? runtime::exitcode::Completed : runtime::exitcode::Failed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

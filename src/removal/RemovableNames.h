@@ -10,9 +10,9 @@
 
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 // Completed when the file was read, Failed when it cannot be (a missing one too).
-ExitStatus listRemovableNames(std::string_view prefix);
+runtime::ExitStatus listRemovableNames(std::string_view prefix);
 
-}  // namespace mentry
+}  // namespace mentry::removal

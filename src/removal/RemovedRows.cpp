@@ -4,15 +4,15 @@
 #include "listing/MonsterListing.h"
 #include "listing/MonsterTable.h"
 
-namespace mentry {
+namespace mentry::removal {
 using namespace datafile;
 
 std::string rowsForStandardOutput(const std::vector<MonsterLine>& lines) {
-    return monsterTable(lines, styleForStandardOutput());
+    return listing::monsterTable(lines, listing::styleForStandardOutput());
 }
 
 std::string localeText(std::string_view cp437) {
-    return terminalText(cp437, charset::glyphsForCodeset(charset::environmentCodeset()));
+    return listing::terminalText(cp437, charset::glyphsForCodeset(charset::environmentCodeset()));
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

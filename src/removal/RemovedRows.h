@@ -7,7 +7,7 @@
 
 #include "datafile/MonsterLines.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 // The heading and a row for each line, in the table's form for standard output.
 std::string rowsForStandardOutput(const std::vector<datafile::MonsterLine>& lines);
@@ -15,4 +15,4 @@ std::string rowsForStandardOutput(const std::vector<datafile::MonsterLine>& line
 // Code page 437 bytes in the character set of the locale, each byte as its glyph.
 std::string localeText(std::string_view cp437);
 
-}  // namespace mentry
+}  // namespace mentry::removal

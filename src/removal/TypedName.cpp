@@ -5,7 +5,7 @@
 #include "charset/Cp437.h"
 #include "charset/TypedCharset.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 TypedName typedNameInCp437(std::string_view typed, const std::string& codeset) {
     return typedNameInCp437(typed, charset::TypedCharset::forCodeset(codeset).get());
@@ -37,4 +37,4 @@ TypedName typedNameInCp437(std::string_view typed, const charset::TypedCharset* 
     return name;
 }
 
-}  // namespace mentry
+}  // namespace mentry::removal

@@ -9,7 +9,7 @@
 
 #include "charset/TypedCharset.h"
 
-namespace mentry {
+namespace mentry::removal {
 
 struct TypedName {
     std::string cp437;
@@ -21,4 +21,4 @@ TypedName typedNameInCp437(std::string_view typed, const std::string& codeset);
 // The same with the locale's character set at hand: nothing for UTF-8 (see TypedCharset).
 TypedName typedNameInCp437(std::string_view typed, const charset::TypedCharset* charset);
 
-}  // namespace mentry
+}  // namespace mentry::removal

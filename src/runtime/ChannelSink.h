@@ -3,7 +3,7 @@
 // through it, so it stands below both of them.
 #include <string_view>
 
-namespace mentry {
+namespace mentry::runtime {
 
 class ChannelSink {
   public:
@@ -13,4 +13,4 @@ class ChannelSink {
     virtual void writeToChannel(int channel, std::string_view bytes) = 0;
 };
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -9,7 +9,7 @@
 
 #include "posix/WriteAll.h"
 
-namespace mentry {
+namespace mentry::runtime {
 namespace {
 
 // The pieces of one line gathered in a room of fixed size, written whenever it is full: a
@@ -52,4 +52,4 @@ void diagnose(std::string_view subject, std::string_view reason) {
     writeLine({kProgramName, ": ", subject, ": ", reason, "\n"});
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -5,7 +5,7 @@
 // one text of its own rather than glued to the subject or to the program's name.
 #include <string_view>
 
-namespace mentry {
+namespace mentry::runtime {
 
 // The program's name as its diagnostics and its texts for the user give it.
 inline constexpr std::string_view kProgramName = "monster-entry";
@@ -16,4 +16,4 @@ void diagnose(std::string_view reason);
 // "monster-entry: SUBJECT: REASON\n".
 void diagnose(std::string_view subject, std::string_view reason);
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -4,7 +4,7 @@
 // errors.
 #include <cstdint>
 
-namespace mentry {
+namespace mentry::runtime {
 
 using ErrorCode = std::uint16_t;
 
@@ -50,4 +50,4 @@ inline constexpr bool isStartupError(ErrorCode code) {
     return (code >> 8) == 0x98;
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

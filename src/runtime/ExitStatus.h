@@ -1,6 +1,6 @@
 #pragma once
 // How a run ended, as its caller sees it: every exit status the program gives comes from here.
-namespace mentry {
+namespace mentry::runtime {
 namespace exitcode {
 
 // Unscoped, so that a status is the process's int wherever one is returned.
@@ -15,4 +15,4 @@ enum Status : int {
 
 using ExitStatus = exitcode::Status;
 
-}  // namespace mentry
+}  // namespace mentry::runtime

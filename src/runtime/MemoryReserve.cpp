@@ -12,7 +12,7 @@
 #include "runtime/ExitStatus.h"
 #include "runtime/Messages.h"
 
-namespace mentry {
+namespace mentry::runtime {
 namespace {
 
 // Room for the exception, the report and the strings of the end: a few kilobytes would do.
@@ -54,4 +54,4 @@ ExitStatus MemoryReserve::endActionWithoutMemory() {
     return exitcode::Failed;
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -7,7 +7,7 @@
 
 #include "runtime/ExitStatus.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 class MemoryReserve {
   public:
@@ -24,4 +24,4 @@ class MemoryReserve {
     static ExitStatus endActionWithoutMemory();
 };
 
-}  // namespace mentry
+}  // namespace mentry::runtime

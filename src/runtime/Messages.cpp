@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace mentry {
+namespace mentry::runtime {
 namespace {
 
 using Entry = std::pair<std::uint16_t, std::string_view>;
@@ -64,4 +64,4 @@ std::string_view errorMessage(ErrorCode code) {
     return messageText(isOrdinaryError(code) ? ordinaryMessageKey(code) : code);
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

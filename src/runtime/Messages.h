@@ -4,7 +4,7 @@
 
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 // Ordinary error N is stored under key 0x1000 + N; internal codes are their own keys.
 inline constexpr std::uint16_t ordinaryMessageKey(ErrorCode number) {
@@ -17,4 +17,4 @@ std::string_view messageText(std::uint16_t key);
 // The message of an error code: ordinary codes through their key, internal codes directly.
 std::string_view errorMessage(ErrorCode code);
 
-}  // namespace mentry
+}  // namespace mentry::runtime

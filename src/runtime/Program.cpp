@@ -18,7 +18,7 @@
 #include "runtime/Messages.h"
 #include "runtime/Translation.h"
 
-namespace mentry {
+namespace mentry::runtime {
 namespace {
 
 constexpr const char* kAnswersEnded =
@@ -182,4 +182,4 @@ void Program::writeDirect(std::string_view text) {
     posix::writeAll(STDOUT_FILENO, text);
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

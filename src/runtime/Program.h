@@ -13,7 +13,7 @@
 #include "runtime/ExitStatus.h"
 #include "runtime/RunTimeErrors.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 // Thrown by the end once everything is handed back; only the entry point takes it.
 struct ProgramEnd {
@@ -82,4 +82,4 @@ class Program {
     std::string reportSubject_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -5,7 +5,7 @@
 
 #include "runtime/ErrorCodes.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 // The place of the failing call, shown by the standard report as two 16-bit words.
 struct FailingPlace {
@@ -38,4 +38,4 @@ FailingPlace placeOf(const char* fileName, unsigned line);
     throw RaisedError{code, placeOf(fileName, line), hostError, reason};
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

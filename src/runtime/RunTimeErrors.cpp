@@ -6,7 +6,7 @@
 #include "posix/WriteAll.h"
 #include "runtime/Messages.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 FailingPlace placeOf(const char* fileName, unsigned line) {
     // A stable pair for each raising call: a hash of its file as the segment, its line as the
@@ -56,4 +56,4 @@ std::string RunTimeErrors::standardReport(ErrorCode code, FailingPlace place) {
     return report;
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -6,7 +6,7 @@
 
 #include "runtime/RaiseError.h"
 
-namespace mentry {
+namespace mentry::runtime {
 
 class RunTimeErrors {
   public:
@@ -37,4 +37,4 @@ class RunTimeErrors {
     FailingPlace failingPlace_;
 };
 
-}  // namespace mentry
+}  // namespace mentry::runtime

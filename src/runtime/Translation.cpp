@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <clocale>
 
-namespace mentry {
+namespace mentry::runtime {
 namespace {
 
 constexpr std::string_view kCatalogues = "/share/locale";
@@ -87,4 +87,4 @@ std::string fill(std::string_view text, std::initializer_list<std::string_view> 
     return filled;
 }
 
-}  // namespace mentry
+}  // namespace mentry::runtime

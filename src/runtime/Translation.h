@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mentry {
+namespace mentry::runtime {
 
 // The catalogue's name: po/LANGUAGE.po becomes share/locale/LANGUAGE/LC_MESSAGES/monster-entry.mo.
 inline constexpr const char* kTextDomain = "monster-entry";
@@ -25,4 +25,4 @@ constexpr const char* N_(const char* text) {
 // the values where its language wants them, so the sentence stays one text.
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values);
 
-}  // namespace mentry
+}  // namespace mentry::runtime

@@ -7,18 +7,21 @@
 #include "console/ConsoleOutputFixture.h"
 
 namespace mentry::test {
+
+using runtime::raiseError;
+
 namespace {
 
 // The file side as the console sees it: which channels take output, and what each received.
-class FakeChannels : public ChannelSink {
+class FakeChannels : public runtime::ChannelSink {
   public:
     std::set<int> openForOutput{1};
     std::set<int> openForInput{2};
     std::map<int, std::string> written;
 
     void checkOutputChannel(int channel) override {
-        if (openForInput.contains(channel)) raiseError(errc::BadFileMode);
-        if (!openForOutput.contains(channel)) raiseError(errc::BadFileNameOrNumber);
+        if (openForInput.contains(channel)) raiseError(runtime::errc::BadFileMode);
+        if (!openForOutput.contains(channel)) raiseError(runtime::errc::BadFileNameOrNumber);
     }
     void writeToChannel(int channel, std::string_view bytes) override { written[channel] += bytes; }
 };
@@ -78,16 +81,16 @@ TEST_F(ChannelOutput, AnAbandonedStatementReturnsToTheConsole) {
 }
 
 TEST_F(ChannelOutput, TheChannelsOwnErrorsLeaveTheTargetOnTheConsole) {
-    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(3); }), errc::BadFileNameOrNumber);
+    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(3); }), runtime::errc::BadFileNameOrNumber);
     EXPECT_EQ(output.target(), 0);
-    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(2); }), errc::BadFileMode);
+    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(2); }), runtime::errc::BadFileMode);
     EXPECT_EQ(output.target(), 0);
 }
 
 class NoChannels : public ConsoleFixture {};
 
 TEST_F(NoChannels, SelectingAChannelRaisesBadFileNameOrNumber) {
-    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(1); }), errc::BadFileNameOrNumber);
+    EXPECT_EQ(raisedBy([&] { output.selectOutputChannel(1); }), runtime::errc::BadFileNameOrNumber);
     EXPECT_EQ(output.target(), 0);
 }
 

@@ -21,10 +21,10 @@ inline test::FakeDevice deviceWithScreen(bool screen) {
 }
 
 // The code an operation raised, or 0 when it completed.
-inline ErrorCode raisedBy(const std::function<void()>& operation) {
+inline runtime::ErrorCode raisedBy(const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const RaisedError& error) {
+    } catch (const runtime::RaisedError& error) {
         return error.code;
     }
     return 0;

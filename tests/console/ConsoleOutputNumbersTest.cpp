@@ -57,7 +57,7 @@ TEST_F(NumberItems, TheTrailingBlankCountsInTheFitRule) {
 }
 
 TEST_F(NumberItems, GoToAChannelAsNumberTextAndBlank) {
-    struct RecordingChannels : ChannelSink {
+    struct RecordingChannels : runtime::ChannelSink {
         std::string written;
         void checkOutputChannel(int) override {}
         void writeToChannel(int, std::string_view bytes) override { written += bytes; }

@@ -61,7 +61,7 @@ TEST(KeyPollRedirected, TheEndOfTheInputEndsTheProgramKeepingTheCode) {
     InputRig rig(false, true);
     bool channelsClosed = false;
     rig.program.slots().filesEnd = [&] { channelsClosed = true; };
-    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), exitcode::Failed);
+    EXPECT_EQ(rig.runToTheEnd([&] { rig.poll.pollKey(); }), runtime::exitcode::Failed);
     EXPECT_TRUE(channelsClosed);
     EXPECT_EQ(rig.errors.currentErrorCode(), 0);
     EXPECT_EQ(rig.direct, "");  // no "Hit any key" with the code unchanged at 0

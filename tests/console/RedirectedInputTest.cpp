@@ -8,10 +8,10 @@ namespace mentry::test {
 namespace {
 
 // The error a redirected answer raised, or 0.
-ErrorCode errorOfReading(InputRig& rig) {
+runtime::ErrorCode errorOfReading(InputRig& rig) {
     try {
         rig.editor.readEditedLine();
-    } catch (const RaisedError& error) {
+    } catch (const runtime::RaisedError& error) {
         return error.code;
     }
     return 0;
@@ -29,7 +29,7 @@ TEST_P(AnswerFile, EveryLineEndGivesTheSameAnswers) {
     EXPECT_EQ(rig.poll.pollKey(), "P");
     EXPECT_EQ(rig.editor.readEditedLine(), "");  // the line end after the key
     EXPECT_EQ(rig.editor.readEditedLine(), "5");
-    EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
+    EXPECT_EQ(errorOfReading(rig), runtime::errc::InputPastEndOfFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrLfAndCrLf, AnswerFile,
@@ -51,12 +51,12 @@ TEST(RedirectedInput, TheLastAnswerWithoutALineEndIsTaken) {
     EXPECT_EQ(rig.editor.readEditedLine(), "abc");
     EXPECT_EQ(rig.row(1), "abc");
     EXPECT_EQ(rig.state().cursor.column, 4);
-    EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
+    EXPECT_EQ(errorOfReading(rig), runtime::errc::InputPastEndOfFile);
 }
 
 TEST(RedirectedInput, EmptyInputRaisesInputPastEndOfFile) {
     InputRig rig(false, true);
-    EXPECT_EQ(errorOfReading(rig), errc::InputPastEndOfFile);
+    EXPECT_EQ(errorOfReading(rig), runtime::errc::InputPastEndOfFile);
 }
 
 struct ByteCase {

@@ -13,10 +13,10 @@ namespace mentry::console {
 namespace {
 
 // The code an operation raised, or 0 when it completed.
-ErrorCode raisedBy(const std::function<void()>& operation) {
+runtime::ErrorCode raisedBy(const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const RaisedError& error) {
+    } catch (const runtime::RaisedError& error) {
         return error.code;
     }
     return 0;
@@ -146,7 +146,8 @@ TEST_P(ScreenModeRefusal, RaisesIllegalFunctionCallAndLeavesEverythingAsItWas) {
     fillScreen(screen.state(), 'X');
     screen.setColour(14, 1, 2);
     const ScreenState before = screen.state();
-    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(GetParam()); }), errc::IllegalFunctionCall);
+    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(GetParam()); }),
+              runtime::errc::IllegalFunctionCall);
     EXPECT_EQ(screen.state(), before);
 }
 
@@ -157,7 +158,7 @@ TEST(ScreenMode, ADisplayWithoutTheModeRefusesItAndKeepsTheScreen) {
     TextScreen screen([](int mode) { return mode != 12; });
     fillScreen(screen.state(), 'X');
     const ScreenState before = screen.state();
-    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(12); }), errc::IllegalFunctionCall);
+    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(12); }), runtime::errc::IllegalFunctionCall);
     EXPECT_EQ(screen.state(), before);
     EXPECT_EQ(raisedBy([&] { screen.setScreenMode(11); }), 0);
     EXPECT_EQ(raisedBy([&] { screen.setScreenMode(0); }), 0);
@@ -165,7 +166,7 @@ TEST(ScreenMode, ADisplayWithoutTheModeRefusesItAndKeepsTheScreen) {
 
 TEST(ScreenMode, TextModeNeedsNothingOfTheDisplay) {
     TextScreen screen([](int) { return false; });
-    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(13); }), errc::IllegalFunctionCall);
+    EXPECT_EQ(raisedBy([&] { screen.setScreenMode(13); }), runtime::errc::IllegalFunctionCall);
     screen.state().modeNumber = 12;  // as if taken over in a graphics mode
     EXPECT_EQ(raisedBy([&] { screen.setScreenMode(0); }), 0);
 }
@@ -242,7 +243,7 @@ TEST_P(ColourRefusal, RaisesIllegalFunctionCallBeforeChangingAnyColour) {
     const ScreenState before = screen.state();
     EXPECT_EQ(
         raisedBy([&] { screen.setColour(colours.foreground, colours.background, colours.border); }),
-        errc::IllegalFunctionCall);
+        runtime::errc::IllegalFunctionCall);
     EXPECT_EQ(screen.state(), before);
 }
 
@@ -304,7 +305,8 @@ TEST_P(ClearRefusal, RaisesIllegalFunctionCallAndLeavesTheScreen) {
     TextScreen screen;
     fillScreen(screen.state(), 'X');
     const ScreenState before = screen.state();
-    EXPECT_EQ(raisedBy([&] { screen.clearScreen(GetParam()); }), errc::IllegalFunctionCall);
+    EXPECT_EQ(raisedBy([&] { screen.clearScreen(GetParam()); }),
+              runtime::errc::IllegalFunctionCall);
     EXPECT_EQ(screen.state(), before);
 }
 

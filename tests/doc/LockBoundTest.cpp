@@ -49,7 +49,7 @@ std::vector<long> lockFigures(const std::string& text) {
 }
 
 TEST(LockBound, TheManualAndTheReadmeNameTheProgramsBound) {
-    const long bound = std::chrono::duration_cast<std::chrono::seconds>(kLockBound).count();
+    const long bound = std::chrono::duration_cast<std::chrono::seconds>(files::kLockBound).count();
     for (const char* path : {MENTRY_MANUAL, MENTRY_README}) {
         SCOPED_TRACE(path);
         const std::vector<long> figures = lockFigures(readText(path));

@@ -28,7 +28,7 @@ struct SplitCase {
     std::string line;
     const fieldinput::FieldList* fields;
     std::vector<fieldinput::FieldValue> values;  // empty: the answer is asked again
-    ErrorCode error = 0;
+    runtime::ErrorCode error = 0;
     friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -58,13 +58,13 @@ const SplitCase kSplitCases[] = {
     {"Number", " 1.5 ", &kOneSingle, V{1.5f}},
     {"DecimalComma", "1,5", &kOneSingle, {}},
     {"NotANumber", "abc", &kOneSingle, {}},
-    {"Overflow", "1E39", &kOneSingle, {}, errc::Overflow},
-    {"TypeMismatch", "1.5%", &kOneSingle, {}, errc::TypeMismatch},
+    {"Overflow", "1E39", &kOneSingle, {}, runtime::errc::Overflow},
+    {"TypeMismatch", "1.5%", &kOneSingle, {}, runtime::errc::TypeMismatch},
     {"TwoFields", "1,2", &kTwoSingles, V{1.0f, 2.0f}},
     {"TooFewFields", "1", &kTwoSingles, {}},
     {"TooManyFields", "1,2,3", &kTwoSingles, {}},
     {"EmptyMiddleField", "1,,3", &kThreeSingles, V{1.0f, 0.0f, 3.0f}},
-    {"ErrorInALaterField", "1,1E39,3", &kThreeSingles, {}, errc::Overflow},
+    {"ErrorInALaterField", "1,1E39,3", &kThreeSingles, {}, runtime::errc::Overflow},
     {"TextThenNumber", "Peikko , 5", &kTextAndSingle, V{std::string("Peikko"), 5.0f}},
     {"QuotedTextThenNumber", "\"a,b\" ,5", &kTextAndSingle, V{std::string("a,b"), 5.0f}},
 };

@@ -17,7 +17,7 @@ class AppendTest : public testing::ScratchDirectoryTest {
   protected:
     // One run: open, one line, close.
     static void appendRun(const std::string& line) {
-        FileChannels channels;
+        files::FileChannels channels;
         channels.openAppend("MONSTERS.DAT", 1);
         channels.writeToChannel(1, line);
         channels.closeChannel({1});
@@ -71,7 +71,7 @@ TEST_F(AppendTest, TwoRunsGiveTwoLines) {
 // whole lines among the bytes handed over, so a line longer than the buffer waits for its end.
 TEST_F(AppendTest, HandsOverAFullBufferAndWritesOnlyWholeLines) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1A");
-    FileChannels channels;
+    files::FileChannels channels;
     channels.openAppend("MONSTERS.DAT", 1);
     channels.writeToChannel(1, padding(500));
     channels.writeToChannel(1, padding(12));
@@ -88,7 +88,7 @@ TEST_F(AppendTest, HandsOverAFullBufferAndWritesOnlyWholeLines) {
 }
 
 TEST_F(AppendTest, CloseChannelPassesOverNumbersThatAreNotOpen) {
-    FileChannels channels;
+    files::FileChannels channels;
     channels.closeChannel({1});
     channels.openAppend("A.DAT", 3);
     channels.openAppend("B.DAT", 7);
@@ -105,16 +105,16 @@ TEST_F(AppendTest, CloseChannelPassesOverNumbersThatAreNotOpen) {
 }
 
 TEST_F(AppendTest, OutputGoesOnlyToAnOpenChannel) {
-    FileChannels channels;
+    files::FileChannels channels;
     channels.openAppend("MONSTERS.DAT", 1);
     EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }), std::nullopt);
     for (int channel : {0, 2, 256}) {
         EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(channel); }),
-                  errc::BadFileNameOrNumber);
+                  runtime::errc::BadFileNameOrNumber);
     }
     channels.closeChannel({1});
     EXPECT_EQ(testing::raisedBy([&] { channels.checkOutputChannel(1); }),
-              errc::BadFileNameOrNumber);
+              runtime::errc::BadFileNameOrNumber);
 }
 
 // A close keeps whole lines only: what follows the last line end is dropped, also when part of
@@ -133,7 +133,7 @@ TEST_F(AppendTest, AnUnfinishedLineNeverReachesTheFile) {
     };
     for (const Case& c : cases) {
         testing::writeFileBytes("MONSTERS.DAT", c.before);
-        FileChannels channels;
+        files::FileChannels channels;
         channels.openAppend("MONSTERS.DAT", 1);
         channels.writeToChannel(1, c.written);
         channels.closeAllChannels();

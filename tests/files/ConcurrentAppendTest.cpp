@@ -34,7 +34,7 @@ TEST_F(ConcurrentAppendTest, TenRunsLeaveTenWholeLines) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(gate[1]);
-            FileChannels channels;
+            files::FileChannels channels;
             channels.openAppend("MONSTERS.DAT", 1);
             char ignored;
             // Every run has opened the file before any of them writes.
@@ -77,7 +77,7 @@ TEST_F(ConcurrentAppendTest, ALockHeldByAnotherProgramIsWaitedForOnlySoLong) {
     struct Stop {};
     for (const bool stopped : {false, true}) {
         int ticks = 0;
-        FileChannels channels;
+        files::FileChannels channels;
         channels.setLockWait({std::chrono::milliseconds(200), [&] {
                                   ++ticks;
                                   if (stopped) throw Stop{};
@@ -89,7 +89,7 @@ TEST_F(ConcurrentAppendTest, ALockHeldByAnotherProgramIsWaitedForOnlySoLong) {
             EXPECT_EQ(ticks, 1);
         } else {
             EXPECT_EQ(testing::raisedBy([&] { channels.closeChannel({1}); }),
-                      errc::PermissionDenied);
+                      runtime::errc::PermissionDenied);
             EXPECT_GT(ticks, 1);
         }
         const int ticksBefore = ticks;

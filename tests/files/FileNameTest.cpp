@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> gameDirectoryOnD(char drive) {
 }
 
 std::string canonicalText(std::string_view name) {
-    return canonicalFileName(name, 'D', gameDirectoryOnD).text;
+    return files::canonicalFileName(name, 'D', gameDirectoryOnD).text;
 }
 
 struct NameCase {
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadNameCase {
     std::string typed;
-    ErrorCode code;
+    runtime::ErrorCode code;
     friend void PrintTo(const BadNameCase& c, std::ostream* out) {
         *out << test::QuotedText{c.typed};
     }
@@ -68,39 +68,50 @@ TEST_P(BadNameTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Names, BadNameTest,
     ::testing::Values(
-        BadNameCase{"VERYLONGNAME.DAT", errc::BadFileName},
-        BadNameCase{"NAME.A.B", errc::BadFileName}, BadNameCase{".PROFILE", errc::BadFileName},
-        BadNameCase{"...\\X", errc::BadFileName}, BadNameCase{"X*.DAT", errc::BadFileName},
-        BadNameCase{"SUB\\X?.DAT", errc::BadFileName},
-        BadNameCase{"..\\..\\X.DAT", errc::BadFileName},
-        BadNameCase{"\\..\\X.DAT", errc::BadFileName}, BadNameCase{"SUB\\", errc::BadFileName},
-        BadNameCase{"SUB\\\\X", errc::BadFileName}, BadNameCase{"SUB\\..", errc::BadFileName},
-        BadNameCase{"D:", errc::BadFileName}, BadNameCase{"A\"B", errc::BadFileName},
-        BadNameCase{"A+B", errc::BadFileName}, BadNameCase{"A,B", errc::BadFileName},
-        BadNameCase{"AB:C", errc::BadFileName}, BadNameCase{"A;B", errc::BadFileName},
-        BadNameCase{"A<B", errc::BadFileName}, BadNameCase{"A=B", errc::BadFileName},
-        BadNameCase{"A>B", errc::BadFileName}, BadNameCase{"A[B", errc::BadFileName},
-        BadNameCase{"A]B", errc::BadFileName}, BadNameCase{"A|B", errc::BadFileName},
-        BadNameCase{"A\tB", errc::BadFileName},
-        BadNameCase{"E:X.DAT", errc::DeviceUnavailable}));  // a drive without a directory
+        BadNameCase{"VERYLONGNAME.DAT", runtime::errc::BadFileName},
+        BadNameCase{"NAME.A.B", runtime::errc::BadFileName},
+        BadNameCase{".PROFILE", runtime::errc::BadFileName},
+        BadNameCase{"...\\X", runtime::errc::BadFileName},
+        BadNameCase{"X*.DAT", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\X?.DAT", runtime::errc::BadFileName},
+        BadNameCase{"..\\..\\X.DAT", runtime::errc::BadFileName},
+        BadNameCase{"\\..\\X.DAT", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\\\X", runtime::errc::BadFileName},
+        BadNameCase{"SUB\\..", runtime::errc::BadFileName},
+        BadNameCase{"D:", runtime::errc::BadFileName},
+        BadNameCase{"A\"B", runtime::errc::BadFileName},
+        BadNameCase{"A+B", runtime::errc::BadFileName},
+        BadNameCase{"A,B", runtime::errc::BadFileName},
+        BadNameCase{"AB:C", runtime::errc::BadFileName},
+        BadNameCase{"A;B", runtime::errc::BadFileName},
+        BadNameCase{"A<B", runtime::errc::BadFileName},
+        BadNameCase{"A=B", runtime::errc::BadFileName},
+        BadNameCase{"A>B", runtime::errc::BadFileName},
+        BadNameCase{"A[B", runtime::errc::BadFileName},
+        BadNameCase{"A]B", runtime::errc::BadFileName},
+        BadNameCase{"A|B", runtime::errc::BadFileName},
+        BadNameCase{"A\tB", runtime::errc::BadFileName},
+        BadNameCase{"E:X.DAT", runtime::errc::DeviceUnavailable}));  // a drive without a directory
 
 TEST(CanonicalNameLength, AllowsAtMost129Bytes) {
     std::string directories;  // "\" and 13 components of 8 bytes: D:\ + 116 bytes
     for (int i = 0; i < 13; ++i)
         directories += "\\ABCDEFGH";
     EXPECT_EQ(canonicalText(directories + "\\ABCDE.FGH").size(), 129u);
-    EXPECT_EQ(raisedBy([&] { canonicalText(directories + "\\ABCDEF.GHI"); }), errc::BadFileName);
+    EXPECT_EQ(raisedBy([&] { canonicalText(directories + "\\ABCDEF.GHI"); }),
+              runtime::errc::BadFileName);
 }
 
 TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
     int asked = 0;
-    const CurrentDirectoryOf counting = [&asked](char drive) {
+    const files::CurrentDirectoryOf counting = [&asked](char drive) {
         ++asked;
         return gameDirectoryOnD(drive);
     };
-    canonicalFileName("\\X.DAT", 'D', counting);
+    files::canonicalFileName("\\X.DAT", 'D', counting);
     EXPECT_EQ(asked, 0);
-    canonicalFileName("X.DAT", 'D', counting);
+    files::canonicalFileName("X.DAT", 'D', counting);
     EXPECT_EQ(asked, 1);
 }
 
@@ -109,18 +120,19 @@ TEST(CanonicalNameDirectory, IsAskedForOnlyWhenTheNameIsRelative) {
 TEST(CanonicalNameBelowCurrentDirectory, StandsForTheFullNameTheDirectoryGives) {
     for (const char* typed : {"MONSTERS.DAT", "monsters.dat", ".\\sub/..\\MONSTERS.DAT",
                               "d:monsters.dat", "VERYLONGNAMES\\X", "FILE.", "two words"}) {
-        const auto below = canonicalBelowCurrentDirectory(typed, 'D');
+        const auto below = files::canonicalBelowCurrentDirectory(typed, 'D');
         ASSERT_TRUE(below) << typed;
-        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).text, canonicalText(typed)) << typed;
-        EXPECT_EQ(canonicalUnder(*below, {"GAME"}).components,
-                  canonicalFileName(typed, 'D', gameDirectoryOnD).components)
+        EXPECT_EQ(files::canonicalUnder(*below, {"GAME"}).text, canonicalText(typed)) << typed;
+        EXPECT_EQ(files::canonicalUnder(*below, {"GAME"}).components,
+                  files::canonicalFileName(typed, 'D', gameDirectoryOnD).components)
             << typed;
     }
     for (const char* typed :
          {"..\\MONSTERS.DAT", "SUB\\..\\..\\X", "\\ROOT.TXT", "E:X.DAT", "E:\\X.DAT"}) {
-        EXPECT_FALSE(canonicalBelowCurrentDirectory(typed, 'D')) << typed;
+        EXPECT_FALSE(files::canonicalBelowCurrentDirectory(typed, 'D')) << typed;
     }
-    EXPECT_EQ(raisedBy([] { canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }), errc::BadFileName);
+    EXPECT_EQ(raisedBy([] { files::canonicalBelowCurrentDirectory("NAME.A.B", 'D'); }),
+              runtime::errc::BadFileName);
 }
 
 // Found without the current directory is only a name that fits the 129 bytes below the deepest
@@ -130,29 +142,29 @@ TEST(CanonicalNameBelowCurrentDirectory, FitsBelowTheDeepestShownDirectory) {
     for (int i = 0; i < 7; ++i)
         name += std::string(i > 0 ? "\\" : "") + "ABCDEFGH";
     const std::vector<std::string> deepest(8, "ABCDEFG");  // 8 times "\ABCDEFG": 64 bytes
-    const auto below = canonicalBelowCurrentDirectory(name, 'C');
+    const auto below = files::canonicalBelowCurrentDirectory(name, 'C');
     ASSERT_TRUE(below);
-    EXPECT_EQ(canonicalUnder(*below, deepest).text.size(), 129u);
-    EXPECT_FALSE(canonicalBelowCurrentDirectory(name + "I", 'C'));  // ABCDEFGH.I
+    EXPECT_EQ(files::canonicalUnder(*below, deepest).text.size(), 129u);
+    EXPECT_FALSE(files::canonicalBelowCurrentDirectory(name + "I", 'C'));  // ABCDEFGH.I
 }
 
 TEST(DeviceName, IsFourBytesOfTheListAndAColon) {
     for (const char* device : {"LPT1:", "scrn:", "Com2:X", "PIPE:", "kybd:", "CONS:", "LPT3:"}) {
-        EXPECT_TRUE(isDeviceName(device)) << device;
+        EXPECT_TRUE(files::isDeviceName(device)) << device;
     }
     for (const char* file : {"LPT1", "LPT4:", "LPT1X", "C:LPT1:", "SCR:", ""}) {
-        EXPECT_FALSE(isDeviceName(file)) << file;
+        EXPECT_FALSE(files::isDeviceName(file)) << file;
     }
 }
 
 TEST(ShortFormOfHostName, IsAValidComponent) {
-    EXPECT_EQ(shortFormOfHostName("tmp"), "TMP");
-    EXPECT_EQ(shortFormOfHostName("build-files"), "BUILD-FI.LES");
-    EXPECT_EQ(shortFormOfHostName(".config"), "CONFIG");
-    EXPECT_EQ(shortFormOfHostName("a.b.c"), "A.B_C");
-    EXPECT_EQ(shortFormOfHostName("verylongname.d"), "VERYLONG.NAM");
-    EXPECT_EQ(shortFormOfHostName("x+y;z"), "X_Y_Z");
-    EXPECT_EQ(shortFormOfHostName("..."), "_");
+    EXPECT_EQ(files::shortFormOfHostName("tmp"), "TMP");
+    EXPECT_EQ(files::shortFormOfHostName("build-files"), "BUILD-FI.LES");
+    EXPECT_EQ(files::shortFormOfHostName(".config"), "CONFIG");
+    EXPECT_EQ(files::shortFormOfHostName("a.b.c"), "A.B_C");
+    EXPECT_EQ(files::shortFormOfHostName("verylongname.d"), "VERYLONG.NAM");
+    EXPECT_EQ(files::shortFormOfHostName("x+y;z"), "X_Y_Z");
+    EXPECT_EQ(files::shortFormOfHostName("..."), "_");
 }
 
 }  // namespace

@@ -23,10 +23,10 @@
 namespace mentry::testing {
 
 template <class Operation>
-std::optional<ErrorCode> raisedBy(Operation&& operation) {
+std::optional<runtime::ErrorCode> raisedBy(Operation&& operation) {
     try {
         operation();
-    } catch (const RaisedError& error) {
+    } catch (const runtime::RaisedError& error) {
         return error.code;
     }
     return std::nullopt;

@@ -27,7 +27,7 @@ class OpenAppendTest : public testing::ScratchDirectoryTest {
         channels_.closeChannel({1});
     }
 
-    FileChannels channels_;
+    files::FileChannels channels_;
 };
 
 TEST_F(OpenAppendTest, CreatesAMissingFileEmptyAndKeepsIt) {
@@ -88,7 +88,8 @@ TEST_F(OpenAppendTest, ACurrentDirectoryThatIsGoneIsNoDrive) {
     ASSERT_EQ(::chdir("gone"), 0);
     ASSERT_EQ(::rmdir((scratch() / "gone").c_str()), 0);
     for (const char* name : {"MONSTERS.DAT", "..\\MONSTERS.DAT"}) {
-        EXPECT_EQ(raisedBy([&] { channels_.openAppend(name, 1); }), errc::DeviceUnavailable)
+        EXPECT_EQ(raisedBy([&] { channels_.openAppend(name, 1); }),
+                  runtime::errc::DeviceUnavailable)
             << name;
     }
     EXPECT_FALSE(fs::exists(scratch() / "MONSTERS.DAT"));
@@ -109,7 +110,7 @@ TEST_F(OpenAppendTest, FindsTheCurrentDirectoryBelowLongAndDeepHostNames) {
 struct RefusedCase {
     std::string typed;
     int channel;
-    ErrorCode code;
+    runtime::ErrorCode code;
     friend void PrintTo(const RefusedCase& c, std::ostream* out) {
         *out << test::QuotedText{c.typed} << " on " << c.channel;
     }
@@ -127,26 +128,27 @@ TEST_P(RefusedOpenTest, RaisesAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedOpenTest,
-    ::testing::Values(RefusedCase{"", 1, errc::BadFileNameOrNumber},
-                      RefusedCase{"MONSTERS.DAT", 0, errc::BadFileNameOrNumber},
-                      RefusedCase{"MONSTERS.DAT", 256, errc::BadFileNameOrNumber},
-                      RefusedCase{"LPT1:", 1, errc::DeviceUnavailable},
-                      RefusedCase{"scrn:", 1, errc::DeviceUnavailable},
-                      RefusedCase{"scrn:", 0, errc::BadFileNameOrNumber},
-                      RefusedCase{"VERYLONGNAME.DAT", 1, errc::BadFileName},
-                      RefusedCase{"NAME.A.B", 1, errc::BadFileName},
-                      RefusedCase{".PROFILE", 1, errc::BadFileName},
-                      RefusedCase{"X*.DAT", 0, errc::BadFileName},  // the name comes first
-                      RefusedCase{"D:MONSTERS.DAT", 1, errc::DeviceUnavailable},
-                      RefusedCase{"D:\\MONSTERS.DAT", 1, errc::DeviceUnavailable},
-                      RefusedCase{"NODIR\\MONSTERS.DAT", 1, errc::PathNotFound},
-                      RefusedCase{"PLAIN.TXT\\MONSTERS.DAT", 1, errc::PathNotFound},
+    ::testing::Values(RefusedCase{"", 1, runtime::errc::BadFileNameOrNumber},
+                      RefusedCase{"MONSTERS.DAT", 0, runtime::errc::BadFileNameOrNumber},
+                      RefusedCase{"MONSTERS.DAT", 256, runtime::errc::BadFileNameOrNumber},
+                      RefusedCase{"LPT1:", 1, runtime::errc::DeviceUnavailable},
+                      RefusedCase{"scrn:", 1, runtime::errc::DeviceUnavailable},
+                      RefusedCase{"scrn:", 0, runtime::errc::BadFileNameOrNumber},
+                      RefusedCase{"VERYLONGNAME.DAT", 1, runtime::errc::BadFileName},
+                      RefusedCase{"NAME.A.B", 1, runtime::errc::BadFileName},
+                      RefusedCase{".PROFILE", 1, runtime::errc::BadFileName},
+                      RefusedCase{"X*.DAT", 0, runtime::errc::BadFileName},  // the name comes first
+                      RefusedCase{"D:MONSTERS.DAT", 1, runtime::errc::DeviceUnavailable},
+                      RefusedCase{"D:\\MONSTERS.DAT", 1, runtime::errc::DeviceUnavailable},
+                      RefusedCase{"NODIR\\MONSTERS.DAT", 1, runtime::errc::PathNotFound},
+                      RefusedCase{"PLAIN.TXT\\MONSTERS.DAT", 1, runtime::errc::PathNotFound},
                       RefusedCase{"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\X", 1,
-                                  errc::BadFileName}));
+                                  runtime::errc::BadFileName}));
 
 TEST_F(OpenAppendTest, RefusesAChannelThatIsOpen) {
     channels_.openAppend("MONSTERS.DAT", 1);
-    EXPECT_EQ(raisedBy([this] { channels_.openAppend("OTHER.DAT", 1); }), errc::FileAlreadyOpen);
+    EXPECT_EQ(raisedBy([this] { channels_.openAppend("OTHER.DAT", 1); }),
+              runtime::errc::FileAlreadyOpen);
     EXPECT_FALSE(fs::exists("OTHER.DAT"));
 }
 
@@ -158,14 +160,16 @@ TEST_F(OpenAppendTest, RefusesTheSameFileOnASecondChannel) {
     for (const char* sameFile :
          {"MONSTERS.DAT", "monsters.dat", ".\\MONSTERS.DAT", "..\\game\\MONSTERS.DAT",
           "sub\\..\\Monsters.Dat", "MONSTERS.DATA", "LINK.DAT"}) {
-        EXPECT_EQ(raisedBy([&] { channels_.openAppend(sameFile, 2); }), errc::FileAlreadyOpen)
+        EXPECT_EQ(raisedBy([&] { channels_.openAppend(sameFile, 2); }),
+                  runtime::errc::FileAlreadyOpen)
             << sameFile;
         EXPECT_FALSE(channels_.isOpen(2));
     }
 }
 
 TEST_F(OpenAppendTest, LeavesTheChannelFreeAfterAFailure) {
-    EXPECT_EQ(raisedBy([this] { channels_.openAppend("NODIR\\X", 1); }), errc::PathNotFound);
+    EXPECT_EQ(raisedBy([this] { channels_.openAppend("NODIR\\X", 1); }),
+              runtime::errc::PathNotFound);
     appendLine("MONSTERS.DAT", "L\r\n");
     EXPECT_EQ(testing::fileBytes("MONSTERS.DAT"), "L\r\n");
 }
@@ -185,7 +189,7 @@ TEST_F(OpenAppendTest, OpensOnEveryChannelNumber) {
 TEST_F(OpenAppendTest, APipeTakesTheLineOnlyWhenAnotherProgramReadsIt) {
     ASSERT_EQ(::mkfifo("MONSTERS.DAT", 0644), 0);
     EXPECT_EQ(raisedBy([this] { channels_.openAppend("MONSTERS.DAT", 1); }),
-              errc::PathFileAccessError);
+              runtime::errc::PathFileAccessError);
     const int reader = ::open("MONSTERS.DAT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     appendLine("MONSTERS.DAT", "L\r\n");

@@ -12,9 +12,9 @@ namespace {
 class SignalEndTest : public testing::ScratchDirectoryTest {};
 
 // Plays the run in a child that dies without any orderly end, as a signal's handler would.
-void dieAfter(const std::function<void(FileChannels&)>& run) {
+void dieAfter(const std::function<void(files::FileChannels&)>& run) {
     const int code = testing::exitCodeOfChild([&run] {
-        FileChannels channels;
+        files::FileChannels channels;
         run(channels);
         channels.undoForSignal();
         ::_exit(7);
@@ -25,7 +25,7 @@ void dieAfter(const std::function<void(FileChannels&)>& run) {
 
 TEST_F(SignalEndTest, APartlyWrittenLineIsTakenBack) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1AXYZ");
-    dieAfter([](FileChannels& channels) {
+    dieAfter([](files::FileChannels& channels) {
         channels.openAppend("MONSTERS.DAT", 1);
         channels.writeToChannel(1, std::string(700, 'x'));  // the first 512 bytes are written
     });
@@ -34,7 +34,7 @@ TEST_F(SignalEndTest, APartlyWrittenLineIsTakenBack) {
 
 TEST_F(SignalEndTest, BufferedBytesNeverReachTheFile) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
-    dieAfter([](FileChannels& channels) {
+    dieAfter([](files::FileChannels& channels) {
         channels.openAppend("MONSTERS.DAT", 1);
         channels.writeToChannel(1, "Peikko,peikkoon,P,2,");
     });
@@ -43,7 +43,7 @@ TEST_F(SignalEndTest, BufferedBytesNeverReachTheFile) {
 
 TEST_F(SignalEndTest, AClosedChannelsLineStays) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
-    dieAfter([](FileChannels& channels) {
+    dieAfter([](files::FileChannels& channels) {
         channels.openAppend("MONSTERS.DAT", 1);
         channels.writeToChannel(1, "B\r\n");
         channels.closeChannel({1});

@@ -25,7 +25,7 @@ using testing::raisedBy;
 int openAsUnprivileged(const std::string& name) {
     return testing::exitCodeOfChild([&name] {
         if (!testing::becomeUnprivileged()) return 250;
-        FileChannels channels;
+        files::FileChannels channels;
         return int(raisedBy([&] { channels.openAppend(name, 1); }).value_or(0));
     });
 }
@@ -35,28 +35,28 @@ class RefusedAccessTest : public testing::ScratchDirectoryTest {};
 TEST_F(RefusedAccessTest, AReadOnlyFileIsRefusedAndUnchanged) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n\x1A");
     fs::permissions("MONSTERS.DAT", fs::perms(0444));
-    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n\x1A");
 }
 
 TEST_F(RefusedAccessTest, AFileThatOpensForWritingOnlyIsRefused) {
     testing::writeFileBytes("MONSTERS.DAT", "A\r\n");
     fs::permissions("MONSTERS.DAT", fs::perms(0222));
-    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_EQ(fileBytes("MONSTERS.DAT"), "A\r\n");
 }
 
 TEST_F(RefusedAccessTest, ADirectoryThatRefusesANewFileIsRefused) {
     fs::create_directory("locked");
     fs::permissions("locked", fs::perms(0555));
-    EXPECT_EQ(openAsUnprivileged("LOCKED\\MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("LOCKED\\MONSTERS.DAT"), runtime::errc::PathFileAccessError);
     EXPECT_TRUE(fs::is_empty("locked"));
 }
 
 TEST_F(RefusedAccessTest, ADirectoryThatCannotBeEnteredIsRefused) {
     fs::create_directory("closed");
     fs::permissions("closed", fs::perms(0700));
-    EXPECT_EQ(openAsUnprivileged("CLOSED\\MONSTERS.DAT"), errc::PathFileAccessError);
+    EXPECT_EQ(openAsUnprivileged("CLOSED\\MONSTERS.DAT"), runtime::errc::PathFileAccessError);
 }
 
 TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
@@ -66,14 +66,14 @@ TEST_F(RefusedAccessTest, TooManyOpenFilesIsAnAccessError) {
     GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
 #endif
     const int code = testing::exitCodeOfChild([] {
-        FileChannels channels;
+        files::FileChannels channels;
         const int lowestFree = ::dup(0);
         ::close(lowestFree);
         const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 250;
         return int(raisedBy([&] { channels.openAppend("MONSTERS.DAT", 1); }).value_or(0));
     });
-    EXPECT_EQ(code, errc::PathFileAccessError);
+    EXPECT_EQ(code, runtime::errc::PathFileAccessError);
 }
 
 // MONSTERS.DAT leads to an empty file on a disk that has no room left; the other files are on
@@ -93,13 +93,13 @@ class DiskFullTest : public testing::ScratchDirectoryTest {
         ScratchDirectoryTest::TearDown();
     }
     std::optional<test::SmallDisk> disk_;
-    FileChannels channels_;
+    files::FileChannels channels_;
 };
 
 TEST_F(DiskFullTest, AtCloseRaisesDiskFullWithTheChannelFree) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.writeToChannel(1, "Peikko\r\n");
-    EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.closeChannel({1}); }), runtime::errc::DiskFull);
     EXPECT_FALSE(channels_.isOpen(1));
     EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), std::nullopt);
     EXPECT_EQ(raisedBy([this] { channels_.openAppend("MONSTERS.DAT", 1); }), std::nullopt);
@@ -109,8 +109,9 @@ TEST_F(DiskFullTest, WhenTheBufferOverflowsClosesTheChannelBeforeRaising) {
     channels_.openAppend("MONSTERS.DAT", 1);
     channels_.openAppend("OTHER.DAT", 2);
     EXPECT_EQ(raisedBy([this] { channels_.writeToChannel(1, "L\r\n" + std::string(600, 'x')); }),
-              errc::DiskFull);
-    EXPECT_EQ(raisedBy([this] { channels_.checkOutputChannel(1); }), errc::BadFileNameOrNumber);
+              runtime::errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.checkOutputChannel(1); }),
+              runtime::errc::BadFileNameOrNumber);
     EXPECT_TRUE(channels_.isOpen(2));
 }
 
@@ -120,7 +121,7 @@ TEST_F(DiskFullTest, ClosingAllStillClosesTheOthers) {
     channels_.openAppend("Z.DAT", 3);
     for (int channel : {1, 2, 3})
         channels_.writeToChannel(channel, "L\r\n");
-    EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), errc::DiskFull);
+    EXPECT_EQ(raisedBy([this] { channels_.closeAllChannels(); }), runtime::errc::DiskFull);
     for (int channel : {1, 2, 3})
         EXPECT_FALSE(channels_.isOpen(channel));
     EXPECT_EQ(fileBytes("A.DAT"), "L\r\n");
@@ -140,13 +141,13 @@ TEST_F(FileSizeLimitTest, AnyPartOfTheLineTheHostStoredIsTakenBack) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit fileSize{limit, limit};
             if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 250;
-            FileChannels channels;
+            files::FileChannels channels;
             channels.openAppend("MONSTERS.DAT", 1);
             auto raised = raisedBy([&] { channels.writeToChannel(1, line); });
             if (!raised) raised = raisedBy([&] { channels.closeChannel({1}); });
             return channels.isOpen(1) ? 251 : int(raised.value_or(0));
         });
-        EXPECT_EQ(code, errc::DiskFull) << limit;
+        EXPECT_EQ(code, runtime::errc::DiskFull) << limit;
         EXPECT_EQ(fileBytes("MONSTERS.DAT"), before) << limit;
     }
 }

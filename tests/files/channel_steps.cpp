@@ -14,7 +14,7 @@ template <class Step>
 int raisedBy(Step&& step) {
     try {
         step();
-    } catch (const mentry::RaisedError& error) {
+    } catch (const mentry::runtime::RaisedError& error) {
         return error.code;
     }
     return 0;
@@ -23,7 +23,7 @@ int raisedBy(Step&& step) {
 }  // namespace
 
 int main() {
-    mentry::FileChannels channels;
+    mentry::files::FileChannels channels;
     if (const int code = raisedBy([&] { channels.openAppend("MONSTERS.DAT", 1); })) {
         std::printf("open %d\n", code);
         return 1;

@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(result.values.empty());
         if (result.conversionError) {
-            FUZZ_CHECK(*result.conversionError == errc::Overflow ||
-                       *result.conversionError == errc::TypeMismatch);
+            FUZZ_CHECK(*result.conversionError == runtime::errc::Overflow ||
+                       *result.conversionError == runtime::errc::TypeMismatch);
         }
     }
     if (list.kinds.size() == 1 && list.kinds[0] == numtext::FieldKind::Text)

@@ -111,11 +111,11 @@ void editLines(InputRig& rig, const Setup& setup) {
             checkAnswer(rig, setup, start, text);
             if (setup.lineEndAfterAnswer) rig.output.consoleLineEnd();
         }
-    } catch (const BreakOutcome&) {
-    } catch (const RaisedError& error) {
+    } catch (const runtime::BreakOutcome&) {
+    } catch (const runtime::RaisedError& error) {
         // The only error of the editor: redirected input that ends inside an answer.
         FUZZ_CHECK(!setup.fromKeyboard);
-        FUZZ_CHECK(error.code == errc::InputPastEndOfFile);
+        FUZZ_CHECK(error.code == runtime::errc::InputPastEndOfFile);
     }
     for (const console::ConsoleCursor& cursor : rig.device.cursorsShown)
         checkCursor(cursor);

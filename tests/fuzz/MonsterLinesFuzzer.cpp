@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace mentry::datafile;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     const std::vector<MonsterLine> lines = readMonsterLines(file);
-    const std::size_t window = std::min(file.size(), kTextEndWindow);
+    const std::size_t window = std::min(file.size(), files::kTextEndWindow);
     const FileEnd fileEnd = FileEnd::of(file.size(), file.substr(file.size() - window));
     std::size_t start = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -278,7 +278,7 @@ TEST(LineEditorBreak, CtrlCEndsTheProgramBehindTheText) {
     EXPECT_TRUE(rig.device.keys.empty());
     EXPECT_EQ(rig.direct.substr(0, 7), "*Break*");
     EXPECT_EQ(rig.row(1), "abc*Break*");
-    EXPECT_EQ(rig.errors.currentErrorCode(), errc::Break);
+    EXPECT_EQ(rig.errors.currentErrorCode(), runtime::errc::Break);
 }
 
 }  // namespace

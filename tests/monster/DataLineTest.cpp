@@ -22,17 +22,17 @@ TEST(NumberField, DropsTheSignBlankOnly) {
                  {1e-7f, ".0000001"},
                  {0.25f, ".25"}};
     for (const Case& c : cases)
-        EXPECT_EQ(numberField(c.value), c.field) << c.value;
+        EXPECT_EQ(datafile::numberField(c.value), c.field) << c.value;
 }
 
 TEST(Concatenate, JoinsUpTo32767BytesAndRaisesIllegalFunctionCallBeyond) {
     const std::string half(16384, 'x');
-    EXPECT_EQ(concatenate(half, std::string(16383, 'y')).size(), 32767u);
+    EXPECT_EQ(datafile::concatenate(half, std::string(16383, 'y')).size(), 32767u);
     try {
-        concatenate(half, half);
+        datafile::concatenate(half, half);
         FAIL() << "no error raised";
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.code, errc::IllegalFunctionCall);
+    } catch (const runtime::RaisedError& error) {
+        EXPECT_EQ(error.code, runtime::errc::IllegalFunctionCall);
     }
 }
 

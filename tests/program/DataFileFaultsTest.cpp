@@ -70,7 +70,7 @@ TEST(DataFileFaults, AFileSizeLimitAnywhereInALongLineLeavesTheFileAsItWas) {
         const std::string limit = std::to_string(lineStart + into);
         PipeResult run = runWithPipes({"prlimit", "--fsize=" + limit + ":" + limit, MENTRY_BINARY},
                                       longAnswers(), dir.path());
-        expectReported(run, errc::DiskFull, "File too large");
+        expectReported(run, runtime::errc::DiskFull, "File too large");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile) << into;
     }
 }
@@ -83,12 +83,12 @@ TEST(DataFileFaults, AFullDiskOrOneWithoutAFreeInodeIsReportedAsAFullDisk) {
     ASSERT_TRUE(full.fill("filler"));
     PipeResult run =
         runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), full.path(), kCodePage437Locale);
-    expectReported(run, errc::DiskFull, "No space left on device");
+    expectReported(run, runtime::errc::DiskFull, "No space left on device");
     EXPECT_NE(run.out.find(kNamePromptCp437), std::string::npos) << "the file was made";
     EXPECT_EQ(dir.readFile("full/MONSTERS.DAT"), "");
 
     PipeResult create = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), noInodes.path());
-    expectReported(create, errc::DiskFull, "No space left on device");
+    expectReported(create, runtime::errc::DiskFull, "No space left on device");
     EXPECT_EQ(create.out.find(kNamePromptCp437), std::string::npos) << create.out;
 }
 
@@ -99,7 +99,7 @@ TEST(DataFileFaults, ACharacterDeviceIsNoDataFile) {
         TempDir dir;
         ASSERT_EQ(symlink(device, dir.filePath("MONSTERS.DAT").c_str()), 0);
         PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
-        expectReported(run, errc::PathFileAccessError, "not a regular file");
+        expectReported(run, runtime::errc::PathFileAccessError, "not a regular file");
         EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << device;
     }
     TempDir dir;
@@ -117,7 +117,7 @@ TEST(DataFileFaults, AReadOnlyDirectoryIsReportedBeforeAnyQuestion) {
     PipeResult run =
         runWithPipes(asUnprivilegedUser({MENTRY_BINARY}), peikkoAnswers("\n"), dir.path());
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    expectReported(run, errc::PathFileAccessError, "Permission denied");
+    expectReported(run, runtime::errc::PathFileAccessError, "Permission denied");
     EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << run.out;
     EXPECT_FALSE(dir.exists("MONSTERS.DAT"));
 }
@@ -126,7 +126,7 @@ TEST(DataFileFaults, APipeWithoutAReaderIsNoPlaceForTheLine) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.filePath("MONSTERS.DAT").c_str(), 0644), 0);
     PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path());
-    expectReported(run, errc::PathFileAccessError, "No such device or address");
+    expectReported(run, runtime::errc::PathFileAccessError, "No such device or address");
     EXPECT_EQ(run.out.find(kNamePromptCp437), std::string::npos) << run.out;
 }
 
@@ -344,7 +344,8 @@ TEST(DataFileFaults, ClosedStandardStreamsNeverBecomeTheDataFile) {
     PipeResult noInput =
         runWithPipes({"sh", "-c", "exec \"$0\" <&-", MENTRY_BINARY}, "", dir.path());
     EXPECT_EQ(noInput.exitCode, 1);
-    EXPECT_NE(noInput.out.find(report(errc::InputPastEndOfFile)), std::string::npos) << noInput.out;
+    EXPECT_NE(noInput.out.find(report(runtime::errc::InputPastEndOfFile)), std::string::npos)
+        << noInput.out;
     EXPECT_EQ(noInput.err,
               "monster-entry: standard input: the answers ended before the dialogue did (error "
               "62)\n");
@@ -483,7 +484,7 @@ TEST(DataFileFaults, ALockHeldTooLongIsReportedAs70) {
         dir.writeFile("MONSTERS.DAT", kOldFile);
         HeldLock lock(dir.filePath("MONSTERS.DAT"), form);
         PipeResult run = runWithPipes({MENTRY_BINARY}, peikkoAnswers("\n"), dir.path(), {}, 30000);
-        expectReported(run, errc::PermissionDenied, "locked by another program");
+        expectReported(run, runtime::errc::PermissionDenied, "locked by another program");
         EXPECT_EQ(dir.readFile("MONSTERS.DAT"), kOldFile) << nameOf(form);
     }
 }

@@ -144,8 +144,8 @@ TEST(RemoveScale, TheNameDistanceCountsEditsLetterCaseAside) {
         {std::string(130, 'x'), std::string(64, 'x') + "y" + std::string(65, 'x'), 1},
     };
     for (const DistanceCase& c : cases) {
-        EXPECT_EQ(NameDistance(c.from).to(c.to), c.distance) << c.from << " " << c.to;
-        EXPECT_EQ(NameDistance(c.to).to(c.from), c.distance) << "the other way";
+        EXPECT_EQ(removal::NameDistance(c.from).to(c.to), c.distance) << c.from << " " << c.to;
+        EXPECT_EQ(removal::NameDistance(c.to).to(c.from), c.distance) << "the other way";
     }
 }
 
@@ -165,7 +165,7 @@ TEST(RemoveScale, TheNameDistanceAgreesWithTheWholeTableOnNamesOfAnyLength) {
     for (int round = 0; round < 300; ++round) {
         const std::string from = name(next() % 200);
         const std::string to = name(next() % 200);
-        ASSERT_EQ(NameDistance(from).to(to), tableDistance(from, to)) << from << " " << to;
+        ASSERT_EQ(removal::NameDistance(from).to(to), tableDistance(from, to)) << from << " " << to;
     }
 }
 

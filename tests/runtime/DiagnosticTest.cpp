@@ -13,6 +13,9 @@
 #include "support/TempDir.h"
 
 namespace mentry::test {
+
+using runtime::diagnose;
+
 namespace {
 
 // What `say` writes to standard error, taken from a file put in its place meanwhile.

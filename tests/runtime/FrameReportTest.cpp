@@ -44,7 +44,7 @@ TEST(FrameReport, UnhandledErrorsGiveTheStandardReportAndExitCode1) {
     };
     for (const Case& c : cases) {
         const PipeResult r = runProbe(c.scenario, c.number);
-        EXPECT_EQ(r.exitCode, exitcode::Failed) << c.number;
+        EXPECT_EQ(r.exitCode, runtime::exitcode::Failed) << c.number;
         EXPECT_TRUE(matches(r.out, reportPattern(c.message))) << c.number << ": " << r.out;
         EXPECT_EQ(occurrences(r.err, "handler entered"), 0) << c.number;
         EXPECT_EQ(occurrences(r.err, "console end"), 1) << c.number;
@@ -53,7 +53,7 @@ TEST(FrameReport, UnhandledErrorsGiveTheStandardReportAndExitCode1) {
 
 TEST(FrameReport, ErrorInsideTheHandlerReportsTheSecondErrorOnly) {
     const PipeResult r = runProbe("raise-in-handler");
-    EXPECT_EQ(r.exitCode, exitcode::Failed);
+    EXPECT_EQ(r.exitCode, runtime::exitcode::Failed);
     EXPECT_TRUE(matches(r.out, reportPattern("Disk full"))) << r.out;
     EXPECT_EQ(occurrences(r.err, "handler entered"), 1);
     EXPECT_EQ(occurrences(r.err, "abandon"), 2);
@@ -62,7 +62,7 @@ TEST(FrameReport, ErrorInsideTheHandlerReportsTheSecondErrorOnly) {
 TEST(FrameReport, HandlerReadsTheRaisedNumber) {
     for (const char* number : {"75", "61", "5", "255"}) {
         const PipeResult r = runProbe("handler-reads-number", number);
-        EXPECT_EQ(r.exitCode, exitcode::Failed);
+        EXPECT_EQ(r.exitCode, runtime::exitcode::Failed);
         EXPECT_EQ(r.out, std::string("number ") + number);
     }
 }
@@ -70,7 +70,7 @@ TEST(FrameReport, HandlerReadsTheRaisedNumber) {
 TEST(FrameReport, SwitchingTrappingOffInsideTheHandlerReportsItsErrorWhereItFailed) {
     const PipeResult off = runProbe("handler-off", "75");
     const PipeResult plain = runProbe("raise", "75");
-    EXPECT_EQ(off.exitCode, exitcode::Failed);
+    EXPECT_EQ(off.exitCode, runtime::exitcode::Failed);
     EXPECT_TRUE(matches(off.out, reportPattern("Path/File access error"))) << off.out;
     EXPECT_EQ(occurrences(off.err, "handler entered"), 1);
     EXPECT_EQ(off.out, plain.out);  // the same raising call, so the same address
@@ -78,7 +78,7 @@ TEST(FrameReport, SwitchingTrappingOffInsideTheHandlerReportsItsErrorWhereItFail
 
 TEST(FrameReport, StartUpErrorIsItsMessageBetweenTwoLineEnds) {
     const PipeResult r = runProbe("startup-error");
-    EXPECT_EQ(r.exitCode, exitcode::Failed);
+    EXPECT_EQ(r.exitCode, runtime::exitcode::Failed);
     EXPECT_EQ(r.out, "\r\nError during run-time initialization\r\n");
     EXPECT_EQ(occurrences(r.err, "console end"), 0);  // never taken over
     EXPECT_EQ(occurrences(r.err, "platform end"), 1);
@@ -86,7 +86,7 @@ TEST(FrameReport, StartUpErrorIsItsMessageBetweenTwoLineEnds) {
 
 TEST(FrameReport, ErrorWhileClosingChannelsIsReportedAndTheCloseRunsAgain) {
     const PipeResult r = runProbe("end-error");
-    EXPECT_EQ(r.exitCode, exitcode::Failed);
+    EXPECT_EQ(r.exitCode, runtime::exitcode::Failed);
     EXPECT_TRUE(matches(r.out, reportPattern("Disk full"))) << r.out;
     EXPECT_EQ(occurrences(r.err, "files end"), 2);
     EXPECT_EQ(occurrences(r.err, "handler entered"), 0);
@@ -94,7 +94,7 @@ TEST(FrameReport, ErrorWhileClosingChannelsIsReportedAndTheCloseRunsAgain) {
 
 TEST(FrameReport, BreakWritesItsTextRightBehindTheOutput) {
     const PipeResult r = runProbe("break");
-    EXPECT_EQ(r.exitCode, exitcode::Break);
+    EXPECT_EQ(r.exitCode, runtime::exitcode::Break);
     EXPECT_EQ(r.out, "typed*Break*");
     EXPECT_EQ(occurrences(r.err, "handler entered"), 0);
 }

@@ -32,7 +32,7 @@ void expectPromptAndKeyEnd(PtyScreen& pty, int exitCode) {
 
 TEST(FrameTerminal, UnhandledErrorAsksForAKeyOneEmptyRowBelowTheReport) {
     PtyScreen pty(probeCommand("raise", "61"));
-    expectPromptAndKeyEnd(pty, exitcode::Failed);
+    expectPromptAndKeyEnd(pty, runtime::exitcode::Failed);
     EXPECT_EQ(pty.rowText(1), "");
     EXPECT_TRUE(
         pty.rowText(2).starts_with("Disk full in line No line number in module VARPELIN "
@@ -44,14 +44,14 @@ TEST(FrameTerminal, UnhandledErrorAsksForAKeyOneEmptyRowBelowTheReport) {
 
 TEST(FrameTerminal, BreakAsksForAKeyOnTheNextRow) {
     PtyScreen pty(probeCommand("break"));
-    expectPromptAndKeyEnd(pty, exitcode::Break);
+    expectPromptAndKeyEnd(pty, runtime::exitcode::Break);
     EXPECT_EQ(pty.rowText(1), "typed*Break*");
     EXPECT_EQ(pty.rowText(2), kHitAnyKey);
 }
 
 TEST(FrameTerminal, UnprintableErrorOnTheScreen) {
     PtyScreen pty(probeCommand("raise", "66"));
-    expectPromptAndKeyEnd(pty, exitcode::Failed);
+    expectPromptAndKeyEnd(pty, runtime::exitcode::Failed);
     EXPECT_TRUE(pty.rowText(2).starts_with("Unprintable error in ")) << pty.screenText();
 }
 
@@ -59,7 +59,9 @@ TEST(FrameTerminal, EndsWithoutAKeyWhenNoCodeIsLeftOrAtAStartUpError) {
     for (const char* scenario : {"normal", "handler-reads-number", "startup-error"}) {
         PtyScreen pty(probeCommand(scenario, "75"));
         const bool reported = std::string_view(scenario) != "normal";
-        EXPECT_EQ(pty.waitExit(), reported ? exitcode::Failed : exitcode::Completed) << scenario;
+        EXPECT_EQ(pty.waitExit(),
+                  reported ? runtime::exitcode::Failed : runtime::exitcode::Completed)
+            << scenario;
         EXPECT_EQ(pty.screenText().find(kHitAnyKey), std::string::npos) << scenario;
         EXPECT_TRUE(pty.terminalRestored()) << scenario;
     }
@@ -67,7 +69,7 @@ TEST(FrameTerminal, EndsWithoutAKeyWhenNoCodeIsLeftOrAtAStartUpError) {
 
 TEST(FrameTerminal, StartUpErrorOnTheScreenIsItsMessageAlone) {
     PtyScreen pty(probeCommand("startup-error"));
-    ASSERT_EQ(pty.waitExit(), exitcode::Failed);
+    ASSERT_EQ(pty.waitExit(), runtime::exitcode::Failed);
     EXPECT_EQ(pty.screenText().find_first_not_of('\n'), pty.screenText().find("Error during"));
     EXPECT_EQ(pty.rowText(2), "Error during run-time initialization");
     EXPECT_EQ(pty.cursor().row, 3);
@@ -78,7 +80,8 @@ TEST(FrameTerminal, NoPromptWhenEitherStreamIsRedirected) {
     TempDir dir;
     dir.writeFile("keys", "kkkk");
     for (const char* scenario : {"raise", "break"}) {
-        const int exitCode = scenario[0] == 'r' ? exitcode::Failed : exitcode::Break;
+        const int exitCode =
+            scenario[0] == 'r' ? runtime::exitcode::Failed : runtime::exitcode::Break;
         PtyScreen inputFromFile(probeCommand(scenario, "61"),
                                 PtyOptions{.stdinFile = dir.filePath("keys")});
         EXPECT_EQ(inputFromFile.waitExit(), exitCode) << scenario;

@@ -27,15 +27,15 @@ TEST(Messages, EveryOrdinaryNumberHasItsText) {
         {255, "Unprintable error"},
     };
     for (const Text& t : table) {
-        EXPECT_EQ(errorMessage(t.code), t.text) << t.code;
-        EXPECT_EQ(messageText(ordinaryMessageKey(t.code)), t.text) << t.code;
+        EXPECT_EQ(runtime::errorMessage(t.code), t.text) << t.code;
+        EXPECT_EQ(runtime::messageText(runtime::ordinaryMessageKey(t.code)), t.text) << t.code;
     }
 }
 
 TEST(Messages, NumbersWithoutAnEntryAreUnprintable) {
-    for (ErrorCode number :
-         std::to_array<ErrorCode>({0, 1, 2, 4, 8, 53, 63, 66, 69, 77, 100, 254})) {
-        EXPECT_EQ(errorMessage(number), kUnprintable) << number;
+    for (runtime::ErrorCode number :
+         std::to_array<runtime::ErrorCode>({0, 1, 2, 4, 8, 53, 63, 66, 69, 77, 100, 254})) {
+        EXPECT_EQ(runtime::errorMessage(number), kUnprintable) << number;
     }
 }
 
@@ -57,8 +57,8 @@ TEST(Messages, InternalKeysAreTheirOwnKeys) {
         {0x9802, "Out of memory"},
     };
     for (const Text& t : table) {
-        EXPECT_EQ(messageText(t.code), t.text) << std::hex << t.code;
-        EXPECT_EQ(errorMessage(t.code), t.text) << std::hex << t.code;
+        EXPECT_EQ(runtime::messageText(t.code), t.text) << std::hex << t.code;
+        EXPECT_EQ(runtime::errorMessage(t.code), t.text) << std::hex << t.code;
     }
 }
 
@@ -67,7 +67,7 @@ TEST(Messages, KeysBesideTheTableAreUnprintable) {
     for (std::uint16_t key :
          std::to_array<std::uint16_t>({0x0000, 0x0FFF, 0x1000, 0x1100, 0x7FFF, 0x8001, 0x800E,
                                        0x9001, 0x9401, 0x9803, 0xFFFF, 0x803D})) {
-        EXPECT_EQ(messageText(key), kUnprintable) << std::hex << key;
+        EXPECT_EQ(runtime::messageText(key), kUnprintable) << std::hex << key;
     }
 }
 

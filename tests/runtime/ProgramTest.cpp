@@ -7,12 +7,15 @@
 #include <new>
 
 namespace mentry {
+
+using runtime::raiseError;
+
 namespace {
 
 class ProgramLife : public ::testing::Test {
   protected:
     ProgramLife() {
-        ProgramSlots& s = program.slots();
+        runtime::ProgramSlots& s = program.slots();
         s.consoleStart = [this] { log.push_back("consoleStart"); };
         s.consoleEnd = [this] { log.push_back("consoleEnd"); };
         s.filesEnd = [this] { log.push_back("filesEnd"); };
@@ -34,8 +37,8 @@ class ProgramLife : public ::testing::Test {
     }
     long count(const std::string& entry) const { return std::ranges::count(log, entry); }
 
-    RunTimeErrors errors;
-    Program program{errors};
+    runtime::RunTimeErrors errors;
+    runtime::Program program{errors};
     std::vector<std::string> log;
     std::string out;
 };
@@ -51,8 +54,8 @@ TEST_F(ProgramLife, NormalRunRunsEachSlotOnceInOrder) {
 
 TEST_F(ProgramLife, HandledErrorAbandonsTheStatementThenEntersTheHandler) {
     installHandler();
-    program.slots().mainRoutine = [] { raiseError(errc::PathFileAccessError); };
-    EXPECT_EQ(program.startProgram(), exitcode::Failed);
+    program.slots().mainRoutine = [] { raiseError(runtime::errc::PathFileAccessError); };
+    EXPECT_EQ(program.startProgram(), runtime::exitcode::Failed);
     EXPECT_EQ(log, (std::vector<std::string>{"consoleStart", "abandon", "handler 75", "filesEnd",
                                              "consoleEnd", "platformEnd"}));
     EXPECT_TRUE(out.empty());  // the handler's end clears the code: no prompt
@@ -61,7 +64,7 @@ TEST_F(ProgramLife, HandledErrorAbandonsTheStatementThenEntersTheHandler) {
 TEST_F(ProgramLife, ExhaustedMemoryReachesTheHandlerAsError7) {
     installHandler();
     program.slots().mainRoutine = [] { throw std::bad_alloc(); };
-    EXPECT_EQ(program.startProgram(), exitcode::Failed);
+    EXPECT_EQ(program.startProgram(), runtime::exitcode::Failed);
     EXPECT_EQ(count("handler 7"), 1);
 }
 
@@ -71,23 +74,23 @@ TEST_F(ProgramLife, ErrorWhileClosingChannelsIsReportedAndTheCloseRunsAgain) {
     int closes = 0;
     program.slots().filesEnd = [&] {
         log.push_back("filesEnd");
-        if (++closes == 1) raiseError(errc::DiskFull);
+        if (++closes == 1) raiseError(runtime::errc::DiskFull);
     };
-    EXPECT_EQ(program.startProgram(), exitcode::Failed);
+    EXPECT_EQ(program.startProgram(), runtime::exitcode::Failed);
     EXPECT_EQ(count("filesEnd"), 2);
     EXPECT_EQ(count("handler 61"), 0);
     EXPECT_TRUE(out.starts_with("\r\nDisk full in line "));
-    EXPECT_EQ(errors.currentErrorCode(), errc::DiskFull);
+    EXPECT_EQ(errors.currentErrorCode(), runtime::errc::DiskFull);
     EXPECT_EQ(count("consoleEnd"), 1);
 }
 
 TEST_F(ProgramLife, ConsoleThatCannotStartIsAStartUpError) {
     installHandler();
-    program.slots().consoleStart = [] { raiseError(errc::IllegalFunctionCall); };
+    program.slots().consoleStart = [] { raiseError(runtime::errc::IllegalFunctionCall); };
     program.slots().mainRoutine = [this] { log.push_back("main"); };
-    EXPECT_EQ(program.startProgram(), exitcode::Failed);
+    EXPECT_EQ(program.startProgram(), runtime::exitcode::Failed);
     EXPECT_EQ(out, "\r\nError during run-time initialization\r\n");  // and no prompt
-    EXPECT_EQ(errors.currentErrorCode(), errc::RunTimeInitialization);
+    EXPECT_EQ(errors.currentErrorCode(), runtime::errc::RunTimeInitialization);
     EXPECT_EQ(count("main"), 0);
     EXPECT_EQ(count("consoleEnd"), 0);  // the console was never taken over
     EXPECT_EQ(count("platformEnd"), 1);
@@ -99,13 +102,13 @@ TEST_F(ProgramLife, BreakEndDiscardsTypeAheadThenWritesBreakAndEnds) {
         program.slots().writeDirect("abc");
         program.breakEnd();
     };
-    EXPECT_EQ(program.startProgram(), exitcode::Break);
+    EXPECT_EQ(program.startProgram(), runtime::exitcode::Break);
     EXPECT_TRUE(out.starts_with("abc*Break*"));
     const auto discard = std::ranges::find(log, "discard");
     const auto breakText = std::ranges::find(log, "write:*Break*");
     EXPECT_LT(discard, breakText);
     EXPECT_LT(breakText, std::ranges::find(log, "filesEnd"));
-    EXPECT_EQ(errors.currentErrorCode(), errc::Break);
+    EXPECT_EQ(errors.currentErrorCode(), runtime::errc::Break);
     EXPECT_EQ(count("handler 0"), 0);
 }
 

@@ -5,10 +5,13 @@
 #include "runtime/Messages.h"
 
 namespace mentry {
+
+using runtime::raiseError;
+
 namespace {
 
 struct HandOver {
-    ErrorCode code;
+    runtime::ErrorCode code;
     bool installed;
     bool running;
     bool handed;
@@ -22,10 +25,10 @@ TEST(RunTimeErrors, HandsOverOnlyOrdinaryErrorsToAnIdleInstalledHandler) {
         {0x9802, true, false, false}, {0x0100, true, false, false},
     };
     for (const HandOver& c : cases) {
-        RunTimeErrors errors;
+        runtime::RunTimeErrors errors;
         if (c.installed) errors.setErrorHandler([] {});
         errors.setHandlerRunning(c.running);
-        const bool handed = static_cast<bool>(errors.takeOver(RaisedError{c.code, {}}));
+        const bool handed = static_cast<bool>(errors.takeOver(runtime::RaisedError{c.code, {}}));
         EXPECT_EQ(handed, c.handed) << std::hex << c.code;
         EXPECT_EQ(errors.currentErrorCode(), c.code);
         // Handing over marks the handler running; a report clears it.
@@ -34,70 +37,70 @@ TEST(RunTimeErrors, HandsOverOnlyOrdinaryErrorsToAnIdleInstalledHandler) {
 }
 
 TEST(RunTimeErrors, ASecondErrorWhileTheHandlerRunsIsNotHandedOver) {
-    RunTimeErrors errors;
+    runtime::RunTimeErrors errors;
     int entered = 0;
     errors.setErrorHandler([&] { ++entered; });
-    errors.takeOver(RaisedError{errc::PathFileAccessError, {}})();
-    EXPECT_EQ(errors.lastErrorNumber(), errc::PathFileAccessError);
-    EXPECT_FALSE(errors.takeOver(RaisedError{errc::DiskFull, {}}));
+    errors.takeOver(runtime::RaisedError{runtime::errc::PathFileAccessError, {}})();
+    EXPECT_EQ(errors.lastErrorNumber(), runtime::errc::PathFileAccessError);
+    EXPECT_FALSE(errors.takeOver(runtime::RaisedError{runtime::errc::DiskFull, {}}));
     EXPECT_EQ(entered, 1);
-    EXPECT_EQ(errors.lastErrorNumber(), errc::DiskFull);
+    EXPECT_EQ(errors.lastErrorNumber(), runtime::errc::DiskFull);
 }
 
 TEST(RunTimeErrors, TheLastHandlerInstalledIsTheOneEntered) {
-    RunTimeErrors errors;
+    runtime::RunTimeErrors errors;
     int first = 0, second = 0;
     errors.setErrorHandler([&] { ++first; });
     errors.setErrorHandler([&] { ++second; });
-    errors.takeOver(RaisedError{errc::IllegalFunctionCall, {}})();
+    errors.takeOver(runtime::RaisedError{runtime::errc::IllegalFunctionCall, {}})();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }
 
 TEST(RunTimeErrors, InstallingNoneSwitchesTrappingOff) {
-    RunTimeErrors errors;
+    runtime::RunTimeErrors errors;
     errors.setErrorHandler([] {});
     EXPECT_NO_THROW(errors.setErrorHandler({}));
-    EXPECT_FALSE(errors.takeOver(RaisedError{errc::DiskFull, {}}));
+    EXPECT_FALSE(errors.takeOver(runtime::RaisedError{runtime::errc::DiskFull, {}}));
 }
 
 TEST(RunTimeErrors, InstallingNoneInsideTheHandlerRaisesItsErrorAgain) {
-    RunTimeErrors errors;
+    runtime::RunTimeErrors errors;
     errors.setErrorHandler([] {});
-    ASSERT_TRUE(
-        errors.takeOver(RaisedError{errc::PathFileAccessError, FailingPlace{0x1234, 0x0042}}));
+    ASSERT_TRUE(errors.takeOver(runtime::RaisedError{runtime::errc::PathFileAccessError,
+                                                     runtime::FailingPlace{0x1234, 0x0042}}));
     try {
         errors.setErrorHandler({});
         FAIL() << "no error raised";
-    } catch (const RaisedError& again) {
-        EXPECT_EQ(again.code, errc::PathFileAccessError);
+    } catch (const runtime::RaisedError& again) {
+        EXPECT_EQ(again.code, runtime::errc::PathFileAccessError);
         // The report of the error raised again names the place where it first failed.
         EXPECT_EQ(again.place.segment, 0x1234);
         EXPECT_EQ(again.place.offset, 0x0042);
     }
-    EXPECT_FALSE(errors.takeOver(RaisedError{errc::PathFileAccessError, {}}));
+    EXPECT_FALSE(errors.takeOver(runtime::RaisedError{runtime::errc::PathFileAccessError, {}}));
 }
 
 TEST(RunTimeErrors, StandardReportOfAnOrdinaryError) {
-    EXPECT_EQ(RunTimeErrors::standardReport(61, FailingPlace{0x0A1B, 0x00F0}),
+    EXPECT_EQ(runtime::RunTimeErrors::standardReport(61, runtime::FailingPlace{0x0A1B, 0x00F0}),
               "\r\nDisk full in line No line number in module VARPELIN at address 0A1B:00F0\r\n");
-    EXPECT_EQ(RunTimeErrors::standardReport(66, FailingPlace{0xFFFF, 0}),
+    EXPECT_EQ(runtime::RunTimeErrors::standardReport(66, runtime::FailingPlace{0xFFFF, 0}),
               "\r\nUnprintable error in line No line number in module VARPELIN at address "
               "FFFF:0000\r\n");
 }
 
 TEST(RunTimeErrors, StandardReportOfAnInternalError) {
-    EXPECT_EQ(RunTimeErrors::standardReport(0x9007, FailingPlace{0xBEEF, 0x0001}),
+    EXPECT_EQ(runtime::RunTimeErrors::standardReport(0x9007, runtime::FailingPlace{0xBEEF, 0x0001}),
               "\r\nOut of stack space in line No line number in module VARPELIN at address "
               "BEEF:0001\r\n");
 }
 
 TEST(RunTimeErrors, StandardReportOfAStartUpErrorIsItsMessageOnly) {
-    for (ErrorCode code : std::to_array<ErrorCode>({0x9800, 0x9801, 0x9802})) {
-        EXPECT_EQ(RunTimeErrors::standardReport(code, FailingPlace{1, 2}),
-                  "\r\n" + std::string(errorMessage(code)) + "\r\n");
+    for (runtime::ErrorCode code : std::to_array<runtime::ErrorCode>({0x9800, 0x9801, 0x9802})) {
+        EXPECT_EQ(runtime::RunTimeErrors::standardReport(code, runtime::FailingPlace{1, 2}),
+                  "\r\n" + std::string(runtime::errorMessage(code)) + "\r\n");
     }
-    EXPECT_EQ(RunTimeErrors::standardReport(0x9801, {}),
+    EXPECT_EQ(runtime::RunTimeErrors::standardReport(0x9801, {}),
               "\r\nError during run-time initialization\r\n");
 }
 
@@ -106,12 +109,12 @@ TEST(RunTimeErrors, EachRaisingCallHasItsOwnFixedPlace) {
         try {
             if (which == 0) raiseError(5);
             raiseError(5);
-        } catch (const RaisedError& e) {
+        } catch (const runtime::RaisedError& e) {
             return e.place;
         }
-        return FailingPlace{};
+        return runtime::FailingPlace{};
     };
-    const FailingPlace first = placeHere(0), again = placeHere(0), other = placeHere(1);
+    const runtime::FailingPlace first = placeHere(0), again = placeHere(0), other = placeHere(1);
     EXPECT_EQ(first.segment, again.segment);
     EXPECT_EQ(first.offset, again.offset);
     EXPECT_NE(first.offset, other.offset);

@@ -30,8 +30,8 @@ void note(std::string_view what) {
 }
 
 // Every scenario raises through this one call, so the same code always shows the same place.
-[[noreturn]] void raiseHere(ErrorCode code) {
-    raiseError(code);
+[[noreturn]] void raiseHere(runtime::ErrorCode code) {
+    runtime::raiseError(code);
 }
 
 // One key, not echoed: byte-at-a-time input on a terminal for this read only.
@@ -53,16 +53,16 @@ void waitForOneKey() {
 
 class Probe {
   public:
-    Probe(std::string scenario, ErrorCode number)
+    Probe(std::string scenario, runtime::ErrorCode number)
         : scenario_(std::move(scenario)), number_(number) {
-        ProgramSlots& s = program_.slots();
+        runtime::ProgramSlots& s = program_.slots();
         s.consoleStart = [this] {
-            if (scenario_ == "startup-error") raiseHere(errc::IllegalFunctionCall);
+            if (scenario_ == "startup-error") raiseHere(runtime::errc::IllegalFunctionCall);
         };
         s.consoleEnd = [] { note("console end"); };
         s.filesEnd = [this] {
             note("files end");
-            if (scenario_ == "end-error" && ++closes_ == 1) raiseHere(errc::DiskFull);
+            if (scenario_ == "end-error" && ++closes_ == 1) raiseHere(runtime::errc::DiskFull);
         };
         s.mainRoutine = [this] { mainRoutine(); };
         s.abandonStatement = [] { note("abandon"); };
@@ -102,8 +102,8 @@ class Probe {
             installHandler([] {});
             raiseHere(number_);
         } else if (scenario_ == "raise-in-handler") {
-            installHandler([] { raiseHere(errc::DiskFull); });
-            raiseHere(errc::PathFileAccessError);
+            installHandler([] { raiseHere(runtime::errc::DiskFull); });
+            raiseHere(runtime::errc::PathFileAccessError);
         } else if (scenario_ == "handler-reads-number") {
             installHandler([this] {
                 writeAll(STDOUT_FILENO, "number " + std::to_string(errors_.lastErrorNumber()));
@@ -122,17 +122,18 @@ class Probe {
     }
 
     std::string scenario_;
-    ErrorCode number_;
+    runtime::ErrorCode number_;
     int closes_ = 0;
-    RunTimeErrors errors_;
-    Program program_{errors_};
+    runtime::RunTimeErrors errors_;
+    runtime::Program program_{errors_};
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    const auto number = static_cast<ErrorCode>(argc > 2 ? std::strtol(argv[2], nullptr, 0) : 0);
+    const auto number =
+        static_cast<runtime::ErrorCode>(argc > 2 ? std::strtol(argv[2], nullptr, 0) : 0);
     Probe probe(argv[1], number);
     if (!probe.known()) return 2;
     return probe.run();

@@ -51,8 +51,8 @@ class ScriptedDevice : public FakeDevice {
 };
 
 struct InputRig {
-    RunTimeErrors errors;
-    Program program{errors};
+    runtime::RunTimeErrors errors;
+    runtime::Program program{errors};
     ScriptedDevice device;
     console::TextScreen screen;
     console::ConsoleOutput output{screen, device};
