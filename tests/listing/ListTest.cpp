@@ -275,6 +275,23 @@ TEST(ListThroughAPipe, AByteAmongALinesLastFewIsSeenWhereverTheLineEnds) {
     }
 }
 
+// A line shorter than eight bytes is looked at byte by byte: its letter is still converted and
+// its CR still reported.
+TEST(ListThroughAPipe, AByteOfALineShorterThanEightIsSeen) {
+    for (std::size_t size = 2; size < 8; ++size) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        TempDir dir;
+        const std::string start(size - 2, 'x');
+        dir.writeFile("MONSTERS.DAT", start + "y\x84\r\n" + start + "\ry\r\n");
+        const PipeResult run = list(dir);
+        EXPECT_NE(run.out.find("  " + start + "y\u00e4\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("MONSTERS.DAT:2: a CR inside the line, column " +
+                               std::to_string(size - 1) + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // The sizes of the writes to `descriptor` in a trace of `strace -qq -e trace=write`.
 std::vector<long> writeSizes(const std::string& trace, int descriptor) {
     std::vector<long> sizes;

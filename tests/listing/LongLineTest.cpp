@@ -49,6 +49,22 @@ TEST(ListALongLine, IsCheckedAndShownAsALineHeldWhole) {
     }
 }
 
+// A map key that is a comma (the comma key, or Alt+Z after its zero byte) makes one part more of
+// the line; gathered a piece at a time, the line still keeps the field after the last comma.
+TEST(ListALongLine, KeepsItsLastFieldAfterAMapKeyThatIsAComma) {
+    for (const std::string& key : {std::string(","), std::string("\0,", 2)}) {
+        SCOPED_TRACE(key.size() == 1 ? "the comma key" : "Alt+Z");
+        TempDir dir;
+        dir.writeFile("MONSTERS.DAT",
+                      std::string(300'000, 'N') + ",inf," + key + ",2,20,12,3,1,6,2,9\r\n");
+        const PipeResult run = runWithPipes({MENTRY_BINARY, "--list"}, "", dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+                  "MONSTERS.DAT:1: the name is 300000 bytes, longer than the 255 of an answer\n");
+        EXPECT_NE(run.out.find("     6     2   9\n"), std::string::npos) << run.out;
+    }
+}
+
 // A 100 MB name, most of it a hole in the file: once 425 MB of memory.
 TEST(ListALongLine, TakesNoMoreMemoryThanAShortOne) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
